@@ -1,0 +1,36 @@
+# Front for the CMake build.
+#   make build   build the programs into build/ (build/bin/nx, build/home/*.EXE)
+#   make run     build and start the file manager in this terminal
+#   make test    build with sanitizers and run every test and a short fuzz run
+#   make bench   build and run the benchmarks
+GEN := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
+FUZZ_SECONDS ?= 15
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: build run test bench clean
+
+build:
+	@tools/deps build
+	@cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build -j $(JOBS)
+
+run: build
+	@tools/run build
+
+test:
+	@tools/deps test
+	@cmake -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DNX_SANITIZE=ON -DNX_TESTS=ON -DNX_FUZZ=ON >/dev/null
+	@cmake --build build/test -j $(JOBS)
+	@cd build/test && ctest --output-on-failure -j $(JOBS)
+	@tools/fuzz-run build/test $(FUZZ_SECONDS)
+
+bench:
+	@tools/deps test
+	@cmake -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DNX_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	@tools/bench-run build/bench
+
+clean:
+	rm -rf build

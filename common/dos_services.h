@@ -1,0 +1,146 @@
+// DOS file and directory services: the only doors through which the file manager and
+// the help viewer reach files, directories, drives and volumes. Every path is a DOS
+// path (drive letter, backslashes, 8.3 names); errors are DOS extended error numbers
+// (0 success, 2 file not found, 3 path not found, 4 too many open files, 5 access
+// denied, 15 invalid drive, 18 no more files, 19-31 device errors). No operation here
+// throws, prompts or reports a host failure as success.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// DOS attribute bits.
+enum : uint8_t {
+  kAttrReadOnly = 1,
+  kAttrHidden = 2,
+  kAttrSystem = 4,
+  kAttrVolume = 8,
+  kAttrDirectory = 16,
+  kAttrArchive = 32,
+};
+
+// Error numbers the callers compare against.
+enum : int {
+  kErrNone = 0,
+  kErrFileNotFound = 2,
+  kErrPathNotFound = 3,
+  kErrTooManyFiles = 4,
+  kErrAccessDenied = 5,
+  kErrInvalidDrive = 15,
+  kErrNoMoreFiles = 18,
+  kErrWriteProtect = 19,
+  kErrNotReady = 21,
+  kErrWriteFault = 29,
+  kErrReadFault = 30,
+  kErrGeneralFailure = 31,
+  kErrFileExists = 80,
+};
+
+// The caller-owned 43-byte DOS find record. Bytes 0-20 hold the search state, so any
+// number of searches may be under way at once; the rest is the entry found:
+// 21 attribute, 22 packed time, 24 packed date, 26 size, 30 "NAME.EXT" + NUL.
+struct FindRecord {
+  std::array<uint8_t, 43> bytes;
+  FindRecord() { bytes.fill(' '); }
+};
+
+// --- Directory search ---------------------------------------------------------------
+int FindFirst(FindRecord& record, std::string_view pattern, int attributeMask);
+int FindNext(FindRecord& record);
+std::string FoundName(const FindRecord& record);
+uint8_t FoundAttr(const FindRecord& record);
+int32_t FoundSize(const FindRecord& record);
+uint16_t FoundPackedDate(const FindRecord& record);
+uint16_t FoundPackedTime(const FindRecord& record);
+std::string FoundDate(const FindRecord& record);  // "MM-DD-YYYY"
+std::string FoundTime(const FindRecord& record);  // "HH:MM:SS"
+// Counts the entries matching; a negative attribute counts exact matches of
+// (attribute & 31) == -attribute. Error 18 at the end reads as 0.
+int32_t CountMatches(std::string_view pattern, int attribute, int& error);
+
+// --- Questions about one file or directory -----------------------------------------
+bool FileExists(std::string_view path);
+bool DirExists(std::string_view path);
+uint8_t GetAttributes(std::string_view path);  // 0 when it cannot be asked
+int32_t FileSizeOf(std::string_view path);     // 0 when it cannot be opened
+struct DosDate {
+  int month = -1, day = 0, year = 0;  // month -1: the file could not be opened
+};
+struct DosTime {
+  int hour = -1, minute = 0, second = 0;  // hour -1: the file could not be opened
+};
+DosDate FileDateOf(std::string_view path);
+DosTime FileTimeOf(std::string_view path);
+
+// --- Changes -----------------------------------------------------------------------
+int CopyFileRaw(std::string_view source, std::string_view target);
+int RenameFile(std::string_view oldPath, std::string_view newPath);
+int DeleteFile(std::string_view path);
+void SetAttributes(std::string_view path, uint8_t attributes);
+bool SetFileDateTime(std::string_view path, int month, int day, int year, int hour, int minute,
+                     int second);
+int MakeDir(std::string_view path);
+int MakePath(std::string_view path);
+int ChangeDir(std::string_view path);
+int RemoveDir(std::string_view path);
+
+// --- Drives and volumes ------------------------------------------------------------
+std::string CurrentDrive();  // "C"
+void SelectDrive(std::string_view drive);
+std::string CurrentDirOf(std::string_view drive);  // "\" or "\DIR\SUB"; "" on error
+int CurrentDirOfChecked(std::string_view drive, std::string& directory);
+int DriveStatus(std::string_view drive);  // 0 ready, 1 other failure, 2 not ready, 3 invalid
+struct DiskSpace {
+  uint32_t freeClusters = 0, totalClusters = 0;
+  int bytesPerSector = 0, sectorsPerCluster = -1;  // -1: invalid drive or device error
+};
+DiskSpace DiskFreeSpace(std::string_view drive);
+int32_t DiskFreeBytes(std::string_view drive);  // -1 invalid drive; clamped to 2^31-1
+struct DriveKindInfo {
+  bool removable = false, remote = false;
+  int status = -1;  // 0 known, -1 cannot be asked, -2 DOS before 3.10
+};
+DriveKindInfo DriveKind(std::string_view drive);
+int VolumeLabelOf(std::string_view drive, std::string& label);  // 18: no label
+int SetVolumeLabel(std::string_view drive, std::string_view label11);  // 0 or -1
+int DeleteVolumeLabel(std::string_view drive);                         // 0 or -1
+uint32_t VolumeSerialOf(int driveNumber);                              // 1 = A; 0 unknown
+
+// --- Files by handle ---------------------------------------------------------------
+// Access codes: 0 read, 1 write, 2 read and write. Sharing codes as DOS 3 (0 compat,
+// 1 deny all, 2 deny write, 3 deny read, 4 deny none). Handle 0 means failure.
+struct OpenResult {
+  int handle = 0;
+  int error = 0;
+};
+OpenResult OpenFile(std::string_view path, int access, int sharing);
+// Creates or truncates a file with attribute 0 and opens it for reading and writing.
+OpenResult CreateFile(std::string_view path);
+// Opens for reading and writing, creating the file when it is missing (random files).
+OpenResult OpenOrCreateFile(std::string_view path);
+// Reads buffer.size() bytes into buffer; returns the count read. shortRead is 0 when
+// all came, -1 when fewer came, the error number when the read failed.
+int32_t ReadBlock(int handle, std::string& buffer, int& shortRead);
+// Writes all of data; returns 0 or an error number (a short write is an error).
+int WriteBlock(int handle, std::string_view data);
+int64_t SeekTo(int handle, int64_t position);  // 1-based; returns the new position
+int64_t TellPos(int handle);                    // 1-based
+int64_t FileLengthOf(int handle);
+int CloseFile(int handle);  // 0 or the error of the close
+
+// Whole-file conveniences built on the above.
+int ReadWholeFile(std::string_view path, std::string& contents);
+int WriteWholeFile(std::string_view path, std::string_view contents);
+
+// --- The program itself ------------------------------------------------------------
+// The DOS path of the running executable, upper case ("C:\NX4\NX4MAIN.EXE").
+std::string ProgramPath();
+
+// --- Session ------------------------------------------------------------------------
+// The shared DOS state (current drive and each drive's current directory) is the
+// command interpreter's; a program takes it over when it starts and hands it back
+// when it ends, so that the next program starts where this one left.
+void StartServices();
+void EndServices();
