@@ -1,5 +1,9 @@
 // The configuration file "\NX4.CFG" in the home directory: sections in brackets, key
-// lines "key=value", list sections of plain lines. Read afresh on every call.
+// lines "key=value", list sections of plain lines. Read afresh on every call. A missing
+// file reads as empty and is never created: writes to it are skipped (and return 0).
+// A write that would not read back as given (a control character in a key, value or
+// item, which would start a new line; "=" in a key; a key or item beginning with "[")
+// is refused with error 13 and changes nothing.
 #pragma once
 
 #include <string>
@@ -15,7 +19,12 @@ int ConfigSet(std::string_view section, std::string_view key, std::string_view v
 int ConfigReadSection(std::string_view section, std::vector<std::string>& list, int maximum);
 // Replaces a list section by the first `count` items of `list`. Returns 0 or an error.
 int ConfigWriteSection(std::string_view section, const std::vector<std::string>& list, int count);
-// Whether a directory is secured against changes ("Secured Directories").
+// The temporary file of every write, renamed over "NX4.CFG" when whole. A name of its
+// own: "NX4.TMP" is the list file of the archive and catalogue commands.
+inline constexpr std::string_view kConfigTempName = "NX4CFG.TMP";
+// Whether a directory is secured against changes (the "Secure Paths" entries: "YES"
+// secures the directory, "YES/S" it and every directory below, "NO" exempts it). Paths
+// are compared whole component by component, "C:\DATA\" being "C:\DATA".
 bool IsSecured(std::string_view path);
 // The leading decimal number of a value (blanks skipped, sign allowed); 0 otherwise.
 long ConfigNumber(std::string_view value);

@@ -133,6 +133,12 @@ int CloseFile(int handle);  // 0 or the error of the close
 // Whole-file conveniences built on the above.
 int ReadWholeFile(std::string_view path, std::string& contents);
 int WriteWholeFile(std::string_view path, std::string_view contents);
+// Replaces a file's contents in one step: writes them to `temporary` (same directory),
+// checking every write, syncs it and renames it over `path`, so that whatever happens
+// (a full disk, a crash, a kill) `path` holds its old contents or its new ones, never a
+// part. On failure `temporary` is removed and `path` is untouched; 5 when `path` is
+// read-only.
+int ReplaceWholeFile(std::string_view path, std::string_view temporary, std::string_view contents);
 
 // --- The program itself ------------------------------------------------------------
 // The DOS path of the running executable, upper case ("C:\NX4\NX4MAIN.EXE").

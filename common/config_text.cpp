@@ -1,0 +1,219 @@
+#include "common/config_text.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "common/config.h"
+
+namespace {
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool IsHeader(std::string_view line) { return !line.empty() && line[0] == '['; }
+
+bool IsHeaderOf(std::string_view line, std::string_view section) {
+  return Upper(line) == "[" + Upper(section) + "]";
+}
+
+// Whether `line` is a key line whose key matches `key`; the key is everything before
+// the first "=", blanks included.
+bool IsKeyLineOf(std::string_view line, std::string_view key) {
+  size_t eq = line.find('=');
+  return eq != std::string_view::npos && Upper(line.substr(0, eq)) == Upper(key);
+}
+
+bool HasControl(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 32; });
+}
+
+}  // namespace
+
+std::vector<std::string> ConfigLines(std::string_view contents) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < contents.size(); ++i) {
+    char c = contents[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.emplace_back(contents.substr(start, i - start));
+    if (c == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < contents.size()) lines.emplace_back(contents.substr(start));
+  return lines;
+}
+
+std::string JoinConfigLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string ConfigGetIn(std::string_view contents, std::string_view key, std::string_view section) {
+  bool inside = true;  // lines before the first header belong to every section
+  for (const std::string& line : ConfigLines(contents)) {
+    if (IsHeader(line)) inside = false;
+    if (IsHeaderOf(line, section)) inside = true;
+    if (inside && IsKeyLineOf(line, key)) return line.substr(line.find('=') + 1);
+  }
+  return "";
+}
+
+std::optional<std::string> ConfigSetIn(std::string_view contents, std::string_view section,
+                                       std::string_view key, std::string_view value) {
+  if (HasControl(section) || HasControl(key) || HasControl(value)) return std::nullopt;
+  if (key.find('=') != std::string_view::npos || IsHeader(key)) return std::nullopt;
+  const std::string keyLine = std::string(key) + "=" + std::string(value);
+  std::vector<std::string> out;
+  bool inside = false, pending = !value.empty(), done = false;
+  for (std::string line : ConfigLines(contents)) {
+    if (IsHeader(line)) {
+      if (inside && pending) {
+        out.push_back(keyLine);
+        pending = false;
+        done = true;
+      }
+      inside = false;
+      out.emplace_back();
+    }
+    if (IsHeaderOf(line, section)) inside = true;
+    if (inside && IsKeyLineOf(line, key)) {
+      line.clear();
+      if (pending) {
+        line = keyLine;
+        pending = false;
+        done = true;
+      }
+    }
+    if (!line.empty()) out.push_back(line);
+  }
+  if (pending && !done) {
+    out.emplace_back();
+    out.push_back("[" + std::string(section) + "]");
+    out.push_back(keyLine);
+    out.emplace_back();
+  }
+  return JoinConfigLines(out);
+}
+
+int ConfigReadSectionIn(std::string_view contents, std::string_view section,
+                        std::vector<std::string>& list, int maximum) {
+  bool inside = false;
+  int count = 0;
+  for (const std::string& line : ConfigLines(contents)) {
+    if (IsHeader(line)) inside = false;
+    if (inside && !line.empty() && count < maximum) {
+      if (static_cast<size_t>(count) < list.size()) {
+        list[count] = line;
+      } else {
+        list.push_back(line);
+      }
+      ++count;
+    }
+    if (IsHeaderOf(line, section)) inside = true;
+  }
+  return count;
+}
+
+std::optional<std::string> ConfigWriteSectionIn(std::string_view contents, std::string_view section,
+                                                const std::vector<std::string>& list, int count) {
+  count = std::clamp(count, 0, static_cast<int>(list.size()));
+  if (HasControl(section)) return std::nullopt;
+  for (int i = 0; i < count; ++i) {
+    if (HasControl(list[i]) || IsHeader(list[i])) return std::nullopt;
+  }
+  std::vector<std::string> out;
+  auto writeItems = [&] { out.insert(out.end(), list.begin(), list.begin() + count); };
+  bool inside = false, written = false;
+  for (const std::string& line : ConfigLines(contents)) {
+    if (IsHeader(line)) inside = false;
+    if (!inside) {
+      out.push_back(line);
+    } else if (!written) {
+      writeItems();
+      written = true;
+    }
+    if (IsHeaderOf(line, section)) inside = true;
+  }
+  if (!written) {
+    out.emplace_back();
+    out.push_back("[" + std::string(section) + "]");
+    writeItems();
+    out.emplace_back();
+  }
+  return JoinConfigLines(out);
+}
+
+std::string CanonicalSecuredPath(std::string_view path) {
+  std::string text = Upper(path);
+  std::replace(text.begin(), text.end(), '/', '\\');
+  std::string drive;
+  if (text.size() >= 2 && text[1] == ':') {
+    drive = text.substr(0, 2);
+    text.erase(0, 2);
+  }
+  bool absolute = !text.empty() && text[0] == '\\';
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\\', start);
+    if (end == std::string::npos) end = text.size();
+    std::string part = text.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!absolute) {
+        parts.push_back(part);
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out = drive + (absolute ? "\\" : "");
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? "\\" : "") + parts[i];
+  return out;
+}
+
+bool IsSecuredIn(std::string_view contents, std::string_view path) {
+  const std::string wanted = CanonicalSecuredPath(path);
+  if (wanted.empty()) return false;
+  bool answer = false;
+  for (const std::string& line : ConfigLines(contents)) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = CanonicalSecuredPath(line.substr(0, eq));
+    std::string value = Upper(line.substr(eq + 1));
+    if (key.empty()) continue;
+    if (value == "NO" && key == wanted) return false;
+    if (value == "YES" && key == wanted) answer = true;
+    if (value == "YES/S") {
+      std::string prefix = key.back() == '\\' ? key : key + "\\";
+      if (key == wanted || wanted.starts_with(prefix)) answer = true;
+    }
+  }
+  return answer;
+}
+
+long ConfigNumber(std::string_view value) {
+  size_t i = 0;
+  while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
+  long number = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    int digit = value[i] - '0';
+    if (number > (LONG_MAX - digit) / 10) return negative ? LONG_MIN : LONG_MAX;
+    number = number * 10 + digit;
+  }
+  return negative ? -number : number;
+}

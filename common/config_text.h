@@ -1,0 +1,33 @@
+// The rules of the configuration file applied to its text: the operations of config.h
+// read the file, apply these, and write the result back. Kept apart so that the rules
+// can be checked (and fuzzed) without a disk.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The file's lines: ended by CR LF, a lone LF (a file edited on Linux) or the end of
+// the text; a last line without an ending is read like any other.
+std::vector<std::string> ConfigLines(std::string_view contents);
+// Lines joined with CR LF after each.
+std::string JoinConfigLines(const std::vector<std::string>& lines);
+
+std::string ConfigGetIn(std::string_view contents, std::string_view key, std::string_view section);
+// The new text of the file; nullopt when the key or value would not read back as
+// written (a control character, which would start a new line, or a key holding "="
+// or beginning with "[").
+std::optional<std::string> ConfigSetIn(std::string_view contents, std::string_view section,
+                                       std::string_view key, std::string_view value);
+int ConfigReadSectionIn(std::string_view contents, std::string_view section,
+                        std::vector<std::string>& list, int maximum);
+// nullopt when an item holds a control character or begins with "[" (it would end
+// the section).
+std::optional<std::string> ConfigWriteSectionIn(std::string_view contents, std::string_view section,
+                                                const std::vector<std::string>& list, int count);
+bool IsSecuredIn(std::string_view contents, std::string_view path);
+
+// A DOS path in the one form that IsSecured compares: upper case, backslashes, no
+// "." or empty components, ".." applied, no trailing backslash except on a root.
+std::string CanonicalSecuredPath(std::string_view path);

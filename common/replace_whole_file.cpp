@@ -1,0 +1,75 @@
+// The one safe way to rewrite a file that must never be seen half written (the
+// configuration file): write a temporary file beside it, sync, rename over.
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/dos_services.h"
+#include "host/dosfs/dosfs.h"
+
+namespace {
+
+int WriteErrorOf(int host) {
+  switch (host) {
+    case EACCES:
+    case EPERM: return kErrAccessDenied;
+    case EROFS: return kErrWriteProtect;
+    case ENOENT:
+    case ENOTDIR: return kErrPathNotFound;
+    case EMFILE:
+    case ENFILE: return kErrTooManyFiles;
+    default: return kErrWriteFault;  // EIO, ENOSPC, EDQUOT: the data did not get there
+  }
+}
+
+int WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0 ? kErrWriteFault : WriteErrorOf(errno);
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
+
+std::string HostDirOf(const std::string& hostPath) {
+  size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+}  // namespace
+
+int ReplaceWholeFile(std::string_view path, std::string_view temporary, std::string_view contents) {
+  std::string target, temp;
+  int error = dosfs::HostPathOf(path, target);
+  if (error != 0 && error != kErrFileNotFound) return error;
+  error = dosfs::HostPathOf(temporary, temp);
+  if (error != 0 && error != kErrFileNotFound) return error;
+
+  struct stat old {};
+  bool existed = stat(target.c_str(), &old) == 0;
+  if (existed && (!S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR))) return kErrAccessDenied;
+
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return WriteErrorOf(errno);
+  error = WriteAll(fd, contents);
+  // Keep the permissions the user gave the file.
+  if (error == 0 && existed && fchmod(fd, old.st_mode & 07777) != 0) error = WriteErrorOf(errno);
+  if (error == 0 && fsync(fd) != 0) error = WriteErrorOf(errno);
+  if (close(fd) != 0 && error == 0) error = WriteErrorOf(errno);
+  if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) error = WriteErrorOf(errno);
+  if (error != 0) {
+    unlink(temp.c_str());
+    return error;
+  }
+  // The rename itself reaches the disk with the directory.
+  int dir = open(HostDirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return 0;
+}

@@ -1,0 +1,268 @@
+// The rules of the configuration file, on its text.
+#include <gtest/gtest.h>
+
+#include "common/command_line.h"
+#include "common/config.h"
+#include "common/config_text.h"
+
+namespace {
+
+std::string Crlf(std::initializer_list<const char*> lines) {
+  std::string out;
+  for (const char* l : lines) out += std::string(l) + "\r\n";
+  return out;
+}
+
+TEST(ConfigGet, MatchingRules) {
+  const std::string file = Crlf({
+      "Top=before any header",
+      "[General]",
+      "editor=vi %F",
+      "Pause After Execution=1",
+      "viewer =less",
+      "Twice=first",
+      "Twice=second",
+      "Eq=a=b",
+      "[ Spaced]",
+      "Hidden=1",
+      "[Other]",
+      "editor=nano",
+      "[general]",
+      "Later=found in a second occurrence",
+  });
+  struct Case {
+    const char* key;
+    const char* section;
+    const char* expected;
+  } cases[] = {
+      {"editor", "General", "vi %F"},
+      {"EDITOR", "general", "vi %F"},         // keys and sections ignore case
+      {"editor", "Other", "nano"},
+      {"Top", "Anything", "before any header"},  // lines before the first header
+      {"Top", "General", "before any header"},
+      {"viewer", "General", ""},   // the key "viewer " ends in a blank
+      {"viewer ", "General", "less"},
+      {"Twice", "General", "first"},  // the first match wins
+      {"Eq", "General", "a=b"},       // a second "=" belongs to the value
+      {"Hidden", "Spaced", ""},       // "[ Spaced]" is not the header of "Spaced"
+      {"Later", "General", "found in a second occurrence"},
+      {"Missing", "General", ""},
+      {"editor", "Nowhere", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConfigGetIn(file, c.key, c.section), c.expected) << c.key << " in " << c.section;
+  }
+}
+
+TEST(ConfigLines, EndingsAndLastLine) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},  // edited on Linux, no final line end
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\rb\r\n", {"a", "b"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ConfigLines(c.text), c.lines) << c.text;
+}
+
+// Every empty line is dropped and one is written before every header, the first too.
+TEST(ConfigSet, RewritesAsTheFileManagerDoes) {
+  struct Case {
+    const char* what;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+  } cases[] = {
+      {"replaces the first line of the key in place and drops the later ones",
+       Crlf({"[General]", "A=1", "Key=old", "B=2", "KEY=older", "[Copy Options]", "Key=other"}),
+       "General", "Key", "new",
+       Crlf({"", "[General]", "A=1", "Key=new", "B=2", "", "[Copy Options]", "Key=other"})},
+      {"a key of another section stays",
+       Crlf({"[General]", "A=1", "", "[Other]", "Key=x"}), "Other", "A", "2",
+       Crlf({"", "[General]", "A=1", "", "[Other]", "Key=x", "", "[Other]", "A=2", ""})},
+      {"an empty value for a missing key changes only the empty lines",
+       Crlf({"", "", "free text", "[General]", "", "A=1", "", "", "[Menu]", "B=2", ""}),
+       "General", "Missing", "",
+       Crlf({"free text", "", "[General]", "A=1", "", "[Menu]", "B=2"})},
+      {"an empty value removes every line of the key",
+       Crlf({"[General]", "Key=1", "A=1", "Key=2"}), "General", "Key", "",
+       Crlf({"", "[General]", "A=1"})},
+      {"a new key goes at the end of its section",
+       Crlf({"[General]", "A=1", "[Menu]", "B=2"}), "General", "New", "x",
+       Crlf({"", "[General]", "A=1", "New=x", "", "[Menu]", "B=2"})},
+      {"a new key in the last section appends that section again",
+       Crlf({"[General]", "A=1"}), "General", "New", "x",
+       Crlf({"", "[General]", "A=1", "", "[General]", "New=x", ""})},
+      {"a missing section is appended", Crlf({"[General]", "A=1"}), "Sounds", "Sounds Enabled", "1",
+       Crlf({"", "[General]", "A=1", "", "[Sounds]", "Sounds Enabled=1", ""})},
+      {"the key keeps the caller's letter case", Crlf({"[General]", "EDITOR=vi", "[X]"}), "general",
+       "Editor", "nano", Crlf({"", "[General]", "Editor=nano", "", "[X]"})},
+      {"an empty file gets the section", "", "General", "A", "1",
+       Crlf({"", "[General]", "A=1", ""})},
+  };
+  for (const Case& c : cases) {
+    auto after = ConfigSetIn(c.before, c.section, c.key, c.value);
+    ASSERT_TRUE(after) << c.what;
+    EXPECT_EQ(*after, c.after) << c.what;
+  }
+}
+
+TEST(ConfigSet, NewKeyInLastSectionIsFoundAgain) {
+  auto after = ConfigSetIn(Crlf({"[General]", "A=1"}), "General", "New", "x");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(ConfigGetIn(*after, "New", "General"), "x");
+  EXPECT_EQ(ConfigGetIn(*after, "A", "General"), "1");
+}
+
+TEST(ConfigSet, RefusesWhatWouldNotReadBack) {
+  const std::string file = Crlf({"[General]", "A=1"});
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"General", "A", "one\r\n[Evil]"}, {"General", "A", "x\ny"}, {"General", "A", "tab\there"},
+      {"General", "A\r", "1"},           {"Gen\neral", "A", "1"},  {"General", "A=B", "1"},
+      {"General", "[A", "1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(ConfigSetIn(file, c.section, c.key, c.value)) << c.key << "=" << c.value;
+  }
+  // Code page 437 letters are text, not control characters.
+  EXPECT_TRUE(ConfigSetIn(file, "General", "A", "\x81\x9a\xe1"));
+}
+
+TEST(ConfigReadSection, ItemsAndLimits) {
+  std::vector<const char*> lines{"[History]"};
+  std::vector<std::string> names;
+  for (int i = 1; i <= 30; ++i) names.push_back("command " + std::to_string(i));
+  for (auto& n : names) lines.push_back(n.c_str());
+  lines.push_back("");
+  lines.push_back("[Paths]");
+  lines.push_back("C:\\");
+  std::string file;
+  for (auto l : lines) file += std::string(l) + "\r\n";
+  file = "before=the first header\r\n" + file + "[History]\r\nlast one\r\n";
+
+  std::vector<std::string> list(3, "untouched");
+  EXPECT_EQ(ConfigReadSectionIn(file, "History", list, 25), 25);
+  ASSERT_EQ(list.size(), 25u);
+  EXPECT_EQ(list[0], "command 1");
+  EXPECT_EQ(list[24], "command 25");
+
+  std::vector<std::string> all;
+  EXPECT_EQ(ConfigReadSectionIn(file, "history", all, 100), 31);  // both occurrences
+  EXPECT_EQ(all.back(), "last one");
+
+  std::vector<std::string> kept{"a", "b", "c"};
+  EXPECT_EQ(ConfigReadSectionIn(file, "Paths", kept, 10), 1);
+  EXPECT_EQ(kept, (std::vector<std::string>{"C:\\", "b", "c"}));  // beyond the count: untouched
+  EXPECT_EQ(ConfigReadSectionIn(file, "Missing", kept, 10), 0);
+}
+
+TEST(ConfigWriteSection, ReplacesTheFirstFilledOccurrence) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::vector<std::string> items;
+    int count;
+    std::string after;
+  } cases[] = {
+      {"count 0 empties the section and keeps its header",
+       Crlf({"[Paths]", "C:\\A", "C:\\B", "", "[General]", "A=1"}), {}, 0,
+       Crlf({"[Paths]", "[General]", "A=1"})},
+      {"items replace the lines, empty lines outside stay",
+       Crlf({"x", "", "[Paths]", "old", "", "[General]", "", "A=1"}), {"C:\\", "D:\\", "E:\\"}, 2,
+       Crlf({"x", "", "[Paths]", "C:\\", "D:\\", "[General]", "", "A=1"})},
+      {"a header followed by a header gets a new occurrence at the end",
+       Crlf({"[Paths]", "[General]", "A=1"}), {"C:\\"}, 1,
+       Crlf({"[Paths]", "[General]", "A=1", "", "[Paths]", "C:\\", ""})},
+      {"a missing section is appended", Crlf({"[General]"}), {"one", "two"}, 5,
+       Crlf({"[General]", "", "[History]", "one", "two", ""})},
+  };
+  for (const Case& c : cases) {
+    const char* section = c.items.size() == 2 ? "History" : "Paths";
+    auto after = ConfigWriteSectionIn(c.before, section, c.items, c.count);
+    ASSERT_TRUE(after) << c.what;
+    EXPECT_EQ(*after, c.after) << c.what;
+  }
+}
+
+TEST(ConfigWriteSection, RefusesItemsThatWouldBreakTheFile) {
+  const std::string file = Crlf({"[History]", "a"});
+  for (std::string bad : {"two\r\nlines", "cr\ronly", "[General]"}) {
+    EXPECT_FALSE(ConfigWriteSectionIn(file, "History", {"fine", bad}, 2)) << bad;
+  }
+  // Only the first `count` items are written, so only they are checked.
+  EXPECT_TRUE(ConfigWriteSectionIn(file, "History", {"fine", "[bad"}, 1));
+}
+
+TEST(IsSecured, WholeComponentsOfCanonicalPaths) {
+  const std::string file = Crlf({
+      "[Secure Paths]",
+      "C:\\DATA=YES/S",
+      "C:\\DATA\\OLD=NO",
+      "c:\\work\\=yes",
+      "D:\\=YES/S",
+      "C:\\TEMP=MAYBE",
+  });
+  struct Case {
+    const char* path;
+    bool secured;
+  } cases[] = {
+      {"C:\\DATA", true},        {"c:\\data\\", true},       {"C:\\DATA\\NEW\\X", true},
+      {"C:\\DATA\\OLD", false},  {"C:\\DATA\\OLD\\", false}, {"C:\\DATABASE", false},
+      {"C:\\WORK", true},        {"C:\\WORK\\SUB", false},   {"C:\\WORKS", false},
+      {"C:\\DATA\\.\\X", true},  {"C:\\OTHER\\..\\DATA", true}, {"D:\\ANY\\WHERE", true},
+      {"D:\\", true},            {"C:\\TEMP", false},        {"C:\\", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSecuredIn(file, c.path), c.secured) << c.path;
+}
+
+TEST(IsSecured, NoWinsWhereverItStands) {
+  const std::string file = Crlf({"C:\\DATA\\OLD=NO", "[Secure Paths]", "C:\\DATA\\OLD=YES", "C:\\DATA=YES/S"});
+  EXPECT_FALSE(IsSecuredIn(file, "C:\\DATA\\OLD"));
+  EXPECT_TRUE(IsSecuredIn(file, "C:\\DATA\\OLDER"));
+}
+
+TEST(CanonicalSecuredPath, Forms) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"c:\\data\\", "C:\\DATA"}, {"C:\\", "C:\\"},       {"C:", "C:"},
+      {"C:/a//b/", "C:\\A\\B"},   {"C:\\..\\A", "C:\\A"}, {"A\\..\\..\\B", "..\\B"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CanonicalSecuredPath(c.in), c.out) << c.in;
+}
+
+TEST(ConfigNumber, LeadingDecimal) {
+  struct Case {
+    const char* value;
+    long number;
+  } cases[] = {
+      {"1", 1},    {"  42 seconds", 42}, {"-3", -3}, {"+7", 7}, {"", 0}, {"x1", 0},
+      {"1.5", 1},  {"- 3", 0},           {"99999999999999999999999", LONG_MAX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ConfigNumber(c.value), c.number) << c.value;
+}
+
+TEST(CommandLine, WordsAnywhereInTheUpperCasedText) {
+  SetCommandLine("run nomouse c:\\setup");
+  EXPECT_EQ(CommandLine(), "RUN NOMOUSE C:\\SETUP");
+  EXPECT_TRUE(CommandWordPresent("RUN"));
+  EXPECT_TRUE(CommandWordPresent("NOMOUSE"));
+  EXPECT_TRUE(CommandWordPresent("SET"));  // inside C:\SETUP
+  EXPECT_TRUE(CommandWordPresent("nomouse"));
+  EXPECT_FALSE(CommandWordPresent("NOSOUND"));
+  SetCommandLine("");
+  EXPECT_FALSE(CommandWordPresent("RUN"));
+}
+
+}  // namespace
