@@ -48,8 +48,13 @@ bool FindColour(const ColourTable& table, std::string_view name, int& foreground
 // --- The file manager's scheme -------------------------------------------------------
 // The table in use; filled by LoadColours, read by every drawing routine.
 ColourTable& Colours();
+// Puts the built-in colours back.
+void SetDefaultColours();
 // Defaults, then "[COLOURS]" of HomeDir + "\NX4.CFG", unless NOCOLOUR is on the command
 // line. A missing file, section or name is no error: the defaults stay.
 void LoadColours();
 // The pair of a name; the outputs stay as they were for a name not in the table.
 void GetColour(std::string_view name, int& foreground, int& background);
+// Makes the named pair the current text colours; a negative component, or a name not
+// in the table, leaves that colour as it is.
+void SetColour(std::string_view name);

@@ -22,6 +22,7 @@ struct PickListState {
   int left = 1;   // u: the first interior column
   int top = 1;    // v: the row of the first entry shown
   int lastClickCurrent = -1;  // the current entry at the previous click, -1 before any
+  int clickedEntry = 0;       // the entry whose click ended the list; 0 otherwise
 };
 
 // A key as GetKey reports it, with the mouse.
@@ -52,6 +53,12 @@ int PickListKey(PickListState& state, const std::vector<std::string>& items, Pic
 // The text shown for entry i (labels, centring, blanks); a long entry is shortened here
 // only, never in the caller's list.
 std::string PickListLine(const PickListState& state, const std::vector<std::string>& items, int i);
+
+// Shows a list set up by StartPickList until it ends and returns its result as
+// PickList does; `state` then tells where it ended. With `oneKey` the first key closes
+// it (a box that is only read).
+int ShowPickList(const std::vector<std::string>& items, PickListState& state, int explodeDelay,
+                 std::string& keyName, bool oneKey = false);
 
 // Shows the list and returns the chosen entry, or 0 when cancelled or the count is not
 // 1 to 100. `current` holds the entry under the bar at the end, `keyName` the key that

@@ -66,6 +66,7 @@ int PickListKey(PickListState& s, const std::vector<std::string>& items, PickKey
       int entry = s.windowStart + (y - (v - 1));
       if (entry < s.firstSelectable || entry > s.lastSelectable) return -1;
       s.current = entry;
+      s.clickedEntry = entry;
       if (entry == previous) key.name = "ENTER";
       return entry;
     } else if (y == v - 2) {
