@@ -85,6 +85,10 @@ int MakeDir(std::string_view path);
 int MakePath(std::string_view path);
 int ChangeDir(std::string_view path);
 int RemoveDir(std::string_view path);
+// True for a symbolic link: it shows as what it points to, so a user can enter a
+// linked directory, but recursive walks (copy, delete, prune, tree scan, search) must
+// not descend through it. Removing it (DeleteFile, RemoveDir) removes the link only.
+bool IsSymbolicLink(std::string_view path);
 
 // --- Drives and volumes ------------------------------------------------------------
 std::string CurrentDrive();  // "C"
@@ -139,6 +143,18 @@ int WriteWholeFile(std::string_view path, std::string_view contents);
 // part. On failure `temporary` is removed and `path` is untouched; 5 when `path` is
 // read-only.
 int ReplaceWholeFile(std::string_view path, std::string_view temporary, std::string_view contents);
+
+// --- The long-name functions of the operating system ----------------------------------
+// The host's own names are the long names. LongPathOf gives the full path with every
+// component in its long form ("C:\home\ann\Notes for Ann.txt"), "" when it cannot be
+// told; ShortPathOf the full 8.3 form of a path whose components may be long names,
+// "" when there is none. Long names are matched exactly, else without regard to case
+// when only one entry fits. MakeDirLong and RenameLong create the last component as
+// given; RenameLong never replaces an existing target.
+std::string LongPathOf(std::string_view path);
+std::string ShortPathOf(std::string_view path);
+int MakeDirLong(std::string_view path);
+int RenameLong(std::string_view oldPath, std::string_view newPath);
 
 // --- The program itself ------------------------------------------------------------
 // The DOS path of the running executable, upper case ("C:\NX4\NX4MAIN.EXE").

@@ -1,11 +1,20 @@
 // The DOS file system over a Linux tree: drive letters over host directories, 8.3
 // aliases for host names, DOS attributes and error numbers. Only the DOS services and
 // the other host stand-ins (the command interpreter) include this header.
+//
+// The operations below stand in for the DOS kernel's own file functions: they take DOS
+// paths, answer with DOS error numbers, and keep the DOS state (current drive, each
+// drive's current directory, open handles). The service layer of common/ builds the
+// system's contract on top of them.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dosfs {
 
@@ -33,5 +42,101 @@ char CurrentDriveLetter();
 std::string CurrentDirectoryOf(char drive);
 // The host path of the current directory of the current drive.
 std::string CurrentHostDirectory();
+
+// --- Drives ---------------------------------------------------------------------------
+// The host directory a drive letter stands for; nullopt when the letter is not mapped.
+std::optional<std::string> DriveRoot(char drive);
+// Makes a mapped drive current: 0, or 15 for a letter that is not mapped.
+int SetCurrentDrive(char drive);
+// A drive's current directory without the drive ("\" or "\A\B"): 0, 15 unmapped,
+// 21 when the drive's root is missing or unreadable.
+int CurrentDirectoryChecked(char drive, std::string& directory);
+// Makes the named directory the current directory of its drive (DOS keeps one per
+// drive): 0, 2/3 missing, 5 not a directory one may enter, 15, 21.
+int ChangeDirectory(std::string_view path);
+
+// --- Directory search ------------------------------------------------------------------
+// Bytes 0-20 of the record hold the search, so searches are independent of each other.
+using FindBytes = std::array<uint8_t, 43>;
+int FindFirst(FindBytes& record, std::string_view pattern, int attributeMask);
+int FindNext(FindBytes& record);
+
+// --- One entry ----------------------------------------------------------------------
+int GetAttributes(std::string_view path, uint8_t& attributes);
+int SetAttributes(std::string_view path, uint8_t attributes);
+// True for a symbolic link (it shows as what it points to, but recursive walks must
+// not descend through it).
+bool IsSymbolicLink(std::string_view path);
+// True when both paths reach the same host file (through links as well).
+bool SameEntry(std::string_view a, std::string_view b);
+int DeleteFile(std::string_view path);
+// Never replaces an existing target (5); 17 across drives or host file systems.
+int Rename(std::string_view oldPath, std::string_view newPath);
+int MakeDirectory(std::string_view path);
+// 16 for a directory that is the current directory of a drive, 5 when not empty.
+// A symbolic link to a directory is removed as a link.
+int RemoveDirectory(std::string_view path);
+
+// --- Handles ------------------------------------------------------------------------
+// Access 0 read, 1 write, 2 both; sharing as DOS 3 (1 deny all is enforced between
+// all openers that take part, the rest open shared). Handles start at 5; 0 is never
+// a handle.
+int Open(std::string_view path, int access, int sharing, int& handle);
+// Creates or truncates with plain attributes; a read-only file is refused with 5.
+int Create(std::string_view path, int& handle);
+int OpenOrCreate(std::string_view path, int& handle);
+int Read(int handle, char* data, size_t size, size_t& got);
+int Write(int handle, const char* data, size_t size, size_t& put);
+// whence: 0 from the start, 1 from the position, 2 from the end; position 0-based.
+int Seek(int handle, int64_t offset, int whence, int64_t& position);
+int Length(int handle, int64_t& length);
+int Close(int handle);
+int GetHandleDateTime(int handle, uint16_t& date, uint16_t& time);
+int SetHandleDateTime(int handle, uint16_t date, uint16_t time);
+
+// --- Volumes ------------------------------------------------------------------------
+struct FreeSpace {
+  uint32_t freeClusters = 0, totalClusters = 0;
+  int bytesPerSector = 512, sectorsPerCluster = 0;
+};
+int DiskFree(char drive, FreeSpace& space);
+struct DriveKindInfo {
+  bool removable = false, remote = false;
+};
+int DriveKind(char drive, DriveKindInfo& kind);
+// The label as its 11 blank-padded characters; 18 when the volume has none.
+int GetVolumeLabel(char drive, std::string& label11);
+int SetVolumeLabel(char drive, std::string_view label11);
+int DeleteVolumeLabel(char drive);
+uint32_t VolumeSerial(char drive);  // 0 when it cannot be told
+
+// --- The program ---------------------------------------------------------------------
+// The DOS path of the running executable (upper case); empty when DOS cannot name it.
+std::string ProgramPath();
+
+// --- Long names ----------------------------------------------------------------------
+// The host's own names are the long names. LongPathOf gives the full path with the
+// host names of every component ("C:\home\ann\Notes for Ann.txt"); ShortPathOf turns a
+// path whose components may be long names (matched exactly, else without regard to
+// case when only one entry matches) into its full 8.3 form.
+std::optional<std::string> LongPathOf(std::string_view path);
+std::optional<std::string> ShortPathOf(std::string_view path);
+// Make a directory or rename under a long name, created as given.
+int MakeDirectoryLong(std::string_view path);
+int RenameLong(std::string_view oldPath, std::string_view newPath);
+
+// --- Host errors -----------------------------------------------------------------------
+// The DOS error number for a host errno; `writing` tells a write fault from a read fault.
+int DosErrorOf(int hostErrno, bool writing);
+
+// --- 8.3 names (shared by the search and the alias rules) ------------------------------
+// True when `name` is a valid DOS 8.3 name as it stands (upper case, base 1-8 and
+// extension 0-3 of the characters DOS allows in a name).
+bool IsValid83(std::string_view name);
+// The 8.3 alias of every host name of one directory, in the same order. `age` orders
+// files whose generated aliases collide (the older keeps its alias; it is asked only
+// for such files); a name that cannot be given an alias gets an empty one.
+std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
+                                        const std::function<uint64_t(size_t)>& age);
 
 }  // namespace dosfs

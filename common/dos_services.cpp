@@ -1,0 +1,421 @@
+// The DOS file and directory services over the host's DOS file system. Each operation
+// keeps the system's conventions: DOS error numbers, the failure values callers test
+// (0 size, 0 attributes, -1 month or hour, empty text), 32-bit sizes clamped to the
+// largest positive value, and no host failure ever read as success.
+#include "common/dos_services.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/dosfs/dosfs.h"
+
+namespace {
+
+constexpr int64_t kMaxSize32 = 0x7FFFFFFF;
+constexpr size_t kCopyBlock = 16384;
+
+// The drive a designation names: its first character, or the current drive.
+char DriveLetter(std::string_view drive) {
+  if (drive.empty()) return dosfs::CurrentDriveLetter();
+  char c = drive[0];
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string TwoDigits(int value) {
+  char text[4];
+  std::snprintf(text, sizeof text, "%02d", value % 100);
+  return text;
+}
+
+uint16_t Word(const FindRecord& record, size_t at) {
+  return static_cast<uint16_t>(record.bytes[at] | (record.bytes[at + 1] << 8));
+}
+
+}  // namespace
+
+// --- Directory search ---------------------------------------------------------------
+
+int FindFirst(FindRecord& record, std::string_view pattern, int attributeMask) {
+  return dosfs::FindFirst(record.bytes, pattern, attributeMask);
+}
+
+int FindNext(FindRecord& record) { return dosfs::FindNext(record.bytes); }
+
+std::string FoundName(const FindRecord& record) {
+  std::string name;
+  for (size_t i = 30; i < 43 && record.bytes[i] != 0; ++i) name += static_cast<char>(record.bytes[i]);
+  return name;
+}
+
+uint8_t FoundAttr(const FindRecord& record) { return record.bytes[21]; }
+
+int32_t FoundSize(const FindRecord& record) {
+  uint32_t size = 0;
+  for (size_t i = 0; i < 4; ++i) size |= uint32_t{record.bytes[26 + i]} << (8 * i);
+  return static_cast<int32_t>(std::min<uint32_t>(size, kMaxSize32));
+}
+
+uint16_t FoundPackedTime(const FindRecord& record) { return Word(record, 22); }
+uint16_t FoundPackedDate(const FindRecord& record) { return Word(record, 24); }
+
+std::string FoundDate(const FindRecord& record) {
+  uint16_t date = FoundPackedDate(record);
+  int year = 1980 + (date >> 9);
+  return TwoDigits((date >> 5) & 15) + "-" + TwoDigits(date & 31) + "-" + TwoDigits(year / 100) +
+         TwoDigits(year % 100);
+}
+
+std::string FoundTime(const FindRecord& record) {
+  uint16_t time = FoundPackedTime(record);
+  return TwoDigits(time >> 11) + ":" + TwoDigits((time >> 5) & 63) + ":" + TwoDigits((time & 31) * 2);
+}
+
+int32_t CountMatches(std::string_view pattern, int attribute, int& error) {
+  if (pattern.empty()) {
+    error = 2;
+    return 0;
+  }
+  FindRecord own;  // the caller's search stays where it is
+  int mask = attribute < 0 ? -attribute : attribute;
+  int32_t count = 0;
+  error = FindFirst(own, pattern, mask);
+  while (error == 0) {
+    if (attribute >= 0 || (FoundAttr(own) & 31) == -attribute) ++count;
+    error = FindNext(own);
+  }
+  if (error != 18) return 0;
+  error = 0;
+  return count;
+}
+
+// --- Questions about one file or directory -----------------------------------------
+
+bool FileExists(std::string_view path) {
+  if (path.empty()) return false;
+  OpenResult file = OpenFile(path, 0, 4);
+  if (!file.handle) return false;
+  CloseFile(file.handle);
+  return true;
+}
+
+bool DirExists(std::string_view path) {
+  if (path.empty() || path.find_first_of("*?") != std::string_view::npos) return false;
+  if (path == "\\") return true;
+  if ((path.size() == 2 || (path.size() == 3 && path[2] == '\\')) && path[1] == ':') {
+    // A drive root cannot be found by a search; it is proved by making the drive
+    // current, and the current drive is put back.
+    char drive = DriveLetter(path);
+    if (drive == dosfs::CurrentDriveLetter()) return true;
+    std::string ignored;
+    return dosfs::DriveRoot(drive) && dosfs::CurrentDirectoryChecked(drive, ignored) == 0;
+  }
+  FindRecord record;
+  return FindFirst(record, path, kAttrDirectory) == 0 && (FoundAttr(record) & kAttrDirectory);
+}
+
+uint8_t GetAttributes(std::string_view path) {
+  uint8_t attributes = 0;
+  return dosfs::GetAttributes(path, attributes) == 0 ? attributes : 0;
+}
+
+int32_t FileSizeOf(std::string_view path) {
+  OpenResult file = OpenFile(path, 0, 4);
+  if (!file.handle) return 0;
+  int64_t length = FileLengthOf(file.handle);
+  CloseFile(file.handle);
+  return static_cast<int32_t>(std::clamp<int64_t>(length, 0, kMaxSize32));
+}
+
+namespace {
+
+bool PackedDateTimeOf(std::string_view path, uint16_t& date, uint16_t& time) {
+  OpenResult file = OpenFile(path, 0, 4);
+  if (!file.handle) return false;
+  int error = dosfs::GetHandleDateTime(file.handle, date, time);
+  CloseFile(file.handle);
+  return error == 0;
+}
+
+}  // namespace
+
+DosDate FileDateOf(std::string_view path) {
+  uint16_t date = 0, time = 0;
+  if (!PackedDateTimeOf(path, date, time)) return DosDate{};
+  return DosDate{(date >> 5) & 15, date & 31, 1980 + (date >> 9)};
+}
+
+DosTime FileTimeOf(std::string_view path) {
+  uint16_t date = 0, time = 0;
+  if (!PackedDateTimeOf(path, date, time)) return DosTime{};
+  return DosTime{time >> 11, (time >> 5) & 63, (time & 31) * 2};
+}
+
+// --- Changes -----------------------------------------------------------------------
+
+int CopyFileRaw(std::string_view source, std::string_view target) {
+  if (source.empty() || target.empty()) return 2;
+  OpenResult in = OpenFile(source, 0, 2);
+  if (!in.handle) return in.error;
+  uint16_t date = 0, time = 0;
+  if (int error = dosfs::GetHandleDateTime(in.handle, date, time)) {
+    CloseFile(in.handle);
+    return error;
+  }
+  // DOS's sharing rules stop a file from being created over itself while it is open
+  // for the copy; here the same file under two names is refused outright.
+  if (dosfs::SameEntry(source, target)) {
+    CloseFile(in.handle);
+    return 32;
+  }
+  OpenResult out = CreateFile(target);
+  if (!out.handle) {
+    CloseFile(in.handle);
+    return out.error;
+  }
+  std::string buffer(kCopyBlock, '\0');
+  for (;;) {
+    int shortRead = 0;
+    int32_t got = ReadBlock(in.handle, buffer, shortRead);
+    int error = shortRead > 0 ? shortRead : 0;
+    if (!error && got > 0) error = WriteBlock(out.handle, std::string_view(buffer).substr(0, static_cast<size_t>(got)));
+    if (error) {
+      // The partial target stays, as it would on DOS; the caller reports the error.
+      CloseFile(in.handle);
+      CloseFile(out.handle);
+      return error;
+    }
+    if (got < static_cast<int32_t>(kCopyBlock)) break;
+  }
+  CloseFile(in.handle);
+  dosfs::SetHandleDateTime(out.handle, date, time);
+  return CloseFile(out.handle);
+}
+
+int RenameFile(std::string_view oldPath, std::string_view newPath) {
+  if (oldPath.empty() || newPath.empty()) return 2;
+  return dosfs::Rename(oldPath, newPath);
+}
+
+int DeleteFile(std::string_view path) {
+  if (path.empty()) return 2;
+  return dosfs::DeleteFile(path);
+}
+
+void SetAttributes(std::string_view path, uint8_t attributes) { dosfs::SetAttributes(path, attributes); }
+
+bool SetFileDateTime(std::string_view path, int month, int day, int year, int hour, int minute, int second) {
+  if (year < 1980) year += year >= 80 ? 1900 : 2000;
+  if (year < 1980 || year > 2107 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+      minute < 0 || minute > 59 || second < 0 || second > 59)
+    return false;
+  auto date = static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+  auto time = static_cast<uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+  OpenResult file = OpenFile(path, 1, 0);
+  if (!file.handle) return false;
+  int error = dosfs::SetHandleDateTime(file.handle, date, time);
+  int closeError = CloseFile(file.handle);
+  return error == 0 && closeError == 0;
+}
+
+int MakeDir(std::string_view path) {
+  if (path.empty()) return 2;
+  return dosfs::MakeDirectory(path);
+}
+
+int MakePath(std::string_view path) {
+  for (size_t at = 3; at <= path.size(); ++at) {
+    if (at < path.size() && path[at] != '\\') continue;
+    std::string_view step = path.substr(0, at);
+    if (!step.empty() && step.back() != '\\' && !DirExists(step)) MakeDir(step);
+  }
+  return 0;
+}
+
+int ChangeDir(std::string_view path) {
+  if (path.empty()) return 2;
+  return dosfs::ChangeDirectory(path);
+}
+
+int RemoveDir(std::string_view path) {
+  if (path.empty()) return 2;
+  return dosfs::RemoveDirectory(path);
+}
+
+bool IsSymbolicLink(std::string_view path) { return dosfs::IsSymbolicLink(path); }
+
+// --- Drives and volumes ------------------------------------------------------------
+
+std::string CurrentDrive() { return std::string(1, dosfs::CurrentDriveLetter()); }
+
+void SelectDrive(std::string_view drive) {
+  if (!drive.empty()) dosfs::SetCurrentDrive(DriveLetter(drive));
+}
+
+std::string CurrentDirOf(std::string_view drive) {
+  std::string directory;
+  return CurrentDirOfChecked(drive, directory) == 0 ? directory : std::string();
+}
+
+int CurrentDirOfChecked(std::string_view drive, std::string& directory) {
+  return dosfs::CurrentDirectoryChecked(DriveLetter(drive), directory);
+}
+
+int DriveStatus(std::string_view drive) {
+  std::string directory;
+  int error = dosfs::CurrentDirectoryChecked(DriveLetter(drive), directory);
+  if (error == 0) return 0;
+  if (error == 15) return 3;
+  if (error == 21 || error == 92) return 2;
+  return 1;
+}
+
+DiskSpace DiskFreeSpace(std::string_view drive) {
+  dosfs::FreeSpace space;
+  if (dosfs::DiskFree(DriveLetter(drive), space) != 0) return DiskSpace{};
+  return DiskSpace{space.freeClusters, space.totalClusters, space.bytesPerSector, space.sectorsPerCluster};
+}
+
+int32_t DiskFreeBytes(std::string_view drive) {
+  DiskSpace space = DiskFreeSpace(drive);
+  if (space.sectorsPerCluster < 0) return -1;
+  int64_t bytes = int64_t{space.freeClusters} * space.sectorsPerCluster * space.bytesPerSector;
+  return static_cast<int32_t>(std::min<int64_t>(bytes, kMaxSize32));
+}
+
+DriveKindInfo DriveKind(std::string_view drive) {
+  dosfs::DriveKindInfo kind;
+  if (dosfs::DriveKind(DriveLetter(drive), kind) != 0) return DriveKindInfo{};
+  return DriveKindInfo{kind.removable, kind.remote, 0};
+}
+
+int VolumeLabelOf(std::string_view drive, std::string& label) {
+  label.clear();
+  std::string pattern = drive.empty() || drive[0] == '@' ? "\\*.*" : std::string(1, drive[0]) + ":\\*.*";
+  FindRecord record;
+  int error = FindFirst(record, pattern, kAttrVolume);
+  while (error == 0 && !(FoundAttr(record) & kAttrVolume)) error = FindNext(record);
+  if (error) return error == 2 ? 18 : error;
+  label = FoundName(record);
+  if (label.size() > 8 && label[8] == '.') label.erase(8, 1);
+  return 0;
+}
+
+int SetVolumeLabel(std::string_view drive, std::string_view label11) {
+  return dosfs::SetVolumeLabel(DriveLetter(drive), label11) == 0 ? 0 : -1;
+}
+
+int DeleteVolumeLabel(std::string_view drive) {
+  return dosfs::DeleteVolumeLabel(DriveLetter(drive)) == 0 ? 0 : -1;
+}
+
+uint32_t VolumeSerialOf(int driveNumber) {
+  if (driveNumber < 1 || driveNumber > 26) return 0;
+  return dosfs::VolumeSerial(static_cast<char>('A' + driveNumber - 1));
+}
+
+// --- Files by handle ---------------------------------------------------------------
+
+OpenResult OpenFile(std::string_view path, int access, int sharing) {
+  OpenResult result;
+  if (path.empty()) {
+    result.error = 2;
+    return result;
+  }
+  result.error = dosfs::Open(path, access, sharing, result.handle);
+  return result;
+}
+
+OpenResult CreateFile(std::string_view path) {
+  OpenResult result;
+  if (path.empty()) {
+    result.error = 2;
+    return result;
+  }
+  result.error = dosfs::Create(path, result.handle);
+  return result;
+}
+
+OpenResult OpenOrCreateFile(std::string_view path) {
+  OpenResult result;
+  if (path.empty()) {
+    result.error = 2;
+    return result;
+  }
+  result.error = dosfs::OpenOrCreate(path, result.handle);
+  return result;
+}
+
+int32_t ReadBlock(int handle, std::string& buffer, int& shortRead) {
+  size_t got = 0;
+  int error = dosfs::Read(handle, buffer.data(), buffer.size(), got);
+  shortRead = error ? error : got < buffer.size() ? -1 : 0;
+  return static_cast<int32_t>(got);
+}
+
+int WriteBlock(int handle, std::string_view data) {
+  size_t put = 0;
+  int error = dosfs::Write(handle, data.data(), data.size(), put);
+  if (error) return error;
+  return put < data.size() ? kErrWriteFault : 0;  // a full disk
+}
+
+int64_t SeekTo(int handle, int64_t position) {
+  int64_t now = 0;
+  if (position < 1 || dosfs::Seek(handle, position - 1, 0, now) != 0) return 0;
+  return now + 1;
+}
+
+int64_t TellPos(int handle) {
+  int64_t now = 0;
+  return dosfs::Seek(handle, 0, 1, now) == 0 ? now + 1 : 0;
+}
+
+int64_t FileLengthOf(int handle) {
+  int64_t length = 0;
+  return dosfs::Length(handle, length) == 0 ? length : -1;
+}
+
+int CloseFile(int handle) { return dosfs::Close(handle); }
+
+int ReadWholeFile(std::string_view path, std::string& contents) {
+  contents.clear();
+  OpenResult file = OpenFile(path, 0, 2);
+  if (!file.handle) return file.error;
+  int64_t length = FileLengthOf(file.handle);
+  int error = length < 0 ? kErrReadFault : 0;
+  if (!error) {
+    contents.resize(static_cast<size_t>(length));
+    int shortRead = 0;
+    int32_t got = ReadBlock(file.handle, contents, shortRead);
+    if (shortRead > 0) error = shortRead;
+    contents.resize(static_cast<size_t>(std::max(got, 0)));
+  }
+  CloseFile(file.handle);
+  return error;
+}
+
+int WriteWholeFile(std::string_view path, std::string_view contents) {
+  OpenResult file = CreateFile(path);
+  if (!file.handle) return file.error;
+  int error = WriteBlock(file.handle, contents);
+  int closeError = CloseFile(file.handle);
+  return error ? error : closeError;
+}
+
+// --- Long names -----------------------------------------------------------------------
+
+std::string LongPathOf(std::string_view path) { return dosfs::LongPathOf(path).value_or(""); }
+std::string ShortPathOf(std::string_view path) { return dosfs::ShortPathOf(path).value_or(""); }
+int MakeDirLong(std::string_view path) { return path.empty() ? 2 : dosfs::MakeDirectoryLong(path); }
+int RenameLong(std::string_view oldPath, std::string_view newPath) {
+  return oldPath.empty() || newPath.empty() ? 2 : dosfs::RenameLong(oldPath, newPath);
+}
+
+// --- The program itself ------------------------------------------------------------
+
+std::string ProgramPath() { return dosfs::ProgramPath(); }
+
+// --- Session ------------------------------------------------------------------------
+
+void StartServices() { dosfs::Init(); }
+void EndServices() { dosfs::SaveSession(); }

@@ -1,0 +1,235 @@
+// 8.3 names for host names, and the DOS wildcard test.
+//
+// DOS sees every host entry under a short name. The rules, in order of strength:
+//  1. a host name that is a valid upper-case 8.3 name is its own alias, always;
+//  2. a name that becomes a valid 8.3 name when upper-cased ("readme.txt") takes that
+//     upper-case form, unless another entry of the directory claims the same form
+//     (an exact upper-case name, or another case variant): then rule 3 applies;
+//  3. any other name gets "BAS~TTTT.EXT": up to three characters of its base, a tail
+//     of four characters from a hash of the whole host name, up to three characters of
+//     its extension. Tails come from the name alone, so an alias does not shift when
+//     neighbours come and go. When two generated aliases meet, the older file keeps
+//     its alias and the younger tries the hash's next variant.
+// No alias begins with "." (the leading dots of Linux hidden files are dropped), and
+// every alias names exactly one entry of its directory.
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "host/dosfs/dosfs.h"
+#include "host/dosfs/internal.h"
+
+namespace dosfs {
+namespace detail {
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+namespace {
+
+// Characters DOS allows in a name besides letters and digits. Bytes from 128 up are
+// left out: host names are UTF-8, and their bytes mean nothing in code page 437.
+bool IsNameChar(char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
+constexpr uint32_t kMaxProbes = 64;
+constexpr std::string_view kTailDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+
+uint64_t NameHash(std::string_view name, uint32_t probe) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint8_t byte) {
+    h ^= byte;
+    h *= 1099511628211ull;
+  };
+  for (char c : name) mix(static_cast<uint8_t>(c));
+  for (int i = 0; i < 4; ++i) mix(static_cast<uint8_t>(probe >> (8 * i)));
+  h ^= h >> 29;
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 32;
+  return h;
+}
+
+// Up to `max` characters of a name part as DOS may write them: blanks and dots
+// dropped, letters upper-cased, anything else (a UTF-8 character counting once) "_".
+std::string CleanPart(std::string_view part, size_t max) {
+  std::string out;
+  for (size_t i = 0; i < part.size() && out.size() < max; ++i) {
+    unsigned char c = static_cast<unsigned char>(part[i]);
+    if (c == ' ' || c == '.') continue;
+    if (c >= 0x80 && c < 0xC0) continue;  // continuation of a UTF-8 character
+    char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
+    out += IsNameChar(u) ? u : '_';
+  }
+  return out;
+}
+
+std::string GeneratedAlias(std::string_view name, uint32_t probe) {
+  std::string_view rest = name;
+  while (!rest.empty() && rest[0] == '.') rest.remove_prefix(1);
+  size_t dot = rest.rfind('.');
+  std::string basis = CleanPart(rest.substr(0, dot), 3);
+  std::string ext = dot == std::string_view::npos ? "" : CleanPart(rest.substr(dot + 1), 3);
+  if (basis.empty()) basis = "_";
+  uint64_t h = NameHash(name, probe);
+  std::string alias = basis + "~";
+  for (int i = 0; i < 4; ++i) alias += kTailDigits[(h >> (5 * i)) & 31];
+  if (!ext.empty()) alias += "." + ext;
+  return alias;
+}
+
+}  // namespace
+
+std::string PadPattern(std::string_view component) {
+  if (component == "." || component == "..") return Padded83(component);
+  std::string padded(11, ' ');
+  size_t dot = component.find('.');
+  auto fill = [&padded](std::string_view part, size_t at, size_t width) {
+    for (size_t i = 0; i < part.size(); ++i) {
+      if (part[i] == '*') {
+        for (size_t k = i; k < width; ++k) padded[at + k] = '?';
+        return true;
+      }
+      if (i >= width) return false;
+      char c = part[i];
+      padded[at + i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return true;
+  };
+  bool ok = fill(component.substr(0, dot), 0, 8);
+  if (dot != std::string_view::npos) ok = fill(component.substr(dot + 1), 8, 3) && ok;
+  // A part too long for 8.3 matches nothing rather than being cut to another name.
+  return ok ? padded : std::string();
+}
+
+std::string Padded83(std::string_view alias) {
+  std::string padded(11, ' ');
+  // The directory's own entries are stored as DOS stores them: the dots, then blanks.
+  if (alias == "." || alias == "..") return padded.replace(0, alias.size(), alias);
+  size_t dot = alias.find('.');
+  std::string_view base = alias.substr(0, dot);
+  for (size_t i = 0; i < base.size() && i < 8; ++i) padded[i] = base[i];
+  if (dot != std::string_view::npos) {
+    std::string_view ext = alias.substr(dot + 1);
+    for (size_t i = 0; i < ext.size() && i < 3; ++i) padded[8 + i] = ext[i];
+  }
+  return padded;
+}
+
+bool MatchPadded(std::string_view pattern11, std::string_view alias) {
+  if (pattern11.size() != 11) return false;
+  std::string padded = Padded83(alias);
+  for (size_t i = 0; i < 11; ++i)
+    if (pattern11[i] != '?' && pattern11[i] != padded[i]) return false;
+  return true;
+}
+
+}  // namespace detail
+
+bool IsValid83(std::string_view name) {
+  size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string_view::npos && ext.empty()) return false;
+  for (char c : base)
+    if (!detail::IsNameChar(c)) return false;
+  for (char c : ext)
+    if (!detail::IsNameChar(c)) return false;
+  return true;
+}
+
+std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
+                                        const std::function<uint64_t(size_t)>& age) {
+  using detail::UpperAscii;
+  const size_t n = names.size();
+  std::vector<std::string> aliases(n);
+  std::vector<bool> generated(n, false);
+
+  // Rules 1 and 2: who claims each upper-case 8.3 form.
+  struct Claim {
+    int exact = -1;
+    int variants = 0;
+  };
+  std::unordered_map<std::string, Claim> claims;
+  for (size_t i = 0; i < n; ++i) {
+    std::string upper = UpperAscii(names[i]);
+    if (!IsValid83(upper)) {
+      generated[i] = true;
+      continue;
+    }
+    Claim& claim = claims[upper];
+    if (upper == names[i]) claim.exact = static_cast<int>(i);
+    else ++claim.variants;
+    aliases[i] = std::move(upper);
+  }
+  std::unordered_set<std::string> taken;
+  for (size_t i = 0; i < n; ++i) {
+    if (generated[i]) continue;
+    const Claim& claim = claims[aliases[i]];
+    bool keeps = claim.exact == static_cast<int>(i) || (claim.exact < 0 && claim.variants == 1);
+    if (keeps) taken.insert(aliases[i]);
+    else generated[i] = true;
+  }
+
+  // Rule 3: first choices; most names end here.
+  std::unordered_map<std::string, std::vector<size_t>> wanted;
+  for (size_t i = 0; i < n; ++i) {
+    if (!generated[i]) continue;
+    aliases[i] = detail::GeneratedAlias(names[i], 0);
+    wanted[aliases[i]].push_back(i);
+  }
+  std::unordered_map<std::string, size_t> settled;  // first choices nobody contests
+  std::vector<size_t> contested;
+  for (auto& [alias, who] : wanted) {
+    if (who.size() == 1 && !taken.count(alias)) settled.emplace(alias, who[0]);
+    else contested.insert(contested.end(), who.begin(), who.end());
+  }
+  if (contested.empty()) return aliases;
+
+  // The contested names take aliases oldest first, each the first variant still free,
+  // as if the files had been named one after the other. A settled name whose alias a
+  // contested older name reaches joins the contest.
+  std::vector<std::optional<uint64_t>> ages(n);
+  auto ageOf = [&](size_t i) {
+    if (!ages[i]) ages[i] = age(i);
+    return *ages[i];
+  };
+  auto older = [&](size_t a, size_t b) {
+    uint64_t x = ageOf(a), y = ageOf(b);
+    return x != y ? x < y : names[a] < names[b];
+  };
+  for (;;) {
+    std::sort(contested.begin(), contested.end(), older);
+    std::unordered_set<std::string> used;
+    bool joined = false;
+    for (size_t i : contested) {
+      std::string choice;
+      for (uint32_t probe = 0; probe < detail::kMaxProbes && choice.empty(); ++probe) {
+        std::string alias = detail::GeneratedAlias(names[i], probe);
+        if (taken.count(alias) || used.count(alias)) continue;
+        auto holder = settled.find(alias);
+        if (holder != settled.end() && holder->second != i) {
+          if (older(holder->second, i)) continue;
+          contested.push_back(holder->second);
+          settled.erase(holder);
+          joined = true;
+          break;
+        }
+        choice = alias;
+      }
+      if (joined) break;
+      used.insert(choice);
+      aliases[i] = choice;  // empty: no free variant, the entry stays unseen by DOS
+    }
+    if (!joined) break;
+  }
+  return aliases;
+}
+
+}  // namespace dosfs

@@ -1,0 +1,186 @@
+// Deleting, renaming, making and removing directories.
+//
+// What the user sees in a pane must be what a change reaches: every operation resolves
+// its DOS path to exactly one host entry first, refuses read-only entries itself (root
+// would not be stopped by the write bit), and never lets a rename replace a file that
+// is already there.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "host/dosfs/dosfs.h"
+#include "host/dosfs/internal.h"
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace dosfs {
+namespace {
+
+using detail::NameForm;
+using detail::Resolved;
+
+// Renames without ever replacing `to`: EEXIST when it is there.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // File systems without the no-replace rename: a hard link cannot replace either.
+  struct stat st;
+  if (lstat(from.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+      if (unlink(from.c_str()) == 0) return 0;
+      int e = errno;
+      unlink(to.c_str());
+      return e;
+    }
+    if (errno == EEXIST) return EEXIST;
+  }
+  if (lstat(to.c_str(), &st) == 0) return EEXIST;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+bool IsCurrentSomewhere(const std::string& host) {
+  for (const auto& drive : detail::TheState().drives)
+    if (drive && drive->current == host && drive->current != drive->root) return true;
+  return false;
+}
+
+int RenameResolved(NameForm form, std::string_view oldPath, std::string_view newPath) {
+  Resolved from, to;
+  int error = detail::Resolve(oldPath, form, from);
+  if (error) return error;
+  if (from.isRoot) return 5;
+  error = detail::Resolve(newPath, form, to);
+  if (error == 0) return 5;  // the new name is taken
+  if (error != 2) return error;
+  if (from.drive != to.drive) return 17;
+  std::string name = to.lastName;
+  if (form == NameForm::Short) {
+    name = detail::UpperAscii(name);
+    if (!IsValid83(name)) return 3;
+  } else if (name == "." || name == ".." || name.find('/') != std::string::npos) {
+    return 3;
+  }
+  std::string target = detail::JoinHost(to.parentHost, name);
+  struct stat st;
+  if (lstat(from.host.c_str(), &st) != 0) return DosErrorOf(errno, true);
+  struct stat followed;
+  if (!S_ISLNK(st.st_mode) && detail::IsReadOnly(from.host, st)) return 5;
+  if (S_ISLNK(st.st_mode) && stat(from.host.c_str(), &followed) == 0 && detail::IsReadOnly(from.host, followed))
+    return 5;
+  // A directory cannot move into itself.
+  if (target.size() > from.host.size() && target.compare(0, from.host.size(), from.host) == 0 &&
+      target[from.host.size()] == '/')
+    return 5;
+  int e = RenameNoReplace(from.host, target);
+  if (e == EEXIST) return 5;
+  if (e) return DosErrorOf(e, true);
+  detail::ForgetDirectory(from.parentHost);
+  detail::ForgetDirectory(to.parentHost);
+  for (auto& drive : detail::TheState().drives) {
+    // A current directory that moved along keeps being current under its new name.
+    if (!drive) continue;
+    std::string& current = drive->current;
+    if (current == from.host) current = target;
+    else if (current.size() > from.host.size() && current.compare(0, from.host.size(), from.host) == 0 &&
+             current[from.host.size()] == '/')
+      current = target + current.substr(from.host.size());
+  }
+  return 0;
+}
+
+int MakeDirectoryResolved(NameForm form, std::string_view path) {
+  Resolved target;
+  int error = detail::Resolve(path, form, target);
+  if (error == 0) return 5;
+  if (error != 2) return error;
+  std::string name = target.lastName;
+  if (form == NameForm::Short) {
+    name = detail::UpperAscii(name);
+    if (!IsValid83(name)) return 3;
+  } else if (name == "." || name == ".." || name.find('/') != std::string::npos) {
+    return 3;
+  }
+  if (mkdir(detail::JoinHost(target.parentHost, name).c_str(), 0777) != 0)
+    return errno == EEXIST ? 5 : DosErrorOf(errno, true);
+  detail::ForgetDirectory(target.parentHost);
+  return 0;
+}
+
+}  // namespace
+
+bool IsSymbolicLink(std::string_view path) {
+  Resolved target;
+  if (detail::Resolve(path, NameForm::Short, target) != 0 || target.isRoot) return false;
+  struct stat st;
+  return lstat(target.host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool SameEntry(std::string_view a, std::string_view b) {
+  Resolved x, y;
+  if (detail::Resolve(a, NameForm::Short, x) != 0 || detail::Resolve(b, NameForm::Short, y) != 0) return false;
+  struct stat sx, sy;
+  return stat(x.host.c_str(), &sx) == 0 && stat(y.host.c_str(), &sy) == 0 && sx.st_dev == sy.st_dev &&
+         sx.st_ino == sy.st_ino;
+}
+
+int DeleteFile(std::string_view path) {
+  Resolved target;
+  int error = detail::Resolve(path, NameForm::Short, target);
+  if (error) return error;
+  if (target.isRoot) return 5;
+  struct stat st;
+  if (stat(target.host.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return 5;
+    if (detail::IsReadOnly(target.host, st)) return 5;
+  } else if (lstat(target.host.c_str(), &st) != 0) {
+    return DosErrorOf(errno, true);
+  }
+  // unlink removes a symbolic link itself, never what it points to.
+  if (unlink(target.host.c_str()) != 0) return DosErrorOf(errno, true);
+  detail::ForgetDirectory(target.parentHost);
+  return 0;
+}
+
+int Rename(std::string_view oldPath, std::string_view newPath) {
+  return RenameResolved(NameForm::Short, oldPath, newPath);
+}
+
+int RenameLong(std::string_view oldPath, std::string_view newPath) {
+  return RenameResolved(NameForm::Long, oldPath, newPath);
+}
+
+int MakeDirectory(std::string_view path) { return MakeDirectoryResolved(NameForm::Short, path); }
+
+int MakeDirectoryLong(std::string_view path) { return MakeDirectoryResolved(NameForm::Long, path); }
+
+int RemoveDirectory(std::string_view path) {
+  Resolved target;
+  int error = detail::Resolve(path, NameForm::Short, target);
+  if (error == 2) return 3;
+  if (error) return error;
+  if (target.isRoot) return 16;
+  struct stat st;
+  if (lstat(target.host.c_str(), &st) != 0) return DosErrorOf(errno, true);
+  if (S_ISLNK(st.st_mode)) {
+    struct stat followed;
+    if (stat(target.host.c_str(), &followed) != 0 || !S_ISDIR(followed.st_mode)) return 3;
+    if (unlink(target.host.c_str()) != 0) return DosErrorOf(errno, true);
+    detail::ForgetDirectory(target.parentHost);
+    return 0;
+  }
+  if (!S_ISDIR(st.st_mode)) return 3;
+  if (IsCurrentSomewhere(target.host)) return 16;
+  if (detail::IsReadOnly(target.host, st)) return 5;
+  if (rmdir(target.host.c_str()) != 0) return DosErrorOf(errno, true);
+  detail::ForgetDirectory(target.parentHost);
+  detail::ForgetDirectory(target.host);
+  return 0;
+}
+
+}  // namespace dosfs

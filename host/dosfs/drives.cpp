@@ -1,0 +1,362 @@
+// Drive letters over host directories, one current directory per drive, and the DOS
+// state shared by the programs of one session.
+//
+// DOS keeps the current drive and each drive's current directory for as long as the
+// machine runs: the file manager leaves a pane's directory current, ends, and the
+// command its batch file runs next starts there. Here that state belongs to the `nx`
+// session; each program takes it over at start and hands it back at exit through the
+// session file named by NX_SESSION. The file is plain text, one item per line:
+//
+//   NX4 SESSION 1
+//   drive C              the current drive
+//   dir C /home/ann      a drive's current directory, as a host path
+//
+// In the host path "%" is written "%25", a line feed "%0A" and a carriage return
+// "%0D", so that any host name survives. Lines that do not fit are ignored; a drive
+// whose directory has gone takes the nearest one above.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "host/dosfs/dosfs.h"
+#include "host/dosfs/internal.h"
+
+namespace dosfs {
+namespace detail {
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+Drive* DriveOf(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return nullptr;
+  auto& slot = TheState().drives[static_cast<size_t>(letter - 'A')];
+  return slot ? &*slot : nullptr;
+}
+
+std::string JoinHost(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::string HostParent(std::string_view path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos || slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+std::string_view HostNameOf(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+namespace {
+
+bool IsUnder(std::string_view path, std::string_view root) {
+  if (root == "/") return !path.empty() && path[0] == '/';
+  return path == root || (path.size() > root.size() && path.substr(0, root.size()) == root &&
+                          path[root.size()] == '/');
+}
+
+// Lexical clean-up of an absolute host path: no "//", no "." components, ".." taken
+// back one level, no trailing "/".
+std::string CleanHostPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view part = path.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string clean;
+  for (auto part : parts) {
+    clean += '/';
+    clean += part;
+  }
+  return clean.empty() ? "/" : clean;
+}
+
+std::string AbsoluteHostPath(std::string_view path) {
+  if (!path.empty() && path[0] == '/') return CleanHostPath(path);
+  char buffer[PATH_MAX];
+  std::string base = getcwd(buffer, sizeof buffer) ? buffer : "/";
+  return CleanHostPath(JoinHost(base, path));
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void ReadDriveMap(State& state) {
+  state.drives = {};
+  const char* env = std::getenv("NX_DRIVES");
+  std::string map = env && *env ? env : "C=/";
+  std::stringstream items(map);
+  std::string item;
+  bool any = false;
+  while (std::getline(items, item, ';')) {
+    if (item.size() < 3 || item[1] != '=') continue;
+    char letter = item[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') continue;
+    std::string root = AbsoluteHostPath(item.substr(2));
+    state.drives[static_cast<size_t>(letter - 'A')] = Drive{root, root};
+    any = true;
+  }
+  if (!any) state.drives['C' - 'A'] = Drive{"/", "/"};
+}
+
+// The drive whose root holds the host path, the deepest root first; 0 when none.
+char DriveHolding(const State& state, std::string_view host) {
+  char best = 0;
+  size_t bestLength = 0;
+  for (size_t i = 0; i < state.drives.size(); ++i) {
+    const auto& drive = state.drives[i];
+    if (!drive || !IsUnder(host, drive->root)) continue;
+    if (best == 0 || drive->root.size() > bestLength) {
+      best = static_cast<char>('A' + i);
+      bestLength = drive->root.size();
+    }
+  }
+  return best;
+}
+
+// Makes `host` the drive's current directory when DOS can name it there.
+bool TakeCurrent(Drive& drive, const std::string& host) {
+  if (!IsUnder(host, drive.root) || !IsDirectory(host)) return false;
+  if (!DosDirectoryOf(drive, host)) return false;
+  drive.current = host;
+  return true;
+}
+
+std::string Escape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '%') out += "%25";
+    else if (c == '\n') out += "%0A";
+    else if (c == '\r') out += "%0D";
+    else out += c;
+  }
+  return out;
+}
+
+std::string Unescape(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      std::string_view code = text.substr(i + 1, 2);
+      if (code == "25") { out += '%'; i += 2; continue; }
+      if (code == "0A") { out += '\n'; i += 2; continue; }
+      if (code == "0D") { out += '\r'; i += 2; continue; }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+void LoadSession(State& state, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line) || line.rfind("NX4 SESSION", 0) != 0) return;
+  while (std::getline(in, line)) {
+    if (line.rfind("drive ", 0) == 0 && line.size() == 7) {
+      if (DriveOf(line[6])) state.current = static_cast<char>(std::toupper(line[6]));
+    } else if (line.rfind("dir ", 0) == 0 && line.size() > 6 && line[5] == ' ') {
+      Drive* drive = DriveOf(line[4]);
+      if (!drive) continue;
+      // A directory removed since leaves the drive in the nearest one above.
+      std::string host = CleanHostPath(Unescape(line.substr(6)));
+      while (IsUnder(host, drive->root) && !TakeCurrent(*drive, host) && host != drive->root) host = HostParent(host);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> AliasPath(const Drive& drive, const std::string& host, size_t maxLength) {
+  if (!IsUnder(host, drive.root)) return std::nullopt;
+  std::string dos;
+  std::string dir = drive.root;
+  size_t i = drive.root == "/" ? 1 : drive.root.size() + 1;
+  while (i < host.size()) {
+    size_t j = host.find('/', i);
+    if (j == std::string::npos) j = host.size();
+    std::string name = host.substr(i, j - i);
+    int error = 0;
+    auto snapshot = SnapshotOf(dir, error);
+    if (!snapshot) return std::nullopt;
+    auto index = FindName(*snapshot, name);
+    if (!index || snapshot->entries[*index].alias.empty()) return std::nullopt;
+    dos += '\\';
+    dos += snapshot->entries[*index].alias;
+    if (dos.size() > maxLength) return std::nullopt;
+    dir = JoinHost(dir, name);
+    i = j + 1;
+  }
+  if (dos.empty()) dos = "\\";
+  return dos;
+}
+
+std::optional<std::string> DosDirectoryOf(const Drive& drive, const std::string& host) {
+  return AliasPath(drive, host, kMaxCurrentDir);
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+void Init() {
+  State& state = TheState();
+  ReadDriveMap(state);
+  std::string cwd = AbsoluteHostPath(".");
+  char holder = DriveHolding(state, cwd);
+  state.current = holder ? holder : 'C';
+  if (!DriveOf(state.current)) {
+    for (size_t i = 0; i < state.drives.size(); ++i)
+      if (state.drives[i]) {
+        state.current = static_cast<char>('A' + i);
+        break;
+      }
+  }
+  if (holder) TakeCurrent(*DriveOf(holder), cwd);
+  const char* session = std::getenv("NX_SESSION");
+  if (session && *session) LoadSession(state, session);
+}
+
+void SaveSession() {
+  const char* session = std::getenv("NX_SESSION");
+  if (!session || !*session) return;
+  const State& state = TheState();
+  std::string text = "NX4 SESSION 1\ndrive ";
+  text += state.current;
+  text += '\n';
+  for (size_t i = 0; i < state.drives.size(); ++i) {
+    if (!state.drives[i]) continue;
+    text += "dir ";
+    text += static_cast<char>('A' + i);
+    text += ' ';
+    text += Escape(state.drives[i]->current);
+    text += '\n';
+  }
+  // Written beside and renamed over, so that a reader never sees half a file.
+  std::string temp = std::string(session) + ".new";
+  FILE* out = std::fopen(temp.c_str(), "wb");
+  if (!out) return;
+  bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  ok = std::fclose(out) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), session) != 0) std::remove(temp.c_str());
+}
+
+char CurrentDriveLetter() { return TheState().current; }
+
+std::optional<std::string> DriveRoot(char drive) {
+  Drive* d = DriveOf(drive);
+  if (!d) return std::nullopt;
+  return d->root;
+}
+
+int SetCurrentDrive(char drive) {
+  if (!DriveOf(drive)) return 15;
+  TheState().current = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
+  return 0;
+}
+
+int CurrentDirectoryChecked(char letter, std::string& directory) {
+  directory.clear();
+  Drive* drive = DriveOf(letter);
+  if (!drive) return 15;
+  if (!IsDirectory(drive->root) || access(drive->root.c_str(), R_OK | X_OK) != 0) return 21;
+  // Another program may have removed the directory; DOS then finds itself in the
+  // nearest directory above that still exists.
+  while (drive->current != drive->root && !IsDirectory(drive->current))
+    drive->current = HostParent(drive->current);
+  auto dos = DosDirectoryOf(*drive, drive->current);
+  if (!dos) {
+    drive->current = drive->root;
+    dos = "\\";
+  }
+  directory = *dos;
+  return 0;
+}
+
+std::string CurrentDirectoryOf(char drive) {
+  std::string directory;
+  CurrentDirectoryChecked(drive, directory);
+  return directory;
+}
+
+std::string CurrentHostDirectory() {
+  Drive* drive = DriveOf(TheState().current);
+  if (!drive) return "/";
+  std::string ignored;
+  CurrentDirectoryChecked(TheState().current, ignored);
+  return drive->current;
+}
+
+int ChangeDirectory(std::string_view path) {
+  Resolved target;
+  int error = Resolve(path, NameForm::Short, target);
+  if (error == 2) return 3;
+  if (error) return error;
+  struct stat st;
+  if (stat(target.host.c_str(), &st) != 0) return DosErrorOf(errno, false);
+  if (!S_ISDIR(st.st_mode)) return 3;
+  if (access(target.host.c_str(), X_OK) != 0) return 5;
+  Drive* drive = DriveOf(target.drive);
+  auto dos = DosDirectoryOf(*drive, target.host);
+  if (!dos) return 3;
+  drive->current = target.host;
+  return 0;
+}
+
+std::optional<std::string> DosPathOf(std::string_view hostPath) {
+  const State& state = TheState();
+  std::string host = AbsoluteHostPath(hostPath);
+  char letter = DriveHolding(state, host);
+  if (!letter) {
+    // Reached through a link: try the real locations of the path and of the roots.
+    char buffer[PATH_MAX];
+    if (!realpath(host.c_str(), buffer)) return std::nullopt;
+    std::string real = buffer;
+    for (size_t i = 0; i < state.drives.size() && !letter; ++i) {
+      if (!state.drives[i] || !realpath(state.drives[i]->root.c_str(), buffer)) continue;
+      std::string realRoot = buffer;
+      if (IsUnder(real, realRoot)) {
+        letter = static_cast<char>('A' + i);
+        host = state.drives[i]->root == "/" ? real
+               : state.drives[i]->root + real.substr(realRoot == "/" ? 0 : realRoot.size());
+      }
+    }
+    if (!letter) return std::nullopt;
+  }
+  auto below = AliasPath(*DriveOf(letter), host, kMaxPath - 2);
+  if (!below) return std::nullopt;
+  return std::string(1, letter) + ":" + *below;
+}
+
+std::string ProgramPath() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return "";
+  auto dos = DosPathOf(std::string_view(buffer, static_cast<size_t>(n)));
+  return dos ? UpperAscii(*dos) : "";
+}
+
+}  // namespace dosfs

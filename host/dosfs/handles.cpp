@@ -1,0 +1,218 @@
+// DOS file handles over host file descriptors.
+//
+// DOS hands out small numbers for open files; 0 never names a file here, so that the
+// services can use it as their failure value. The sharing modes of DOS 3 are kept
+// between the openers that take part (the programs of this system): "deny all" holds
+// the file exclusively, every other mode holds it shared. Read-only is enforced here,
+// since the owner's write bit does not stop root.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/dosfs/dosfs.h"
+#include "host/dosfs/internal.h"
+
+namespace dosfs {
+namespace {
+
+constexpr int kFirstHandle = 5;
+constexpr size_t kMaxHandles = 250;
+
+struct OpenEntry {
+  int fd = -1;
+  std::string host;
+  bool writable = false;
+  bool written = false;
+};
+
+std::vector<std::optional<OpenEntry>>& Table() {
+  static std::vector<std::optional<OpenEntry>> table;
+  return table;
+}
+
+OpenEntry* EntryOf(int handle) {
+  auto& table = Table();
+  if (handle < kFirstHandle || static_cast<size_t>(handle - kFirstHandle) >= table.size()) return nullptr;
+  auto& slot = table[static_cast<size_t>(handle - kFirstHandle)];
+  return slot ? &*slot : nullptr;
+}
+
+int Keep(OpenEntry entry, int& handle) {
+  auto& table = Table();
+  size_t i = 0;
+  while (i < table.size() && table[i]) ++i;
+  if (i == kMaxHandles) {
+    close(entry.fd);
+    return 4;
+  }
+  if (i == table.size()) table.emplace_back();
+  table[i] = std::move(entry);
+  handle = static_cast<int>(i) + kFirstHandle;
+  return 0;
+}
+
+// Opens an existing host file; `flags` as for open(2).
+int OpenHost(const std::string& host, int flags, int sharing, int& handle) {
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return DosErrorOf(errno, false);
+  if (S_ISDIR(st.st_mode)) return 5;
+  // A pipe or socket would hang the program that reads it as a file.
+  if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) return 5;
+  bool writable = (flags & O_ACCMODE) != O_RDONLY;
+  if (writable && detail::IsReadOnly(host, st)) return 5;
+  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return DosErrorOf(errno, writable);
+  if (flock(fd, (sharing == 1 ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    close(fd);
+    return 32;  // sharing violation
+  }
+  return Keep(OpenEntry{fd, host, writable, false}, handle);
+}
+
+// Makes a new file under the upper-case form of the name DOS was given, so that the
+// name the program used is its alias.
+int CreateHost(const detail::Resolved& target, int& handle) {
+  std::string name = detail::UpperAscii(target.lastName);
+  if (!IsValid83(name)) return 3;
+  std::string host = detail::JoinHost(target.parentHost, name);
+  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return errno == EEXIST ? 5 : DosErrorOf(errno, true);
+  detail::ForgetDirectory(target.parentHost);
+  flock(fd, LOCK_SH | LOCK_NB);
+  return Keep(OpenEntry{fd, host, true, false}, handle);
+}
+
+}  // namespace
+
+int Open(std::string_view path, int access, int sharing, int& handle) {
+  handle = 0;
+  if (access < 0 || access > 2) return 12;  // invalid access code
+  detail::Resolved target;
+  int error = detail::Resolve(path, detail::NameForm::Short, target);
+  if (error) return error;
+  if (target.isRoot) return 5;
+  int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
+  return OpenHost(target.host, flags, sharing, handle);
+}
+
+int Create(std::string_view path, int& handle) {
+  handle = 0;
+  detail::Resolved target;
+  int error = detail::Resolve(path, detail::NameForm::Short, target);
+  if (error == 2) return CreateHost(target, handle);
+  if (error) return error;
+  if (target.isRoot) return 5;
+  error = OpenHost(target.host, O_RDWR, 0, handle);
+  if (error) return error;
+  OpenEntry& entry = *EntryOf(handle);
+  if (ftruncate(entry.fd, 0) != 0) {
+    error = DosErrorOf(errno, true);
+    Close(handle);
+    handle = 0;
+    return error;
+  }
+  detail::ClearStoredAttributes(entry.host);
+  return 0;
+}
+
+int OpenOrCreate(std::string_view path, int& handle) {
+  handle = 0;
+  detail::Resolved target;
+  int error = detail::Resolve(path, detail::NameForm::Short, target);
+  if (error == 2) return CreateHost(target, handle);
+  if (error) return error;
+  if (target.isRoot) return 5;
+  return OpenHost(target.host, O_RDWR, 0, handle);
+}
+
+int Read(int handle, char* data, size_t size, size_t& got) {
+  got = 0;
+  OpenEntry* entry = EntryOf(handle);
+  if (!entry) return 6;
+  while (got < size) {
+    ssize_t n = read(entry->fd, data + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorOf(errno, false);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int Write(int handle, const char* data, size_t size, size_t& put) {
+  put = 0;
+  OpenEntry* entry = EntryOf(handle);
+  if (!entry) return 6;
+  if (!entry->writable) return 5;
+  while (put < size) {
+    ssize_t n = write(entry->fd, data + put, size - put);
+    if (n < 0 && errno == EINTR) continue;
+    // A full disk is a short write, as DOS reports it; the caller decides.
+    if (n < 0 && (errno == ENOSPC || errno == EDQUOT) && put > 0) break;
+    if (n < 0) return DosErrorOf(errno, true);
+    if (n == 0) break;
+    put += static_cast<size_t>(n);
+  }
+  if (!entry->written && put > 0) {
+    entry->written = true;
+    detail::MarkArchive(entry->host);
+  }
+  return 0;
+}
+
+int Seek(int handle, int64_t offset, int whence, int64_t& position) {
+  position = 0;
+  OpenEntry* entry = EntryOf(handle);
+  if (!entry) return 6;
+  int how = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : -1;
+  if (how < 0) return 1;
+  off_t result = lseek(entry->fd, static_cast<off_t>(offset), how);
+  if (result < 0) return DosErrorOf(errno, false);
+  position = result;
+  return 0;
+}
+
+int Length(int handle, int64_t& length) {
+  length = 0;
+  OpenEntry* entry = EntryOf(handle);
+  if (!entry) return 6;
+  struct stat st;
+  if (fstat(entry->fd, &st) != 0) return DosErrorOf(errno, false);
+  length = st.st_size;
+  return 0;
+}
+
+int Close(int handle) {
+  OpenEntry* entry = EntryOf(handle);
+  if (!entry) return 6;
+  int result = close(entry->fd);
+  int error = result != 0 && errno != EINTR ? DosErrorOf(errno, entry->writable) : 0;
+  Table()[static_cast<size_t>(handle - kFirstHandle)].reset();
+  return error;
+}
+
+int GetHandleDateTime(int handle, uint16_t& date, uint16_t& time) {
+  date = time = 0;
+  OpenEntry* entry = EntryOf(handle);
+  if (!entry) return 6;
+  struct stat st;
+  if (fstat(entry->fd, &st) != 0) return DosErrorOf(errno, false);
+  date = detail::PackDate(st.st_mtim);
+  time = detail::PackTime(st.st_mtim);
+  return 0;
+}
+
+int SetHandleDateTime(int handle, uint16_t date, uint16_t time) {
+  OpenEntry* entry = EntryOf(handle);
+  if (!entry) return 6;
+  auto when = detail::UnpackDateTime(date, time);
+  if (!when) return 13;  // invalid data
+  timespec times[2] = {{0, UTIME_OMIT}, *when};
+  if (futimens(entry->fd, times) != 0) return DosErrorOf(errno, true);
+  return 0;
+}
+
+}  // namespace dosfs

@@ -1,0 +1,111 @@
+// Pieces shared by the files of host/dosfs; not for use outside it.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace dosfs::detail {
+
+// Longest path DOS can name (a 79-character text plus its NUL fills DOS's buffers),
+// longest current directory, and the long-name form's limit.
+constexpr size_t kMaxPath = 79;
+constexpr size_t kMaxCurrentDir = 64;
+constexpr size_t kMaxLongPath = 259;
+
+// --- Drives and current directories (drives.cpp) -------------------------------------
+struct Drive {
+  std::string root;     // host directory, absolute, no trailing "/" except for "/"
+  std::string current;  // host path of the drive's current directory
+};
+struct State {
+  std::array<std::optional<Drive>, 26> drives;
+  char current = 'C';
+};
+State& TheState();
+Drive* DriveOf(char letter);  // nullptr when not mapped
+std::string JoinHost(std::string_view dir, std::string_view name);
+std::string HostParent(std::string_view path);
+std::string_view HostNameOf(std::string_view path);  // the last component
+// The DOS directory ("\A\B") of a host directory under a drive's root; nullopt when
+// DOS cannot name it.
+std::optional<std::string> DosDirectoryOf(const Drive& drive, const std::string& host);
+// The aliases of the components of `host` below the drive's root, as "\\A\\B" ("\\" for
+// the root); nullopt when one of them has no alias or the text grows beyond `maxLength`.
+std::optional<std::string> AliasPath(const Drive& drive, const std::string& host, size_t maxLength);
+
+// --- DOS paths (resolve.cpp) ----------------------------------------------------------
+enum class NameForm { Short, Long };
+struct Resolved {
+  char drive = 'C';
+  std::string host;        // the entry, or parent + "/" + last component when missing
+  std::string parentHost;  // the directory holding it
+  std::string lastName;    // last component as typed (empty for a drive root)
+  bool isRoot = false;     // the path names the drive's root
+};
+// 0 (the entry exists), 2 (only the last component is missing), 3, 15, 21.
+int Resolve(std::string_view path, NameForm form, Resolved& out);
+
+// --- Directory snapshots (snapshots.cpp) ----------------------------------------------
+struct Entry {
+  std::string name;   // host name
+  std::string alias;  // "NAME.EXT"; empty when none could be given
+};
+struct Snapshot {
+  uint32_t dirId = 0;
+  uint8_t generation = 0;
+  std::string hostDir;
+  int dirFd = -1;  // O_PATH descriptor for stat calls relative to the directory
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{}, ctime{};
+  int64_t takenNs = 0;
+  std::vector<Entry> entries;
+  // Built on first use.
+  std::unordered_map<std::string_view, uint32_t> byAlias, byName;
+  bool aliasIndexBuilt = false, nameIndexBuilt = false;
+  bool watched = false;  // the kernel reports changes to the directory
+  bool remote = false;  // never reused: the change times may not be known here yet
+  bool stale = false;   // this process changed the directory since
+  ~Snapshot();
+};
+// The current listing of a host directory (from the cache when it cannot have
+// changed); error 3 when it is no directory, 5 when it cannot be read.
+std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error);
+// A listing made earlier, as long as the cache still holds it.
+std::shared_ptr<Snapshot> CachedSnapshot(uint32_t dirId, uint8_t generation);
+const std::string* DirectoryOfId(uint32_t dirId);
+// Drops what is known of a directory after this process changed it.
+void ForgetDirectory(const std::string& hostDir);
+std::optional<uint32_t> FindAlias(Snapshot& snapshot, std::string_view alias);
+std::optional<uint32_t> FindName(Snapshot& snapshot, std::string_view name);
+
+// --- Attributes, dates (attributes.cpp) -----------------------------------------------
+// Attributes of a host entry whose stat data (links followed) is `st`.
+uint8_t AttributesOf(const std::string& hostPath, const struct stat& st, std::string_view name);
+uint16_t PackDate(const timespec& when);
+uint16_t PackTime(const timespec& when);
+std::optional<timespec> UnpackDateTime(uint16_t date, uint16_t time);
+bool IsReadOnly(const std::string& hostPath, const struct stat& st);
+// Back to plain attributes (a file made anew); sets archive after a change.
+void ClearStoredAttributes(const std::string& hostPath);
+void MarkArchive(const std::string& hostPath);
+
+// --- Names (aliases.cpp) ---------------------------------------------------------------
+std::string UpperAscii(std::string_view text);
+// A pattern component in its 11-character padded form ("*" fills with "?").
+std::string PadPattern(std::string_view component);
+bool MatchPadded(std::string_view pattern11, std::string_view alias);
+std::string Padded83(std::string_view alias);
+
+// --- Host file systems (volumes.cpp) --------------------------------------------------
+bool IsRemoteFileSystem(int64_t type);
+
+}  // namespace dosfs::detail

@@ -1,0 +1,174 @@
+// DOS paths to host paths.
+//
+// A DOS path is walked component by component from the drive's root or its current
+// directory, each component matched against the aliases of the directory it is in
+// (without regard to case), so that it names exactly one host entry or none. A path
+// longer than DOS can name is refused rather than cut, since a cut path can name
+// another file.
+#include <sys/stat.h>
+
+#include "host/dosfs/dosfs.h"
+#include "host/dosfs/internal.h"
+
+namespace dosfs {
+namespace detail {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The host name of one component in `dir`; error 0, 2 (no such entry) or the error of
+// listing the directory (3 when it is no directory).
+int Lookup(const std::string& dir, std::string_view component, NameForm form, std::string& name) {
+  std::string upper = UpperAscii(component);
+  bool short83 = IsValid83(upper);
+  if (short83) {
+    // An exact upper-case 8.3 host name is always its own alias: no listing needed.
+    struct stat st;
+    if (lstat(JoinHost(dir, upper).c_str(), &st) == 0) {
+      name = upper;
+      return 0;
+    }
+  }
+  if (form == NameForm::Long) {
+    struct stat st;
+    if (component.find('/') == std::string_view::npos && lstat(JoinHost(dir, component).c_str(), &st) == 0) {
+      name = std::string(component);
+      return 0;
+    }
+  }
+  if (!short83 && form == NameForm::Short) return 2;
+  int error = 0;
+  auto snapshot = SnapshotOf(dir, error);
+  if (!snapshot) return error;
+  if (short83) {
+    if (auto index = FindAlias(*snapshot, upper)) {
+      name = snapshot->entries[*index].name;
+      return 0;
+    }
+  }
+  if (form == NameForm::Long) {
+    // A long name typed in another case: taken when exactly one entry fits.
+    int found = -1;
+    for (size_t i = 0; i < snapshot->entries.size(); ++i) {
+      if (UpperAscii(snapshot->entries[i].name) != upper) continue;
+      if (found >= 0) return 2;
+      found = static_cast<int>(i);
+    }
+    if (found >= 0) {
+      name = snapshot->entries[static_cast<size_t>(found)].name;
+      return 0;
+    }
+  }
+  return 2;
+}
+
+}  // namespace
+
+int Resolve(std::string_view path, NameForm form, Resolved& out) {
+  out = Resolved{};
+  size_t nul = path.find('\0');
+  if (nul != std::string_view::npos) path = path.substr(0, nul);
+  if (path.empty()) return 2;
+  if (path.size() > (form == NameForm::Short ? kMaxPath : kMaxLongPath)) return 3;
+
+  char letter = CurrentDriveLetter();
+  if (path.size() >= 2 && path[1] == ':') {
+    letter = path[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    path.remove_prefix(2);
+  }
+  Drive* drive = DriveOf(letter);
+  if (!drive) return 15;
+  out.drive = letter;
+  if (!IsDirectory(drive->root)) return 21;
+
+  std::string host;
+  if (!path.empty() && IsSeparator(path[0])) {
+    host = drive->root;
+    path.remove_prefix(1);
+  } else {
+    std::string ignored;
+    int error = CurrentDirectoryChecked(letter, ignored);
+    if (error) return error;
+    host = drive->current;
+  }
+  // One separator at the end is allowed ("C:\DOS\"); the path then names a directory.
+  bool mustBeDirectory = false;
+  if (!path.empty() && IsSeparator(path.back())) {
+    path.remove_suffix(1);
+    mustBeDirectory = true;
+    if (path.empty() || IsSeparator(path.back())) return 3;
+  }
+
+  std::string parent = HostParent(host);
+  std::string_view last;
+  while (!path.empty()) {
+    size_t end = 0;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::string_view component = path.substr(0, end);
+    bool isLast = end == path.size();
+    path.remove_prefix(isLast ? end : end + 1);
+    if (component.empty() || HasWildcard(component)) return 3;
+    last = component;
+    if (component == ".") continue;
+    if (component == "..") {
+      if (host == drive->root) return 3;
+      host = HostParent(host);
+      continue;
+    }
+    std::string name;
+    int error = Lookup(host, component, form, name);
+    if (error == 2 && isLast && !mustBeDirectory) {
+      out.parentHost = host;
+      out.host = JoinHost(host, component);
+      out.lastName = std::string(component);
+      return 2;
+    }
+    if (error) return error == 2 ? 3 : error;
+    host = JoinHost(host, name);
+    if (!isLast && !IsDirectory(host)) return 3;
+  }
+  if (mustBeDirectory && !IsDirectory(host)) return 3;
+  out.isRoot = host == drive->root;
+  out.host = host;
+  out.parentHost = out.isRoot ? host : HostParent(host);
+  out.lastName = out.isRoot ? "" : std::string(last);
+  return 0;
+}
+
+}  // namespace detail
+
+int HostPathOf(std::string_view dosPath, std::string& hostPath) {
+  detail::Resolved resolved;
+  int error = detail::Resolve(dosPath, detail::NameForm::Short, resolved);
+  hostPath = error == 0 || error == 2 ? resolved.host : std::string();
+  return error;
+}
+
+std::optional<std::string> LongPathOf(std::string_view path) {
+  detail::Resolved resolved;
+  if (detail::Resolve(path, detail::NameForm::Long, resolved) != 0) return std::nullopt;
+  const detail::Drive& drive = *detail::DriveOf(resolved.drive);
+  std::string longPath = std::string(1, resolved.drive) + ":";
+  std::string_view below = std::string_view(resolved.host).substr(drive.root == "/" ? 0 : drive.root.size());
+  for (char c : below) longPath += c == '/' ? '\\' : c;
+  if (longPath.size() == 2) longPath += '\\';
+  return longPath;
+}
+
+std::optional<std::string> ShortPathOf(std::string_view path) {
+  detail::Resolved resolved;
+  if (detail::Resolve(path, detail::NameForm::Long, resolved) != 0) return std::nullopt;
+  auto below = detail::AliasPath(*detail::DriveOf(resolved.drive), resolved.host, detail::kMaxPath - 2);
+  if (!below) return std::nullopt;
+  return std::string(1, resolved.drive) + ":" + *below;
+}
+
+}  // namespace dosfs

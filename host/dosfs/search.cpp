@@ -1,0 +1,189 @@
+// The DOS directory search over host directories.
+//
+// The search record belongs to the caller, and DOS keeps a search's state in it, so
+// that any number of searches can run at once (the recursive walks keep one record
+// per level). Bytes 0-20 of the record hold:
+//   0-3   directory key (little-endian; keys are never reused by this process)
+//   4     generation of the directory listing the search runs on
+//   5-7   index of the next listing entry to look at (0 ".", 1 "..", then the entries)
+//   8     attribute mask
+//   9-19  the name pattern, 8 + 3 characters, "?" for any character
+//   20    bit 7: the directory is a drive root (no "." and ".."); bit 6: the volume
+//         label is still to come; bits 0-4: the drive (0 = A)
+// Entries are matched on their aliases first and only then asked for their stat data,
+// so a search walks a directory in one pass.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "host/dosfs/dosfs.h"
+#include "host/dosfs/internal.h"
+
+namespace dosfs {
+namespace {
+
+using detail::Snapshot;
+
+constexpr uint8_t kRootFlag = 0x80, kLabelFlag = 0x40;
+constexpr uint8_t kHidden = 2, kSystem = 4, kVolume = 8, kDirectory = 16;
+
+struct SearchState {
+  uint32_t dirId = 0;
+  uint8_t generation = 0;
+  uint32_t index = 0;
+  uint8_t mask = 0;
+  std::string pattern;  // 11 characters
+  uint8_t flags = 0;
+};
+
+void Store(const SearchState& s, FindBytes& r) {
+  for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<uint8_t>(s.dirId >> (8 * i));
+  r[4] = s.generation;
+  for (int i = 0; i < 3; ++i) r[static_cast<size_t>(5 + i)] = static_cast<uint8_t>(s.index >> (8 * i));
+  r[8] = s.mask;
+  for (size_t i = 0; i < 11; ++i) r[9 + i] = static_cast<uint8_t>(s.pattern[i]);
+  r[20] = s.flags;
+}
+
+SearchState Load(const FindBytes& r) {
+  SearchState s;
+  for (int i = 0; i < 4; ++i) s.dirId |= uint32_t{r[static_cast<size_t>(i)]} << (8 * i);
+  s.generation = r[4];
+  for (int i = 0; i < 3; ++i) s.index |= uint32_t{r[static_cast<size_t>(5 + i)]} << (8 * i);
+  s.mask = r[8];
+  s.pattern.assign(reinterpret_cast<const char*>(&r[9]), 11);
+  s.flags = r[20];
+  return s;
+}
+
+void Fill(FindBytes& r, uint8_t attributes, uint16_t time, uint16_t date, uint64_t size, std::string_view name) {
+  r[21] = attributes;
+  r[22] = static_cast<uint8_t>(time);
+  r[23] = static_cast<uint8_t>(time >> 8);
+  r[24] = static_cast<uint8_t>(date);
+  r[25] = static_cast<uint8_t>(date >> 8);
+  // DOS sizes are 32 bits; a bigger file reads as the largest size a caller can hold.
+  uint32_t size32 = static_cast<uint32_t>(std::min<uint64_t>(size, 0x7FFFFFFF));
+  for (int i = 0; i < 4; ++i) r[static_cast<size_t>(26 + i)] = static_cast<uint8_t>(size32 >> (8 * i));
+  for (size_t i = 30; i < 43; ++i) r[i] = 0;
+  for (size_t i = 0; i < name.size() && i < 12; ++i) r[30 + i] = static_cast<uint8_t>(name[i]);
+}
+
+// The label as a search shows it: "NAME.EXT" from its 11 characters.
+std::string LabelName(const std::string& label11) {
+  std::string base = label11.substr(0, 8), ext = label11.substr(8, 3);
+  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+  if (ext.empty()) {
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    return base;
+  }
+  return base + "." + ext;
+}
+
+bool Included(uint8_t attributes, uint8_t mask) {
+  return (attributes & (kHidden | kSystem | kDirectory) & ~mask) == 0;
+}
+
+int Advance(FindBytes& record) {
+  SearchState s = Load(record);
+  const std::string* dir = detail::DirectoryOfId(s.dirId);
+  if (!dir || s.pattern.size() != 11) return 18;
+  if (s.flags & kLabelFlag) {
+    s.flags &= static_cast<uint8_t>(~kLabelFlag);
+    Store(s, record);
+    std::string label;
+    char drive = static_cast<char>('A' + (s.flags & 31));
+    if (GetVolumeLabel(drive, label) == 0 && detail::MatchPadded(s.pattern, LabelName(label))) {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      Fill(record, kVolume, detail::PackTime(now), detail::PackDate(now), 0, LabelName(label));
+      return 0;
+    }
+  }
+  if (s.mask == kVolume) return 18;  // a label search finds the label only
+  auto snapshot = detail::CachedSnapshot(s.dirId, s.generation);
+  if (!snapshot) {
+    // The listing went out of the cache: go on in a fresh one from the same place.
+    int error = 0;
+    snapshot = detail::SnapshotOf(*dir, error);
+    if (!snapshot) return 18;
+    s.generation = snapshot->generation;
+  }
+  const size_t end = snapshot->entries.size() + 2;
+  while (s.index < end && s.index < 0xFFFFFF) {
+    uint32_t i = s.index++;
+    std::string_view alias;
+    std::string host;
+    std::string_view name;
+    struct stat st;
+    if (i < 2) {
+      if (s.flags & kRootFlag) continue;
+      alias = i == 0 ? "." : "..";
+      if (!detail::MatchPadded(s.pattern, alias)) continue;
+      host = i == 0 ? *dir : detail::HostParent(*dir);
+      if (stat(host.c_str(), &st) != 0) continue;
+      name = alias;
+    } else {
+      const detail::Entry& entry = snapshot->entries[i - 2];
+      if (entry.alias.empty() || !detail::MatchPadded(s.pattern, entry.alias)) continue;
+      alias = entry.alias;
+      name = entry.name;
+      // Links show as what they point to; a dangling one as itself, so it can go.
+      if (fstatat(snapshot->dirFd, entry.name.c_str(), &st, 0) != 0 &&
+          fstatat(snapshot->dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        continue;  // gone since the listing was made
+      host = detail::JoinHost(*dir, entry.name);
+    }
+    uint8_t attributes = detail::AttributesOf(host, st, name);
+    if (!Included(attributes, s.mask)) continue;
+    uint64_t size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    Fill(record, attributes, detail::PackTime(st.st_mtim), detail::PackDate(st.st_mtim), size, alias);
+    Store(s, record);
+    return 0;
+  }
+  s.index = 0xFFFFFF;
+  Store(s, record);
+  return 18;
+}
+
+}  // namespace
+
+int FindFirst(FindBytes& record, std::string_view pattern, int attributeMask) {
+  size_t nul = pattern.find('\0');
+  if (nul != std::string_view::npos) pattern = pattern.substr(0, nul);
+  SearchState s;
+  s.pattern = std::string(11, ' ');
+  Store(s, record);  // a failed search leaves nothing to go on with
+  if (pattern.empty()) return 2;
+  if (pattern.size() > detail::kMaxPath) return 3;
+  size_t cut = pattern.find_last_of("\\/");
+  if (cut == std::string_view::npos && pattern.size() >= 2 && pattern[1] == ':') cut = 1;
+  std::string directory(cut == std::string_view::npos ? "" : pattern.substr(0, cut + 1));
+  std::string_view name = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
+  if (name.empty()) return 3;
+  detail::Resolved where;
+  int error = detail::Resolve(directory + ".", detail::NameForm::Short, where);
+  if (error == 2) return 3;
+  if (error) return error;
+  int snapshotError = 0;
+  auto snapshot = detail::SnapshotOf(where.host, snapshotError);
+  if (!snapshot) return snapshotError;
+  bool wild = name.find_first_of("*?") != std::string_view::npos;
+  s.pattern = detail::PadPattern(name);
+  if (s.pattern.empty()) return wild ? 18 : 2;
+  s.dirId = snapshot->dirId;
+  s.generation = snapshot->generation;
+  s.mask = static_cast<uint8_t>(attributeMask);
+  s.flags = static_cast<uint8_t>(where.drive - 'A');
+  if (where.isRoot) s.flags |= kRootFlag;
+  if (where.isRoot && (s.mask & kVolume)) s.flags |= kLabelFlag;
+  Store(s, record);
+  error = Advance(record);
+  if (error == 18 && !wild) return 2;
+  return error;
+}
+
+int FindNext(FindBytes& record) { return Advance(record); }
+
+}  // namespace dosfs

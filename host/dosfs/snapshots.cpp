@@ -1,0 +1,302 @@
+// Listings of host directories with their aliases, kept for a while.
+//
+// The panes list directories through the directory search all day, and every path
+// is resolved through the aliases of each directory on its way; listing a directory
+// once and reusing the listing while the directory cannot have changed keeps both
+// fast. A listing is reused while the kernel reports no change to the directory
+// (inotify) and the path still leads to the same directory. Where no watch can be
+// had, a listing is reused only when the directory's change times are the same and
+// the listing was taken well after the last change, since a change made within the
+// file system's time granularity does not move the change time. Remote file systems,
+// where other machines change directories unseen, are always read anew.
+// A search keeps the listing it started on even after the directory changes, as a DOS
+// search keeps its place in the directory.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <list>
+
+#include "host/dosfs/dosfs.h"
+#include "host/dosfs/internal.h"
+
+namespace dosfs::detail {
+namespace {
+
+constexpr size_t kMaxSnapshots = 64;
+constexpr size_t kMaxCachedEntries = 400000;
+// Wider than the coarsest change-time granularity of local file systems (FAT: 2 s).
+constexpr int64_t kSettleNs = 3'000'000'000;
+
+struct Cache {
+  std::list<std::shared_ptr<Snapshot>> recent;  // most recently used first
+  size_t entries = 0;
+  std::unordered_map<std::string, uint32_t> ids;
+  std::vector<std::string> dirs{""};  // id 0 is no directory
+  std::vector<uint8_t> generations{0};
+  // Directory watches: one per directory with listings in the cache.
+  int watchFd = -2;  // -2 not tried yet, -1 not available
+  std::unordered_map<int, uint32_t> dirOfWatch;
+  std::unordered_map<uint32_t, int> watchOfDir;
+};
+
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
+}
+
+int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool IsRemote(int fd) {
+  struct statfs fs;
+  return fstatfs(fd, &fs) != 0 || IsRemoteFileSystem(static_cast<int64_t>(fs.f_type));
+}
+
+uint32_t IdOf(const std::string& hostDir) {
+  Cache& cache = TheCache();
+  auto found = cache.ids.find(hostDir);
+  if (found != cache.ids.end()) return found->second;
+  uint32_t id = static_cast<uint32_t>(cache.dirs.size());
+  cache.ids.emplace(hostDir, id);
+  cache.dirs.push_back(hostDir);
+  cache.generations.push_back(0);
+  return id;
+}
+
+void MarkStale(Cache& cache, uint32_t dirId) {
+  for (auto& s : cache.recent)
+    if (s->dirId == dirId || dirId == 0) s->stale = true;
+}
+
+int WatchFd(Cache& cache) {
+  if (cache.watchFd == -2) {
+    cache.watchFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (cache.watchFd < 0) cache.watchFd = -1;
+  }
+  return cache.watchFd;
+}
+
+// Takes in what the kernel reported since the last look.
+void Drain(Cache& cache) {
+  if (cache.watchFd < 0) return;
+  alignas(inotify_event) char buffer[8192];
+  for (;;) {
+    ssize_t n = read(cache.watchFd, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->mask & IN_Q_OVERFLOW) {
+        MarkStale(cache, 0);
+        continue;
+      }
+      auto dir = cache.dirOfWatch.find(event->wd);
+      if (dir == cache.dirOfWatch.end()) continue;
+      MarkStale(cache, dir->second);
+      if (event->mask & IN_IGNORED) {
+        cache.watchOfDir.erase(dir->second);
+        cache.dirOfWatch.erase(dir);
+      }
+    }
+  }
+}
+
+bool Watch(Cache& cache, uint32_t dirId, const std::string& hostDir) {
+  if (cache.watchOfDir.count(dirId)) return true;
+  int fd = WatchFd(cache);
+  if (fd < 0) return false;
+  int wd = inotify_add_watch(fd, hostDir.c_str(),
+                             IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                 IN_MOVE_SELF | IN_ONLYDIR);
+  if (wd < 0) return false;
+  cache.dirOfWatch[wd] = dirId;
+  cache.watchOfDir[dirId] = wd;
+  return true;
+}
+
+void Unwatch(Cache& cache, uint32_t dirId) {
+  for (auto& s : cache.recent)
+    if (s->dirId == dirId) return;  // still has a listing in the cache
+  auto found = cache.watchOfDir.find(dirId);
+  if (found == cache.watchOfDir.end()) return;
+  inotify_rm_watch(cache.watchFd, found->second);
+  cache.dirOfWatch.erase(found->second);
+  cache.watchOfDir.erase(found);
+}
+
+void Evict(Cache& cache) {
+  while (cache.recent.size() > kMaxSnapshots ||
+         (cache.entries > kMaxCachedEntries && cache.recent.size() > 1)) {
+    uint32_t dirId = cache.recent.back()->dirId;
+    cache.entries -= cache.recent.back()->entries.size();
+    cache.recent.pop_back();
+    Unwatch(cache, dirId);
+  }
+}
+
+std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int& error) {
+  auto snapshot = std::make_shared<Snapshot>();
+  // The watch comes first, so that a change made while the listing is read is seen.
+  snapshot->watched = Watch(TheCache(), dirId, hostDir);
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  snapshot->takenNs = Nanoseconds(now);
+  snapshot->dirFd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (snapshot->dirFd < 0) {
+    error = errno == ENOTDIR || errno == ENOENT ? 3 : DosErrorOf(errno, false);
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(snapshot->dirFd, &st) != 0) {
+    error = DosErrorOf(errno, false);
+    return nullptr;
+  }
+  snapshot->dev = st.st_dev;
+  snapshot->ino = st.st_ino;
+  snapshot->mtime = st.st_mtim;
+  snapshot->ctime = st.st_ctim;
+  snapshot->hostDir = hostDir;
+  int listFd = dup(snapshot->dirFd);
+  DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
+  if (!dir) {
+    if (listFd >= 0) close(listFd);
+    error = DosErrorOf(errno, false);
+    return nullptr;
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (dirent* d = readdir(dir)) {
+    std::string_view name = d->d_name;
+    if (name == "." || name == "..") continue;
+    names.emplace_back(name);
+  }
+  int readError = errno;
+  closedir(dir);
+  if (readError) {
+    error = DosErrorOf(readError, false);
+    return nullptr;
+  }
+  int fd = snapshot->dirFd;
+  auto aliases = ComputeAliases(names, [&names, fd](size_t i) -> uint64_t {
+    struct statx sx;
+    if (statx(fd, names[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_INO, &sx) != 0)
+      return UINT64_MAX;
+    if (sx.stx_mask & STATX_BTIME)
+      return static_cast<uint64_t>(sx.stx_btime.tv_sec) * 1'000'000'000u + sx.stx_btime.tv_nsec;
+    return sx.stx_ino;
+  });
+  snapshot->entries.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    snapshot->entries.push_back(Entry{std::move(names[i]), std::move(aliases[i])});
+  snapshot->remote = IsRemote(snapshot->dirFd);
+  error = 0;
+  return snapshot;
+}
+
+bool StillCurrent(const Snapshot& snapshot) {
+  if (snapshot.remote || snapshot.stale) return false;
+  struct stat st;
+  if (stat(snapshot.hostDir.c_str(), &st) != 0 || st.st_dev != snapshot.dev || st.st_ino != snapshot.ino)
+    return false;
+  if (snapshot.watched) return true;
+  return snapshot.takenNs > Nanoseconds(snapshot.mtime) + kSettleNs && SameTime(st.st_mtim, snapshot.mtime) &&
+         SameTime(st.st_ctim, snapshot.ctime);
+}
+
+}  // namespace
+
+Snapshot::~Snapshot() {
+  if (dirFd >= 0) close(dirFd);
+}
+
+std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error) {
+  Cache& cache = TheCache();
+  uint32_t id = IdOf(hostDir);
+  Drain(cache);
+  for (auto it = cache.recent.begin(); it != cache.recent.end(); ++it) {
+    if ((*it)->dirId != id || (*it)->generation != cache.generations[id]) continue;
+    if (!StillCurrent(**it)) break;
+    cache.recent.splice(cache.recent.begin(), cache.recent, it);
+    error = 0;
+    return cache.recent.front();
+  }
+  auto snapshot = Build(hostDir, id, error);
+  if (!snapshot) {
+    Unwatch(cache, id);
+    return nullptr;
+  }
+  snapshot->dirId = id;
+  snapshot->generation = ++cache.generations[id];
+  // An older listing of this directory with the same generation number would be
+  // mistaken for this one by a search that began on it.
+  cache.recent.remove_if([&](const std::shared_ptr<Snapshot>& s) {
+    bool drop = s->dirId == id && s->generation == snapshot->generation;
+    if (drop) cache.entries -= s->entries.size();
+    return drop;
+  });
+  cache.recent.push_front(snapshot);
+  cache.entries += snapshot->entries.size();
+  Evict(cache);
+  return snapshot;
+}
+
+std::shared_ptr<Snapshot> CachedSnapshot(uint32_t dirId, uint8_t generation) {
+  Cache& cache = TheCache();
+  for (auto it = cache.recent.begin(); it != cache.recent.end(); ++it) {
+    if ((*it)->dirId == dirId && (*it)->generation == generation) {
+      cache.recent.splice(cache.recent.begin(), cache.recent, it);
+      return cache.recent.front();
+    }
+  }
+  return nullptr;
+}
+
+const std::string* DirectoryOfId(uint32_t dirId) {
+  const Cache& cache = TheCache();
+  if (dirId == 0 || dirId >= cache.dirs.size()) return nullptr;
+  return &cache.dirs[dirId];
+}
+
+void ForgetDirectory(const std::string& hostDir) {
+  Cache& cache = TheCache();
+  auto found = cache.ids.find(hostDir);
+  if (found == cache.ids.end()) return;
+  for (auto& s : cache.recent)
+    if (s->dirId == found->second) s->stale = true;
+}
+
+std::optional<uint32_t> FindAlias(Snapshot& snapshot, std::string_view alias) {
+  if (!snapshot.aliasIndexBuilt) {
+    snapshot.byAlias.reserve(snapshot.entries.size());
+    for (uint32_t i = 0; i < snapshot.entries.size(); ++i)
+      if (!snapshot.entries[i].alias.empty()) snapshot.byAlias.emplace(snapshot.entries[i].alias, i);
+    snapshot.aliasIndexBuilt = true;
+  }
+  auto found = snapshot.byAlias.find(alias);
+  if (found == snapshot.byAlias.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<uint32_t> FindName(Snapshot& snapshot, std::string_view name) {
+  if (!snapshot.nameIndexBuilt) {
+    snapshot.byName.reserve(snapshot.entries.size());
+    for (uint32_t i = 0; i < snapshot.entries.size(); ++i)
+      snapshot.byName.emplace(snapshot.entries[i].name, i);
+    snapshot.nameIndexBuilt = true;
+  }
+  auto found = snapshot.byName.find(name);
+  if (found == snapshot.byName.end()) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace dosfs::detail

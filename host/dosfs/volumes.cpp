@@ -1,0 +1,217 @@
+// Drives as volumes: free space, kind, label and serial number.
+//
+// A volume is the host file system that holds a drive's root. Its serial number comes
+// from the file system's id; a label the user sets is kept by this layer in its own
+// state directory ($XDG_STATE_HOME/nx4, else ~/.local/state/nx4), in the file
+// "labels", one line per label: the drive letter, the file system id in hex, and the
+// 11 characters of the label, separated by one blank.
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "host/dosfs/dosfs.h"
+#include "host/dosfs/internal.h"
+
+namespace dosfs {
+namespace detail {
+
+bool IsRemoteFileSystem(int64_t type) {
+  switch (static_cast<uint32_t>(type)) {
+    case 0x6969:      // NFS
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x517B:      // SMB
+    case 0x65735546:  // FUSE (sshfs and the like)
+    case 0x564C:      // NCP
+    case 0x01021997:  // 9P
+    case 0x73757245:  // Coda
+    case 0x5346414F:  // AFS
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace detail
+
+namespace {
+
+// The root of a mapped drive that is there: 0, 15 or 21.
+int ReadyRoot(char drive, std::string& root) {
+  auto mapped = DriveRoot(drive);
+  if (!mapped) return 15;
+  struct stat st;
+  if (stat(mapped->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 21;
+  root = *mapped;
+  return 0;
+}
+
+std::optional<uint64_t> FileSystemId(const std::string& root) {
+  struct statfs fs;
+  if (statfs(root.c_str(), &fs) != 0) return std::nullopt;
+  uint64_t id = (static_cast<uint64_t>(static_cast<uint32_t>(fs.f_fsid.__val[0])) << 32) |
+                static_cast<uint32_t>(fs.f_fsid.__val[1]);
+  if (id == 0) {
+    struct stat st;
+    if (stat(root.c_str(), &st) != 0) return std::nullopt;
+    id = static_cast<uint64_t>(st.st_dev);
+  }
+  return id;
+}
+
+std::string StateDirectory() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && *state == '/') return std::string(state) + "/nx4";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/tmp") + "/.local/state/nx4";
+}
+
+std::string LabelKey(char drive, uint64_t fsid) {
+  char key[32];
+  std::snprintf(key, sizeof key, "%c %016llx ", drive, static_cast<unsigned long long>(fsid));
+  return key;
+}
+
+std::vector<std::string> LabelLines() {
+  std::vector<std::string> lines;
+  std::ifstream in(StateDirectory() + "/labels", std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+bool WriteLabelLines(const std::vector<std::string>& lines) {
+  std::string dir = StateDirectory();
+  // Make the state directory and its parents as needed.
+  for (size_t i = 1; i <= dir.size(); ++i)
+    if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0755);
+  std::string file = dir + "/labels", temp = file + ".new";
+  FILE* out = std::fopen(temp.c_str(), "wb");
+  if (!out) return false;
+  bool ok = true;
+  for (const auto& line : lines) ok = std::fputs(line.c_str(), out) >= 0 && std::fputc('\n', out) != EOF && ok;
+  ok = std::fclose(out) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), file.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+char Letter(char drive) {
+  return drive >= 'a' && drive <= 'z' ? static_cast<char>(drive - 'a' + 'A') : drive;
+}
+
+}  // namespace
+
+int DiskFree(char drive, FreeSpace& space) {
+  space = FreeSpace{};
+  std::string root;
+  if (int error = ReadyRoot(drive, root)) return error;
+  struct statvfs vfs;
+  if (statvfs(root.c_str(), &vfs) != 0) return DosErrorOf(errno, false);
+  uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+  uint64_t sectors = unit >= 512 ? unit / 512 : 1;
+  uint64_t total = vfs.f_blocks * unit / (sectors * 512);
+  uint64_t free = vfs.f_bavail * unit / (sectors * 512);
+  // Bigger clusters until the counts fit in 32 bits, as large DOS volumes do.
+  while (total > UINT32_MAX && sectors < 32768) {
+    sectors *= 2;
+    total /= 2;
+    free /= 2;
+  }
+  space.totalClusters = static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
+  space.freeClusters = static_cast<uint32_t>(std::min<uint64_t>(free, UINT32_MAX));
+  space.bytesPerSector = 512;
+  space.sectorsPerCluster = static_cast<int>(sectors);
+  return 0;
+}
+
+int DriveKind(char drive, DriveKindInfo& kind) {
+  kind = DriveKindInfo{};
+  std::string root;
+  if (int error = ReadyRoot(drive, root)) return error;
+  struct statfs fs;
+  if (statfs(root.c_str(), &fs) != 0) return DosErrorOf(errno, false);
+  kind.remote = detail::IsRemoteFileSystem(static_cast<int64_t>(fs.f_type));
+  struct stat st;
+  if (!kind.remote && stat(root.c_str(), &st) == 0) {
+    // The block device's "removable" flag; a partition has it on its disk, one up.
+    char base[64];
+    std::snprintf(base, sizeof base, "/sys/dev/block/%u:%u", major(st.st_dev), minor(st.st_dev));
+    for (const char* tail : {"/removable", "/../removable"}) {
+      std::ifstream in(std::string(base) + tail);
+      char flag = 0;
+      if (in.get(flag)) {
+        kind.removable = flag == '1';
+        break;
+      }
+    }
+  }
+  return 0;
+}
+
+int GetVolumeLabel(char drive, std::string& label11) {
+  label11.clear();
+  std::string root;
+  if (int error = ReadyRoot(drive, root)) return error;
+  auto fsid = FileSystemId(root);
+  if (!fsid) return 18;
+  std::string key = LabelKey(Letter(drive), *fsid);
+  for (const auto& line : LabelLines()) {
+    if (line.size() == key.size() + 11 && line.compare(0, key.size(), key) == 0) {
+      label11 = line.substr(key.size());
+      return 0;
+    }
+  }
+  return 18;
+}
+
+int SetVolumeLabel(char drive, std::string_view label11) {
+  std::string root;
+  if (int error = ReadyRoot(drive, root)) return error;
+  if (label11.size() != 11 || label11.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos)
+    return 13;
+  auto fsid = FileSystemId(root);
+  if (!fsid) return 31;
+  std::string key = LabelKey(Letter(drive), *fsid);
+  std::vector<std::string> lines;
+  for (auto& line : LabelLines())
+    if (line.compare(0, key.size(), key) != 0) lines.push_back(line);
+  lines.push_back(key + std::string(label11));
+  return WriteLabelLines(lines) ? 0 : 29;
+}
+
+int DeleteVolumeLabel(char drive) {
+  std::string root;
+  if (int error = ReadyRoot(drive, root)) return error;
+  auto fsid = FileSystemId(root);
+  if (!fsid) return 18;
+  std::string key = LabelKey(Letter(drive), *fsid);
+  std::vector<std::string> lines;
+  bool found = false;
+  for (auto& line : LabelLines()) {
+    if (line.compare(0, key.size(), key) == 0) found = true;
+    else lines.push_back(line);
+  }
+  if (!found) return 18;
+  return WriteLabelLines(lines) ? 0 : 29;
+}
+
+uint32_t VolumeSerial(char drive) {
+  std::string root;
+  if (ReadyRoot(drive, root) != 0) return 0;
+  auto fsid = FileSystemId(root);
+  if (!fsid) return 0;
+  uint32_t serial = static_cast<uint32_t>(*fsid >> 32) ^ static_cast<uint32_t>(*fsid);
+  return serial ? serial : 1;
+}
+
+}  // namespace dosfs

@@ -1,0 +1,182 @@
+// The 8.3 aliases of host names: which names keep their own, what the others get,
+// and that every alias leads back to its own entry and stays put.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "common/dos_services.h"
+#include "host/dosfs/dosfs.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+const std::regex kGenerated(R"([A-Z0-9_!#$%&'()@^`{}~-]{1,3}~[0-9A-Z]{4}(\.[A-Z0-9_!#$%&'()@^`{}~-]{1,3})?)");
+
+std::vector<std::string> Aliases(const std::vector<std::string>& names) {
+  return dosfs::ComputeAliases(names, [](size_t i) { return uint64_t{i}; });
+}
+
+std::string AliasIn(const std::vector<std::string>& names, const std::string& name) {
+  auto aliases = Aliases(names);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return aliases[i];
+  return "";
+}
+
+TEST(Aliases, WhichNamesKeepTheirOwn) {
+  struct Case {
+    const char* name;
+    const char* alias;  // nullptr: a generated alias
+  } cases[] = {
+      {"README.TXT", "README.TXT"}, {"readme.txt", "README.TXT"}, {"Makefile", "MAKEFILE"},
+      {"A", "A"},                   {"NX4MAIN.EXE", "NX4MAIN.EXE"}, {"$DATA%.~1~", "$DATA%.~1~"},
+      {"ABCDEFGH.IJK", "ABCDEFGH.IJK"}, {"{a}(b)-@.^_`", "{A}(B)-@.^_`"},
+      {"ABCDEFGHI", nullptr},       {"name.text", nullptr},       {"a b.txt", nullptr},
+      {"semi;colon", nullptr},      {"x+y", nullptr},             {"quote\"d", nullptr},
+      {"a.b.c", nullptr},           {".bashrc", nullptr},         {"NAME.", nullptr},
+      {"caf\xc3\xa9.txt", nullptr}, {"...", nullptr},             {"[x]", nullptr},
+      {"archive.tar.gz", nullptr},  {"=", nullptr},               {" lead", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string alias = AliasIn({c.name}, c.name);
+    if (c.alias) {
+      EXPECT_EQ(alias, c.alias) << c.name;
+    } else {
+      EXPECT_TRUE(std::regex_match(alias, kGenerated)) << c.name << " -> " << alias;
+      EXPECT_TRUE(dosfs::IsValid83(alias)) << alias;
+    }
+  }
+  // The basis and extension come from the name.
+  EXPECT_EQ(AliasIn({"archive.tar.gz"}, "archive.tar.gz").substr(0, 4), "ARC~");
+  EXPECT_EQ(AliasIn({"archive.tar.gz"}, "archive.tar.gz").substr(8), ".GZ");
+  EXPECT_EQ(AliasIn({".bashrc"}, ".bashrc").substr(0, 4), "BAS~");
+  EXPECT_EQ(AliasIn({"caf\xc3\xa9.txt"}, "caf\xc3\xa9.txt").substr(0, 4), "CAF~");
+}
+
+TEST(Aliases, CaseVariantsNeverShareAnAlias) {
+  // An exact upper-case name keeps its alias; a variant that would share it yields.
+  auto two = Aliases({"readme.txt", "README.TXT"});
+  EXPECT_EQ(two[1], "README.TXT");
+  EXPECT_TRUE(std::regex_match(two[0], kGenerated)) << two[0];
+  // Two variants without an exact name: neither takes the upper-case form.
+  auto variants = Aliases({"Readme.txt", "readme.txt"});
+  EXPECT_NE(variants[0], "README.TXT");
+  EXPECT_NE(variants[1], "README.TXT");
+  EXPECT_NE(variants[0], variants[1]);
+}
+
+TEST(Aliases, GeneratedAliasesDependOnTheNameAlone) {
+  std::vector<std::string> names = {"Long File Name.txt", "another long one.doc", ".profile"};
+  auto alone = Aliases(names);
+  std::vector<std::string> crowd = names;
+  for (int i = 0; i < 300; ++i) crowd.push_back("neighbour number " + std::to_string(i) + ".txt");
+  auto together = Aliases(crowd);
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(together[i], alone[i]) << names[i];
+}
+
+TEST(Aliases, CollisionsGoToTheYounger) {
+  // Many names with one basis and extension: some first choices meet.
+  std::vector<std::string> names;
+  for (int i = 0; i < 20000; ++i) names.push_back("collide " + std::to_string(i) + ".txt");
+  auto aliases = Aliases(names);
+  std::set<std::string> unique(aliases.begin(), aliases.end());
+  EXPECT_EQ(unique.size(), names.size());
+  EXPECT_EQ(unique.count(""), 0u);
+  // Ages are the index: adding younger names never moves an older one's alias.
+  std::vector<std::string> more = names;
+  for (int i = 0; i < 5000; ++i) more.push_back("collide late " + std::to_string(i) + ".txt");
+  auto after = Aliases(more);
+  for (size_t i = 0; i < names.size(); ++i) ASSERT_EQ(after[i], aliases[i]) << names[i];
+}
+
+class AliasDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("NX_DRIVES", ("C=" + t.root()).c_str(), 1);
+    unsetenv("NX_SESSION");
+    dosfs::Init();
+  }
+  std::map<std::string, std::string> Listing(const std::string& dir) {
+    std::map<std::string, std::string> byAlias;
+    FindRecord record;
+    for (int e = FindFirst(record, dir + "\\*.*", 55); e == 0; e = FindNext(record)) {
+      std::string alias = FoundName(record);
+      if (alias == "." || alias == "..") continue;
+      std::string host;
+      EXPECT_EQ(dosfs::HostPathOf(dir + "\\" + alias, host), 0) << alias;
+      EXPECT_TRUE(byAlias.emplace(alias, host).second) << "alias twice: " << alias;
+    }
+    return byAlias;
+  }
+  nxtest::TempTree t;
+};
+
+TEST_F(AliasDirectory, AwkwardNamesResolveToThemselves) {
+  std::vector<std::string> names = {
+      "readme.txt", "README.TXT", "Readme.Txt", "a b c.txt", "semi;colon", "per%cent", "dol$lar",
+      "quo\"te", "it's", "caf\xc3\xa9", "\xff\xfe", ".hidden", "..dots", "x.tar.gz", "UPPER.TXT",
+      "lower", "name.", "trailing ", "ABCDEFGHI.TXT",
+  };
+  for (const auto& name : names) t.write("D/" + name, name);
+  auto listing = Listing("C:\\D");
+  ASSERT_EQ(listing.size(), names.size());
+  std::set<std::string> reached;
+  for (const auto& [alias, host] : listing) {
+    EXPECT_NE(alias[0], '.') << alias;
+    EXPECT_TRUE(dosfs::IsValid83(alias)) << alias;
+    // The alias opens its own file: each file holds its own name.
+    std::string contents;
+    EXPECT_EQ(ReadWholeFile("C:\\D\\" + alias, contents), 0) << alias;
+    EXPECT_EQ(t.path("D/" + contents), host) << alias;
+    reached.insert(contents);
+    // The host path leads back to the same DOS path.
+    EXPECT_EQ(dosfs::DosPathOf(host).value_or("?"), "C:\\D\\" + alias);
+  }
+  EXPECT_EQ(reached.size(), names.size());
+  EXPECT_EQ(listing.at("README.TXT"), t.path("D/README.TXT"));
+  EXPECT_EQ(listing.at("UPPER.TXT"), t.path("D/UPPER.TXT"));
+  EXPECT_EQ(listing.at("LOWER"), t.path("D/lower"));
+}
+
+TEST_F(AliasDirectory, ThousandsOfLongNamesStayPut) {
+  for (int i = 0; i < 5000; ++i) t.write("L/a rather long file name number " + std::to_string(i) + ".text", "");
+  auto before = Listing("C:\\L");
+  ASSERT_EQ(before.size(), 5000u);
+  for (int i = 0; i < 1000; ++i) t.write("L/a rather long file name, added later " + std::to_string(i) + ".text", "");
+  auto after = Listing("C:\\L");
+  ASSERT_EQ(after.size(), 6000u);
+  for (const auto& [alias, host] : before) {
+    auto found = after.find(alias);
+    ASSERT_NE(found, after.end()) << alias;
+    EXPECT_EQ(found->second, host) << alias;
+  }
+}
+
+TEST_F(AliasDirectory, DestructiveOperationsReachOnlyTheirEntry) {
+  t.write("K/readme.txt", "lower");
+  std::string alias;
+  {
+    FindRecord record;
+    ASSERT_EQ(FindFirst(record, "C:\\K\\*.*", 0), 0);
+    alias = FoundName(record);
+  }
+  EXPECT_EQ(alias, "README.TXT");
+  // A case variant appears: the old alias now names the new, exact file, and the
+  // older one answers to a generated alias; no name reaches two files.
+  t.write("K/README.TXT", "upper");
+  auto listing = Listing("C:\\K");
+  ASSERT_EQ(listing.size(), 2u);
+  EXPECT_EQ(listing.at("README.TXT"), t.path("K/README.TXT"));
+  for (const auto& [a, host] : listing) {
+    if (a == "README.TXT") continue;
+    EXPECT_EQ(DeleteFile("C:\\K\\" + a), 0);
+  }
+  EXPECT_EQ(t.read("K/README.TXT"), "upper");
+  EXPECT_FALSE(t.exists("K/readme.txt"));
+}
+
+}  // namespace
