@@ -30,8 +30,17 @@
 namespace dosfs {
 namespace detail {
 
-State& TheState() {
+namespace {
+State& RawState() {
   static State state;
+  return state;
+}
+}  // namespace
+
+// A program that uses a service before StartServices still gets the drive map.
+State& TheState() {
+  State& state = RawState();
+  if (!state.initialized) Init();
   return state;
 }
 
@@ -223,7 +232,8 @@ std::optional<std::string> DosDirectoryOf(const Drive& drive, const std::string&
 using namespace detail;
 
 void Init() {
-  State& state = TheState();
+  State& state = RawState();
+  state.initialized = true;
   ReadDriveMap(state);
   std::string cwd = AbsoluteHostPath(".");
   char holder = DriveHolding(state, cwd);

@@ -28,6 +28,7 @@ struct Drive {
 struct State {
   std::array<std::optional<Drive>, 26> drives;
   char current = 'C';
+  bool initialized = false;
 };
 State& TheState();
 Drive* DriveOf(char letter);  // nullptr when not mapped
