@@ -1,0 +1,27 @@
+// The relaunch loop. The file manager never runs a program while it stays in memory:
+// it writes the command into "NX.BAT" (which started it), ends, and the command
+// interpreter runs the command and starts it again with SET. The interpreter resumes
+// "NX.BAT" at the byte behind line 3 (the line that started the program), so that line
+// must be of one length in both forms of the file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Rewrites "NX.BAT": the idle form for an empty list (the batch ends behind the
+// program), else the command form with one line per ";"-separated command and a jump
+// back to the start. A ";" inside double quotes belongs to its command. 0 or an error.
+int WriteRelaunchBatch(std::string_view commands);
+
+// The command, with "CALL " in front when it names a batch file (so that the batch
+// file returns to "NX.BAT" and the program is started again).
+std::string BatchCallPrefix(std::string_view command);
+
+// Leaves the program to run `command` (a template, possibly several commands separated
+// by ";") for the entry `entryName` of the current pane, the other pane showing
+// `otherDir`. Returns only when nothing is left to run after expansion.
+void RunOutside(std::string_view command, std::string_view entryName, std::string_view otherDir);
+
+// The eight files of the program that the final exit removes.
+inline constexpr std::string_view kTemporaryFiles[] = {
+    "DIR0.IDX", "DIR1.IDX", "DIR0.DIR", "DIR1.DIR", "NX40.TAG", "NX41.TAG", "NX4.TMP", "NX4TMP.BAT"};

@@ -1,0 +1,247 @@
+// Batch files as DOS runs them: one line at a time, the file reopened for every line so
+// that a program may rewrite the running file and the interpreter goes on at the byte
+// where it stopped (the relaunch loop of the file manager rests on this).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "host/dosfs/dosfs.h"
+#include "host/shell/commands.h"
+#include "host/shell/interpreter.h"
+#include "host/shell/line.h"
+#include "host/shell/programs.h"
+
+namespace shell {
+namespace {
+
+enum class LineRead { Line, End, Missing };
+
+// Reads the line that starts at byte `position` (CR LF, LF or the end ends it; a
+// CTRL+Z ends the file, as it does for DOS); `position` moves behind it.
+LineRead ReadBatchLine(const std::string& hostPath, int64_t& position, std::string& line) {
+  line.clear();
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return LineRead::Missing;
+  char buffer[512];
+  bool any = false;
+  for (;;) {
+    ssize_t n = pread(fd, buffer, sizeof buffer, position);
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      char c = buffer[i];
+      if (c == 0x1a) {  // the rest of the file is not read
+        close(fd);
+        position = INT64_MAX / 2;
+        return any ? LineRead::Line : LineRead::End;
+      }
+      ++position;
+      any = true;
+      if (c == '\n') {
+        close(fd);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return LineRead::Line;
+      }
+      line += c;
+    }
+  }
+  close(fd);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any ? LineRead::Line : LineRead::End;
+}
+
+// The label a line defines (":LOOP" -> "LOOP"), upper case; "" for other lines.
+std::string LabelOf(std::string_view line) {
+  std::string text = TrimBlanks(line);
+  if (text.empty() || text[0] != ':') return "";
+  size_t i = 1;
+  while (i < text.size() && (text[i] == ' ' || text[i] == ':')) ++i;
+  size_t end = text.find_first_of(" \t", i);
+  return UpperAscii(text.substr(i, end == std::string::npos ? std::string::npos : end - i));
+}
+
+void Goto(BatchFrame& frame, std::string_view tail) {
+  std::string label = TrimBlanks(tail);
+  while (!label.empty() && label[0] == ':') label.erase(0, 1);
+  size_t end = label.find_first_of(" \t");
+  if (end != std::string::npos) label.resize(end);
+  label = UpperAscii(label);
+  int64_t position = 0;
+  std::string line;
+  while (!label.empty() && ReadBatchLine(frame.hostPath, position, line) == LineRead::Line) {
+    if (LabelOf(line) == label) {
+      frame.position = position;
+      return;
+    }
+  }
+  SayError("Label not found");
+  frame.ended = true;
+}
+
+void RunBatchProgram(Session& session, const Program& program, const std::string& word,
+                     std::string_view tail, BatchFrame* frame, bool called) {
+  std::vector<std::string> params{word};
+  for (std::string& p : SplitBatchParameters(tail)) params.push_back(std::move(p));
+  if (frame && !called) {
+    // Without CALL control passes to the other batch file for good.
+    frame->chained = true;
+    frame->chainHost = program.hostPath;
+    frame->chainDos = program.dosPath;
+    frame->chainParams = std::move(params);
+    return;
+  }
+  RunBatchFile(session, program.hostPath, program.dosPath, std::move(params));
+}
+
+void RunExpanded(Session& session, std::string_view text, BatchFrame* frame, bool called);
+
+// "IF [NOT] ERRORLEVEL n", "IF [NOT] EXIST file", "IF [NOT] one==two", then a command.
+void RunIf(Session& session, std::string_view tail, BatchFrame* frame) {
+  std::string rest = TrimBlanks(tail);
+  auto nextWord = [&rest]() {
+    size_t end = rest.find_first_of(" \t");
+    std::string word = rest.substr(0, end);
+    rest = end == std::string::npos ? "" : TrimBlanks(rest.substr(end));
+    return word;
+  };
+  bool negate = false;
+  if (UpperAscii(rest.substr(0, 4)) == "NOT " || UpperAscii(rest.substr(0, 4)) == "NOT\t") {
+    negate = true;
+    nextWord();
+  }
+  bool result = false;
+  std::string head = UpperAscii(rest.substr(0, rest.find_first_of(" \t")));
+  if (head == "ERRORLEVEL") {
+    nextWord();
+    result = session.lastExitCode >= std::atoi(nextWord().c_str());
+  } else if (head == "EXIST") {
+    nextWord();
+    std::vector<std::string> words = SplitArguments(rest);
+    std::string host;
+    int error = words.empty() ? 2 : dosfs::HostPathOf(words[0], host);
+    if (error != 0 && !words.empty()) {
+      dosfs::FindBytes record{};
+      error = dosfs::FindFirst(record, words[0], 0);
+    }
+    result = error == 0;
+    nextWord();
+  } else {
+    size_t eq = rest.find("==");
+    if (eq == std::string::npos) {
+      SayError("Syntax error");
+      return;
+    }
+    std::string left = TrimBlanks(rest.substr(0, eq));
+    rest = TrimBlanks(rest.substr(eq + 2));
+    std::string right = nextWord();
+    result = left == right;
+  }
+  if (result != negate) RunExpanded(session, rest, frame, false);
+}
+
+void RunSegment(Session& session, const Segment& segment, BatchFrame* frame, bool called) {
+  CommandParts parts = SplitCommand(segment.text, InternalNames());
+  std::string upper = UpperAscii(parts.word);
+  if (IsInternal(upper)) {
+    int savedIn = dup(0), savedOut = dup(1);
+    bool opened = true;
+    for (const Redirect& r : segment.redirects) opened = opened && OpenRedirect(r);
+    if (opened) session.lastExitCode = RunInternal(session, upper, parts.tail);
+    dup2(savedIn, 0);
+    dup2(savedOut, 1);
+    close(savedIn);
+    close(savedOut);
+    return;
+  }
+  std::optional<Program> program = FindProgram(session, parts.word);
+  if (!program) {
+    SayError("Bad command or file name");
+    session.lastExitCode = 1;
+    return;
+  }
+  if (program->kind == ProgramKind::Batch) {
+    RunBatchProgram(session, *program, parts.word, parts.tail, frame, called);
+    return;
+  }
+  session.lastExitCode = StartProgram(session, *program, parts.tail, segment.redirects);
+}
+
+void RunExpanded(Session& session, std::string_view text, BatchFrame* frame, bool called) {
+  std::string line = TrimLeft(text);
+  if (line.empty()) return;
+  CommandParts parts = SplitCommand(line, InternalNames());
+  std::string upper = UpperAscii(parts.word);
+  if (upper == "REM") return;
+  if (TrimBlanks(line).size() == 2 && line[1] == ':' && std::isalpha(static_cast<unsigned char>(line[0]))) {
+    if (dosfs::SetCurrentDrive(line[0]) != 0) SayError("Invalid drive specification");
+    return;
+  }
+  if (upper == "IF") return RunIf(session, parts.tail, frame);
+  if (upper == "CALL") return RunExpanded(session, parts.tail, frame, true);
+  if (upper == "GOTO" || upper == "SHIFT") {
+    if (!frame) return;
+    if (upper == "GOTO") return Goto(*frame, parts.tail);
+    if (frame->params.size() > 0) frame->params.erase(frame->params.begin());
+    return;
+  }
+  auto segments = SplitPipeline(line);
+  if (!segments) {
+    SayError("Syntax error");
+    return;
+  }
+  if (segments->size() == 1) return RunSegment(session, segments->front(), frame, called);
+  session.lastExitCode = RunPipeline(session, *segments, frame);
+}
+
+}  // namespace
+
+void RunLine(Session& session, std::string_view line, BatchFrame* frame) {
+  std::string text = TrimLeft(line);
+  if (text.empty() || text[0] == ':') return;
+  bool quiet = false;
+  while (!text.empty() && text[0] == '@') {
+    quiet = true;
+    text = TrimLeft(text.substr(1));
+  }
+  static const std::vector<std::string> none;
+  std::string expanded = ExpandPercents(text, frame ? frame->params : none,
+                                        [&session](std::string_view name) -> std::optional<std::string> {
+                                          std::string value = GetEnv(session, name);
+                                          if (value.empty()) return std::nullopt;
+                                          return value;
+                                        });
+  if (frame && session.echo && !quiet) {
+    std::string dir = dosfs::CurrentDirectoryOf(dosfs::CurrentDriveLetter());
+    Say("\r\n" + std::string(1, dosfs::CurrentDriveLetter()) + ":" + dir + ">" + expanded + "\r\n");
+  }
+  RunExpanded(session, expanded, frame, false);
+}
+
+void RunExpandedLine(Session& session, std::string_view line, BatchFrame* frame) {
+  RunExpanded(session, line, frame, false);
+}
+
+void RunBatchFile(Session& session, const std::string& hostPath, const std::string& dosPath,
+                  std::vector<std::string> params) {
+  BatchFrame frame;
+  frame.hostPath = hostPath;
+  frame.dosPath = dosPath;
+  frame.params = std::move(params);
+  std::string line;
+  while (!session.exitRequested && !frame.ended) {
+    LineRead read = ReadBatchLine(frame.hostPath, frame.position, line);
+    if (read == LineRead::Missing) SayError("Batch file missing");
+    if (read != LineRead::Line) break;
+    RunLine(session, line, &frame);
+    if (frame.chained) {
+      BatchFrame next;
+      next.hostPath = frame.chainHost;
+      next.dosPath = frame.chainDos;
+      next.params = std::move(frame.chainParams);
+      frame = std::move(next);
+    }
+  }
+}
+
+}  // namespace shell

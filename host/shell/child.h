@@ -1,0 +1,21 @@
+// Child commands of a program that stays in memory (the help viewer, the sound
+// command, "%S", MKDIR, COPY, XCOPY, NET of the file manager): they run through the
+// command interpreter too, as `nx /C line` in a process of its own, so that they are
+// found, split and started exactly as the commands of the relaunch batch file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+// The command interpreter's executable: NX_SHELL (which nx sets for every program it
+// starts), else bin/nx beside the home directory of the running program.
+std::string InterpreterPath();
+
+// Runs `line` and waits for it. The caller's DOS state is handed to the child and the
+// child's changes are taken back. The caller gives up the terminal first (and takes it
+// back after). Returns the exit code of the command, or -1 when nx cannot be started.
+int RunThroughInterpreter(std::string_view line);
+
+}  // namespace shell

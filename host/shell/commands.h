@@ -1,0 +1,26 @@
+// The interpreter's internal commands (those DOS keeps inside its command interpreter,
+// and COPY and XCOPY, which the file manager runs as children).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/shell/interpreter.h"
+
+namespace shell {
+
+const std::vector<std::string_view>& InternalNames();
+bool IsInternal(std::string_view upperWord);
+// Runs an internal command other than the batch ones (GOTO, CALL, IF, SHIFT); returns
+// the exit code.
+int RunInternal(Session& session, const std::string& upperWord, std::string_view tail);
+
+// Waits for one key press on the terminal (any byte of standard input); false at the
+// end of the input.
+bool WaitForKey();
+
+// The DOS messages the interpreter shows, to standard error like DOS.
+void SayError(std::string_view message);
+
+}  // namespace shell

@@ -1,0 +1,114 @@
+// nx: the command a user types to start the system. It runs the relaunch batch file
+// "NX.BAT" of the home directory (making it first, by the install run of the file
+// manager, when it is missing); "nx /C line" runs one command line; "nx FILE.BAT
+// words" runs a batch file.
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "host/dosfs/dosfs.h"
+#include "host/shell/commands.h"
+#include "host/shell/interpreter.h"
+#include "host/shell/line.h"
+#include "host/shell/programs.h"
+
+extern char** environ;
+
+namespace {
+
+std::string SelfPath() {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  return n > 0 ? std::string(self, static_cast<size_t>(n)) : "";
+}
+
+std::string Canonical(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The home directory: NX_HOME, else home/ beside the bin/ directory of nx.
+std::string HomeDirectory() {
+  const char* set = std::getenv("NX_HOME");
+  if (set && *set) return Canonical(set);
+  std::string self = SelfPath();
+  return Canonical(self.substr(0, self.rfind('/')) + "/../home");
+}
+
+// A session file of our own when no program of a session above us named one.
+std::string StartSession() {
+  const char* set = std::getenv("NX_SESSION");
+  if (set && *set) return "";
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string dir = runtime && *runtime && Exists(runtime) ? runtime : "/tmp";
+  std::string path = dir + "/nx-session-" + std::to_string(getpid()) + "-" + std::to_string(time(nullptr));
+  setenv("NX_SESSION", path.c_str(), 1);
+  return path;
+}
+
+int RunBatch(shell::Session& session, const std::string& word, const std::vector<std::string>& words) {
+  std::string host = Exists(word) ? Canonical(word) : "";
+  if (host.empty() && dosfs::HostPathOf(word, host) != 0) {
+    shell::SayError("Batch file missing");
+    return 1;
+  }
+  std::vector<std::string> params{word};
+  params.insert(params.end(), words.begin(), words.end());
+  shell::RunBatchFile(session, host, dosfs::DosPathOf(host).value_or(word), params);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string home = HomeDirectory();
+  setenv("NX_HOME", home.c_str(), 1);
+  setenv("NX_SHELL", Canonical(SelfPath()).c_str(), 1);
+  std::string ownSession = StartSession();
+  dosfs::Init();
+  shell::SaveTerminal();
+  shell::Session session = shell::NewSession(environ, home);
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int code = 0;
+  if (!args.empty() && shell::UpperAscii(args[0]) == "/C") {
+    std::string line;
+    for (size_t i = 1; i < args.size(); ++i) line += (i > 1 ? " " : "") + args[i];
+    shell::RunLine(session, line, nullptr);
+    code = session.lastExitCode;
+  } else if (!args.empty() && shell::UpperAscii(args[0]).ends_with(".BAT")) {
+    code = RunBatch(session, args[0], std::vector<std::string>(args.begin() + 1, args.end()));
+  } else {
+    std::string batch = home + "/NX.BAT";
+    if (!Exists(batch)) {
+      // The install run of the file manager writes NX.BAT in its idle form.
+      shell::Program install{shell::ProgramKind::DosProgram, home + "/NX4MAIN.EXE", ""};
+      if (Exists(install.hostPath)) shell::StartProgram(session, install, "", {});
+    }
+    if (!Exists(batch)) {
+      std::fprintf(stderr, "nx: no NX.BAT in %s, and NX4MAIN.EXE could not make it\n", home.c_str());
+      code = 1;
+    } else {
+      std::vector<std::string> params{"NX"};
+      params.insert(params.end(), args.begin(), args.end());
+      shell::RunBatchFile(session, batch, dosfs::DosPathOf(batch).value_or("NX.BAT"), params);
+    }
+  }
+  dosfs::SaveSession();
+  if (!ownSession.empty()) {
+    unlink(ownSession.c_str());
+    unlink((ownSession + ".new").c_str());
+  }
+  return code;
+}
