@@ -1,0 +1,119 @@
+// The configuration file on disk, in a home directory of its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "common/command_line.h"
+#include "common/config.h"
+#include "common/dos_services.h"
+#include "tests/home_sandbox.h"
+
+namespace {
+
+std::string HostFile(const std::string& name) { return nxtest::HomeSandbox() + "/" + name; }
+
+void Put(const std::string& name, const std::string& text) { std::ofstream(HostFile(name), std::ios::binary) << text; }
+
+std::string Get(const std::string& name) {
+  std::ifstream in(HostFile(name), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Exists(const std::string& name) { return access(HostFile(name).c_str(), F_OK) == 0; }
+
+TEST(ConfigFile, MissingFileReadsEmptyAndIsNeverCreated) {
+  NX_IN_HOME_SANDBOX();
+  StartServices();
+  EXPECT_EQ(ConfigGet("editor", "General"), "");
+  std::vector<std::string> list;
+  EXPECT_EQ(ConfigReadSection("History", list, 10), 0);
+  EXPECT_FALSE(IsSecured("C:\\"));
+  EXPECT_EQ(ConfigSet("General", "editor", "vi"), 0);
+  EXPECT_EQ(ConfigWriteSection("History", {"dir"}, 1), 0);
+  EXPECT_FALSE(Exists("NX4.CFG"));
+}
+
+TEST(ConfigFile, SoundsEnabledUnderNosound) {
+  NX_IN_HOME_SANDBOX();
+  StartServices();
+  Put("NX4.CFG", "[Sounds]\r\nSounds Enabled=1\r\n");
+  SetCommandLine("RUN");
+  EXPECT_EQ(ConfigGet("Sounds Enabled", "Sounds"), "1");
+  SetCommandLine("run nosound");
+  EXPECT_EQ(ConfigGet("Sounds Enabled", "Sounds"), "0");
+  EXPECT_EQ(ConfigGet("sounds enabled", "Sounds"), "1");  // the override compares exactly
+  SetCommandLine("");
+}
+
+TEST(ConfigFile, WritesThroughATemporaryFileOfItsOwn) {
+  NX_IN_HOME_SANDBOX();
+  StartServices();
+  Put("NX4.CFG", "[General]\r\neditor=vi\r\n");
+  Put("NX4.TMP", "archive list\r\n");  // the archive commands' list file
+  EXPECT_EQ(ConfigSet("General", "editor", "nano %F"), 0);
+  EXPECT_EQ(ConfigGet("editor", "General"), "nano %F");
+  EXPECT_EQ(ConfigWriteSection("History", {"dir", "cls"}, 2), 0);
+  std::vector<std::string> list;
+  EXPECT_EQ(ConfigReadSection("History", list, 10), 2);
+  EXPECT_EQ(Get("NX4.TMP"), "archive list\r\n");
+  EXPECT_FALSE(Exists(std::string(kConfigTempName)));
+}
+
+TEST(ConfigFile, RefusedAndFailedWritesLeaveTheFileWhole) {
+  NX_IN_HOME_SANDBOX();
+  StartServices();
+  const std::string before = "[General]\r\neditor=vi\r\n";
+  Put("NX4.CFG", before);
+  EXPECT_EQ(ConfigSet("General", "editor", "vi\r\n[Evil]"), 13);
+  EXPECT_EQ(ConfigWriteSection("History", {"a\nb"}, 1), 13);
+  EXPECT_EQ(Get("NX4.CFG"), before);
+  chmod(HostFile("NX4.CFG").c_str(), 0444);  // read-only: DOS refuses the write
+  EXPECT_EQ(ConfigSet("General", "editor", "nano"), 5);
+  EXPECT_EQ(Get("NX4.CFG"), before);
+  EXPECT_FALSE(Exists(std::string(kConfigTempName)));
+}
+
+TEST(ConfigFile, IsSecuredReadsTheFile) {
+  NX_IN_HOME_SANDBOX();
+  StartServices();
+  Put("NX4.CFG", "[Secure Paths]\r\nC:\\DATA=YES/S\r\nC:\\DATA\\OLD=NO\r\n");
+  EXPECT_TRUE(IsSecured("C:\\DATA\\"));
+  EXPECT_TRUE(IsSecured("C:\\DATA\\NEW"));
+  EXPECT_FALSE(IsSecured("C:\\DATA\\OLD"));
+  EXPECT_FALSE(IsSecured("C:\\DATABASE"));
+}
+
+// A program killed in the middle of a write leaves the old file or the new one.
+TEST(ConfigFile, KilledWriterLeavesOldOrNewFile) {
+  NX_IN_HOME_SANDBOX();
+  StartServices();
+  std::string longValue(20000, 'x');
+  const std::string a = "[General]\r\nA=" + longValue + "\r\n";
+  Put("NX4.CFG", a);
+  ASSERT_EQ(ConfigSet("General", "A", "short"), 0);
+  const std::string b = Get("NX4.CFG");
+  ASSERT_EQ(ConfigSet("General", "A", longValue), 0);
+  const std::string a2 = Get("NX4.CFG");  // the normalised form of a
+  std::mt19937 random(7);
+  for (int round = 0; round < 30; ++round) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      for (int i = 0;; ++i) ConfigSet("General", "A", i % 2 ? "short" : longValue);
+    }
+    usleep(200 + random() % 3000);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::string now = Get("NX4.CFG");
+    ASSERT_TRUE(now == a2 || now == b) << "round " << round << ": " << now.size() << " bytes";
+  }
+}
+
+}  // namespace

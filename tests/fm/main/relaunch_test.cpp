@@ -1,0 +1,155 @@
+// The relaunch batch file and the command templates, in a home directory of their own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/dos_services.h"
+#include "common/names.h"
+#include "fm/main/expand_command.h"
+#include "fm/main/relaunch.h"
+#include "tests/home_sandbox.h"
+
+namespace {
+
+std::string ReadHost(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> BatchLines() {
+  std::string text = ReadHost(nxtest::HomeSandbox() + "/NX.BAT");
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "every line ends with CR LF";
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+TEST(WriteRelaunchBatch, IdleAndCommandForms) {
+  NX_IN_HOME_SANDBOX();
+  StartServices();
+  const std::string home = HomeDir();
+  ASSERT_FALSE(home.empty());
+  ASSERT_EQ(WriteRelaunchBatch(""), 0);
+  std::vector<std::string> idle = BatchLines();
+  EXPECT_EQ(idle, (std::vector<std::string>{"@ECHO OFF", ":LOOP", home + "\\NX4MAIN RUN %1 %2"}));
+
+  ASSERT_EQ(WriteRelaunchBatch("ECHO one;ECHO two;ECHO three"), 0);
+  std::vector<std::string> command = BatchLines();
+  EXPECT_EQ(command, (std::vector<std::string>{"@ECHO OFF", ":LOOP", home + "\\NX4MAIN SET %1 %2", "ECHO one",
+                                               "ECHO two", "ECHO three", "GOTO LOOP"}));
+  // The interpreter resumes behind line 3 of either form: same bytes up to there.
+  EXPECT_EQ(idle[2].size(), command[2].size());
+
+  struct Case {
+    const char* commands;
+    std::vector<std::string> middle;
+  } cases[] = {
+      {"A;;B", {"A", "", "B"}},            // an empty piece gives an empty line
+      {"A;", {"A"}},                        // a trailing ";" ends the list
+      {";A", {"", "A"}},
+      {"EDIT \"a;b.txt\";X", {"EDIT \"a;b.txt\"", "X"}},  // a quoted ";" is part of a name
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(WriteRelaunchBatch(c.commands), 0);
+    std::vector<std::string> lines = BatchLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end() - 1), c.middle) << c.commands;
+    EXPECT_EQ(lines.back(), "GOTO LOOP");
+  }
+}
+
+TEST(BatchCallPrefix, BatchFilesAreCalled) {
+  NX_IN_HOME_SANDBOX();
+  StartServices();
+  std::filesystem::create_directories(nxtest::HomeSandbox() + "/BATS");
+  std::ofstream(nxtest::HomeSandbox() + "/BATS/MYBATCH.BAT") << "@ECHO OFF\r\n";
+  std::ofstream(nxtest::HomeSandbox() + "/PROG.BAT") << "@ECHO OFF\r\n";
+  ASSERT_EQ(ChangeDir(HomeDir()), 0);
+  std::string path = "C:\\NOWHERE;" + HomeDir() + "\\BATS";
+  setenv("PATH", path.c_str(), 1);
+  struct Case {
+    const char* command;
+    const char* expected;
+  } cases[] = {
+      {"MYBATCH X", "CALL MYBATCH X"},        // found along PATH
+      {"mybatch", "CALL mybatch"},
+      {"PROG.BAT", "CALL PROG.BAT"},          // in the current directory
+      {"PROG X", "CALL PROG X"},
+      {"EDIT X.BAT", "EDIT X.BAT"},           // ".BAT" behind the blank does not count
+      {"OTHER.BAT ARG", "CALL OTHER.BAT ARG"},  // ".BAT" in the command word counts
+      {"OTHER.BAT", "OTHER.BAT"},             // ... only with a blank behind it
+      {"ls -l", "ls -l"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BatchCallPrefix(c.command), c.expected) << c.command;
+  std::ofstream(nxtest::HomeSandbox() + "/EDIT.BAT") << "@ECHO OFF\r\n";
+  EXPECT_EQ(BatchCallPrefix("EDIT X.BAT"), "CALL EDIT X.BAT");
+}
+
+TEST(ExpandCommand, Parameters) {
+  NX_IN_HOME_SANDBOX();
+  StartServices();
+  std::filesystem::create_directories(nxtest::HomeSandbox() + "/DOCS");
+  ASSERT_EQ(ChangeDir(HomeDir() + "\\DOCS"), 0);
+  const std::string drive = CurrentDrive() + ":";
+  const std::string dir = HomeDir().substr(2) + "\\DOCS\\";  // without the drive
+  setenv("TEMP", "C:\\TEMP", 1);
+  struct Case {
+    const char* templateText;
+    const char* name;
+    const char* other;
+    std::string expected;
+  } cases[] = {
+      {"EDIT %F", "readme.txt", "C:\\", "EDIT readme.txt"},
+      {"EDIT %f   ", "readme.txt", "C:\\", "EDIT readme.txt"},  // trailing blanks go
+      {"TYPE %A", "readme.txt", "C:\\", "TYPE " + drive + dir + "readme.txt"},
+      {"[%F] [%E]", "NAME", "C:\\", "[NAME.] []"},
+      {"%N+%E", "ARCHIVE.ZIP", "C:\\", "ARCHIVE+ZIP"},
+      {"%D%P", "X", "C:\\", drive + dir},
+      {"COPY %F %O", "A.TXT", "D:\\WORK", "COPY A.TXT D:\\WORK\\"},
+      {"COPY %F %O", "A.TXT", "C:\\", "COPY A.TXT C:\\"},
+      {"%T|%Q", "A", "C:\\", "C:\\TEMP|" + HomeDir() + "\\"},
+      {"[%F]", "", "C:\\", "[]"},
+      // An inserted name is never expanded again, and its "%" is doubled for the
+      // interpreter; the template's own "%%" stays a plain "%".
+      {"ECHO %F", "%N%F.%S", "C:\\", "ECHO %%N%%F.%%S"},
+      {"ECHO %%F=%F", "X.Y", "C:\\", "ECHO %%F=X.Y"},
+      {"%W", "LONGNA~1.TXT", "C:\\", "LONGNA~1.TXT"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExpandCommand(c.templateText, c.name, c.other), c.expected) << c.templateText << " on " << c.name;
+  }
+  ASSERT_EQ(ChangeDir("C:\\"), 0);
+  EXPECT_EQ(ExpandCommand("%P|%A", "NAME.EXT", "C:\\"), "\\|" + CurrentDrive() + ":\\NAME.EXT");
+}
+
+TEST(ReplaceAll, GoesOnBehindTheValue) {
+  struct Case {
+    const char* text;
+    const char* parameter;
+    const char* value;
+    const char* expected;
+  } cases[] = {
+      {"%F and %f", "%F", "x", "x and x"},
+      {"%F", "%F", "%F%F", "%F%F"},  // the value is not searched again
+      {"%%F %F", "%F", "v", "%%F v"},
+      {"%%%F", "%F", "v", "%%v"},
+      {"none", "%F", "v", "none"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    ReplaceAll(text, c.parameter, c.value);
+    EXPECT_EQ(text, c.expected) << c.text;
+  }
+}
+
+}  // namespace
