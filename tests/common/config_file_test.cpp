@@ -95,7 +95,7 @@ TEST(ConfigFile, IsSecuredReadsTheFile) {
 TEST(ConfigFile, KilledWriterLeavesOldOrNewFile) {
   NX_IN_HOME_SANDBOX();
   StartServices();
-  std::string longValue(20000, 'x');
+  std::string longValue(512 << 10, 'x');  // long enough that a write takes a while
   const std::string a = "[General]\r\nA=" + longValue + "\r\n";
   Put("NX4.CFG", a);
   ASSERT_EQ(ConfigSet("General", "A", "short"), 0);
@@ -103,12 +103,12 @@ TEST(ConfigFile, KilledWriterLeavesOldOrNewFile) {
   ASSERT_EQ(ConfigSet("General", "A", longValue), 0);
   const std::string a2 = Get("NX4.CFG");  // the normalised form of a
   std::mt19937 random(7);
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < 40; ++round) {
     pid_t pid = fork();
     if (pid == 0) {
       for (int i = 0;; ++i) ConfigSet("General", "A", i % 2 ? "short" : longValue);
     }
-    usleep(200 + random() % 3000);
+    usleep(500 + random() % 10000);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     std::string now = Get("NX4.CFG");
