@@ -24,18 +24,15 @@ TEST(FormatUsing, FieldsOfThePanes) {
       {"####MB", 2100, "2100MB"},
       {"#,### MB", 540, "  540 MB"},
       {"#,### MB", 1234.6, "1,235 MB"},
-      {"#.### MB", 9.999999, "10.000 MB"},  // rounded up past the field: BASIC's %
+      {"#.### MB", 9.999999, "%10.000 MB"},  // rounded up past the field
       {"#.### MB", 1.2, "1.200 MB"},
       {"####", 12345, "%12345"},
       {"##,###,###", 123456789, "%123,456,789"},
       {"###.#K", 0.04, "  0.0K"},
       {"####", -12, " -12"},
   };
-  for (const auto& c : cases) {
-    std::string want = c.expected;
-    if (want == "10.000 MB") want = "%10.000 MB";
-    EXPECT_EQ(FormatUsing(c.picture, c.number), want) << c.picture << " " << c.number;
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatUsing(c.picture, c.number), c.expected) << c.picture << " " << c.number;
 }
 
 TEST(FormatUsing, SeveralFieldsInOnePicture) {
