@@ -18,6 +18,10 @@
 
 namespace dosfs {
 
+// What a drive letter stands for, as the drive map marks it ("E,cdrom=/media/cdrom");
+// an unmarked drive is told from the host file system that holds its root.
+enum class DriveType { Unmarked, Floppy, Fixed, Cdrom, Remote };
+
 // Reads the drive map (NX_DRIVES, default "C=/") and takes over the session's DOS
 // state from the file named by NX_SESSION, when there is one. Called once per process
 // before any DOS service; calling it again reloads.
@@ -104,6 +108,17 @@ struct DriveKindInfo {
   bool removable = false, remote = false;
 };
 int DriveKind(char drive, DriveKindInfo& kind);
+// The drive map's mark of a drive; Unmarked also for a letter that is not mapped.
+DriveType DriveTypeOf(char drive);
+
+// --- Network drives ----------------------------------------------------------------------
+// NET USE: connects a host directory as a remote drive for the rest of the session (the
+// session file carries it to every later program). Letter 0 takes the first free letter
+// from D on. Returns 0 and the letter, 15 for a letter outside A-Z, 85 when the letter
+// is in use, 3 when the directory is missing, 87 when no letter is free.
+int ConnectDrive(char letter, std::string_view hostRoot, char& connected);
+// Disconnects a drive connected with ConnectDrive: 0, or 15 for any other letter.
+int DisconnectDrive(char letter);
 // The label as its 11 blank-padded characters; 18 when the volume has none.
 int GetVolumeLabel(char drive, std::string& label11);
 int SetVolumeLabel(char drive, std::string_view label11);

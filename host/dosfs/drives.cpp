@@ -9,6 +9,7 @@
 //
 //   NX4 SESSION 1
 //   drive C              the current drive
+//   net N /srv/share     a drive connected with NET USE, and its host directory
 //   dir C /home/ann      a drive's current directory, as a host path
 //
 // In the host path "%" is written "%25", a line feed "%0A" and a carriage return
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -113,6 +115,15 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::optional<DriveType> DriveTypeNamed(std::string mark) {
+  for (char& c : mark) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (mark == "floppy") return DriveType::Floppy;
+  if (mark == "fixed") return DriveType::Fixed;
+  if (mark == "cdrom") return DriveType::Cdrom;
+  if (mark == "remote") return DriveType::Remote;
+  return std::nullopt;
+}
+
 void ReadDriveMap(State& state) {
   state.drives = {};
   const char* env = std::getenv("NX_DRIVES");
@@ -121,12 +132,16 @@ void ReadDriveMap(State& state) {
   std::string item;
   bool any = false;
   while (std::getline(items, item, ';')) {
-    if (item.size() < 3 || item[1] != '=') continue;
+    // "C=/", or with a mark of the drive's kind: "E,cdrom=/media/cdrom".
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos || eq + 1 >= item.size()) continue;
+    std::optional<DriveType> type = DriveType::Unmarked;
+    if (eq != 1) type = eq > 2 && item[1] == ',' ? DriveTypeNamed(item.substr(2, eq - 2)) : std::nullopt;
     char letter = item[0];
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (letter < 'A' || letter > 'Z') continue;
-    std::string root = AbsoluteHostPath(item.substr(2));
-    state.drives[static_cast<size_t>(letter - 'A')] = Drive{root, root};
+    if (letter < 'A' || letter > 'Z' || !type) continue;
+    std::string root = AbsoluteHostPath(item.substr(eq + 1));
+    state.drives[static_cast<size_t>(letter - 'A')] = Drive{root, root, *type};
     any = true;
   }
   if (!any) state.drives['C' - 'A'] = Drive{"/", "/"};
@@ -187,6 +202,11 @@ void LoadSession(State& state, const std::string& file) {
   while (std::getline(in, line)) {
     if (line.rfind("drive ", 0) == 0 && line.size() == 7) {
       if (DriveOf(line[6])) state.current = static_cast<char>(std::toupper(line[6]));
+    } else if (line.rfind("net ", 0) == 0 && line.size() > 6 && line[5] == ' ') {
+      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line[4])));
+      if (letter < 'A' || letter > 'Z' || state.drives[static_cast<size_t>(letter - 'A')]) continue;
+      const std::string root = CleanHostPath(Unescape(line.substr(6)));
+      state.drives[static_cast<size_t>(letter - 'A')] = Drive{root, root, DriveType::Remote, true};
     } else if (line.rfind("dir ", 0) == 0 && line.size() > 6 && line[5] == ' ') {
       Drive* drive = DriveOf(line[4]);
       if (!drive) continue;
@@ -257,6 +277,14 @@ void SaveSession() {
   std::string text = "NX4 SESSION 1\ndrive ";
   text += state.current;
   text += '\n';
+  for (size_t i = 0; i < state.drives.size(); ++i) {
+    if (!state.drives[i] || !state.drives[i]->connected) continue;
+    text += "net ";
+    text += static_cast<char>('A' + i);
+    text += ' ';
+    text += Escape(state.drives[i]->root);
+    text += '\n';
+  }
   for (size_t i = 0; i < state.drives.size(); ++i) {
     if (!state.drives[i]) continue;
     text += "dir ";
@@ -367,6 +395,44 @@ std::string ProgramPath() {
   if (n <= 0) return "";
   auto dos = DosPathOf(std::string_view(buffer, static_cast<size_t>(n)));
   return dos ? UpperAscii(*dos) : "";
+}
+
+DriveType DriveTypeOf(char drive) {
+  const Drive* mapped = DriveOf(drive);
+  return mapped ? mapped->type : DriveType::Unmarked;
+}
+
+int ConnectDrive(char letter, std::string_view hostRoot, char& connected) {
+  State& state = TheState();
+  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  if (letter == 0) {
+    for (char c = 'D'; c <= 'Z' && letter == 0; ++c) {
+      if (!state.drives[static_cast<size_t>(c - 'A')]) letter = c;
+    }
+    if (letter == 0) return 87;
+  }
+  if (letter < 'A' || letter > 'Z') return 15;
+  if (state.drives[static_cast<size_t>(letter - 'A')]) return 85;
+  const std::string root = AbsoluteHostPath(hostRoot);
+  if (!IsDirectory(root)) return 3;
+  state.drives[static_cast<size_t>(letter - 'A')] = Drive{root, root, DriveType::Remote, true};
+  connected = letter;
+  return 0;
+}
+
+int DisconnectDrive(char letter) {
+  State& state = TheState();
+  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  Drive* drive = DriveOf(letter);
+  if (!drive || !drive->connected) return 15;
+  state.drives[static_cast<size_t>(letter - 'A')].reset();
+  if (state.current == letter) {
+    state.current = 'C';
+    for (size_t i = 0; i < state.drives.size() && !DriveOf(state.current); ++i) {
+      if (state.drives[i]) state.current = static_cast<char>('A' + i);
+    }
+  }
+  return 0;
 }
 
 }  // namespace dosfs

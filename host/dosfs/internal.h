@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/dosfs/dosfs.h"
+
 namespace dosfs::detail {
 
 // Longest path DOS can name (a 79-character text plus its NUL fills DOS's buffers),
@@ -24,6 +26,8 @@ constexpr size_t kMaxLongPath = 259;
 struct Drive {
   std::string root;     // host directory, absolute, no trailing "/" except for "/"
   std::string current;  // host path of the drive's current directory
+  DriveType type = DriveType::Unmarked;
+  bool connected = false;  // mapped by NET USE for the session, not by the drive map
 };
 struct State {
   std::array<std::optional<Drive>, 26> drives;

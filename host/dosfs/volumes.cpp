@@ -138,6 +138,19 @@ int DriveKind(char drive, DriveKindInfo& kind) {
   kind = DriveKindInfo{};
   std::string root;
   if (int error = ReadyRoot(drive, root)) return error;
+  switch (DriveTypeOf(drive)) {
+    case DriveType::Floppy:
+    case DriveType::Cdrom:
+      kind.removable = true;
+      return 0;
+    case DriveType::Remote:
+      kind.remote = true;
+      return 0;
+    case DriveType::Fixed:
+      return 0;
+    case DriveType::Unmarked:
+      break;
+  }
   struct statfs fs;
   if (statfs(root.c_str(), &fs) != 0) return DosErrorOf(errno, false);
   kind.remote = detail::IsRemoteFileSystem(static_cast<int64_t>(fs.f_type));
