@@ -46,7 +46,7 @@ const std::vector<std::string_view>& InternalNames() {
   static const std::vector<std::string_view> names{
       "ECHO", "SET",   "REM",   "PAUSE",  "CLS",  "EXIT",  "CHDIR", "CD",  "MKDIR",
       "MD",   "RMDIR", "RD",    "DEL",    "ERASE", "RENAME", "REN", "COPY", "XCOPY",
-      "TYPE", "DIR",   "PATH",  "VER",    "GOTO", "CALL",  "IF",    "SHIFT"};
+      "TYPE", "DIR",   "PATH",  "VER",    "GOTO", "CALL",  "IF",    "SHIFT", "NET"};
   return names;
 }
 
@@ -624,6 +624,7 @@ int RunInternal(Session& session, const std::string& word, std::string_view tail
   if (word == "XCOPY") return XCopy(tail);
   if (word == "TYPE") return Type(tail);
   if (word == "DIR") return Dir(tail);
+  if (word == "NET") return NetCommand(tail);
   return 0;  // REM and the batch commands outside a batch file
 }
 

@@ -16,6 +16,10 @@ bool IsInternal(std::string_view upperWord);
 // the exit code.
 int RunInternal(Session& session, const std::string& upperWord, std::string_view tail);
 
+// NET USE: connects a share named in NX_SHARES to a drive letter for the session, or
+// disconnects one.
+int NetCommand(std::string_view tail);
+
 // Waits for one key press on the terminal (any byte of standard input); false at the
 // end of the input.
 bool WaitForKey();
