@@ -1,0 +1,184 @@
+// Timer channel 2 of the 8253/8254 and port 0x61, which together drive the PC speaker.
+// The player uses the channel two ways: in mode 2 as a stopwatch that counts while
+// bit 0 of port 0x61 (the channel's gate) is set, to calibrate its busy waits; and in
+// mode 1, the retriggerable one-shot, as a pulse-width modulator: each rising edge of
+// the gate pulls the speaker line low for the count just written, so the fraction of a
+// pulse period the line stays high is the sample. That fraction becomes the level.
+#include <algorithm>
+
+#include "host/ports/devices.h"
+
+namespace ports {
+
+namespace {
+
+constexpr uint64_t kNsPerSecond = 1'000'000'000;
+// A pulse period that no trigger ends within this time ends the pulsing: the speaker
+// then rests and is silent.
+constexpr uint64_t kLongestPeriodNs = 4'000'000;
+
+uint64_t TicksIn(uint64_t ns) { return ns / kNsPerSecond * kTimerHz + ns % kNsPerSecond * kTimerHz / kNsPerSecond; }
+uint64_t NsOfTicks(uint64_t ticks) { return ticks * kNsPerSecond / kTimerHz; }
+
+uint32_t CountNow(const TimerChannel2& timer, uint64_t now) {
+  if (!timer.running) return timer.held;
+  uint64_t elapsed = TicksIn(now - timer.runStart);
+  return timer.startValue - static_cast<uint32_t>(elapsed % timer.startValue);
+}
+
+bool OutLow(const TimerChannel2& timer, uint64_t t) {
+  return timer.mode == 1 && t >= timer.lowFrom && t < timer.lowUntil;
+}
+
+// Adds the time the speaker line was high since the last account.
+void Account(Speaker& speaker, uint64_t now) {
+  if (now <= speaker.accounted) return;
+  if (speaker.port61 & 2) {
+    uint64_t from = speaker.accounted;
+    uint64_t low = 0;
+    if (speaker.timer.mode == 1) {
+      uint64_t a = std::max(from, speaker.timer.lowFrom);
+      uint64_t b = std::min(now, speaker.timer.lowUntil);
+      if (b > a) low = b - a;
+    }
+    speaker.highNs += now - from - low;
+  }
+  speaker.accounted = now;
+}
+
+void ClosePeriod(Speaker& speaker, Mixer& mixer, uint64_t at) {
+  Account(speaker, at);
+  uint64_t length = at - speaker.periodStart;
+  if (speaker.pulsing && length > 0) {
+    int64_t high = static_cast<int64_t>(std::min(speaker.highNs, length));
+    int64_t span = static_cast<int64_t>(length);
+    int32_t level = static_cast<int32_t>((2 * high - span) * 32767 / span);
+    Deposit(mixer, Channel::kSpeaker, speaker.periodStart, at, level);
+    speaker.lastPeriodNs = length;
+  }
+  speaker.periodStart = at;
+  speaker.accounted = std::max(speaker.accounted, at);
+  speaker.highNs = 0;
+}
+
+void GateRises(Speaker& speaker, Mixer& mixer, uint64_t now) {
+  TimerChannel2& timer = speaker.timer;
+  if (!timer.loaded) return;
+  timer.running = true;
+  timer.runStart = now;
+  timer.startValue = timer.reload ? timer.reload : 65536;
+  if (timer.mode == 1) {
+    ClosePeriod(speaker, mixer, now);
+    speaker.pulsing = true;
+    // A count of 0 is the full 65536 ticks to the chip; the player's tables mean it as
+    // a pulse of no width, and that is what is played.
+    timer.lowFrom = now;
+    timer.lowUntil = now + NsOfTicks(timer.reload);
+  }
+}
+
+void GateFalls(TimerChannel2& timer, uint64_t now) {
+  if (timer.mode == 2 && timer.running) {
+    timer.held = CountNow(timer, now);
+    timer.running = false;
+  }
+}
+
+void WriteControl(TimerChannel2& timer, uint8_t value, uint64_t now) {
+  int access = (value >> 4) & 3;
+  if (access == 0) {  // counter latch
+    timer.latched = true;
+    timer.latch = static_cast<uint16_t>(CountNow(timer, now));
+    return;
+  }
+  int mode = (value >> 1) & 7;
+  timer.mode = mode > 5 ? mode - 4 : mode;
+  timer.access = access;
+  timer.writeHighNext = timer.readHighNext = timer.latched = false;
+  timer.loaded = timer.running = false;
+  timer.held = 0;
+  timer.lowUntil = 0;
+}
+
+void WriteCount(TimerChannel2& timer, uint8_t value, bool gate, uint64_t now) {
+  if (timer.access == 1) {
+    timer.reload = value;
+  } else if (timer.access == 2) {
+    timer.reload = static_cast<uint16_t>(value << 8);
+  } else if (!timer.writeHighNext) {
+    timer.lowWritten = value;
+    timer.writeHighNext = true;
+    return;
+  } else {
+    timer.reload = static_cast<uint16_t>(timer.lowWritten | value << 8);
+    timer.writeHighNext = false;
+  }
+  timer.loaded = true;
+  // The counter takes the count at once and holds it until the gate lets it count.
+  timer.held = timer.reload ? timer.reload : 65536;
+  timer.running = false;
+  if (timer.mode == 2 && gate) {
+    timer.running = true;
+    timer.runStart = now;
+    timer.startValue = timer.reload ? timer.reload : 65536;
+  }
+}
+
+uint8_t ReadCount(TimerChannel2& timer, uint64_t now) {
+  // The two bytes of one reading come from the same instant.
+  if (!timer.latched) {
+    timer.latched = true;
+    timer.latch = static_cast<uint16_t>(CountNow(timer, now));
+  }
+  uint16_t count = timer.latch;
+  bool high = timer.access == 2 || (timer.access == 3 && timer.readHighNext);
+  if (timer.access == 3) timer.readHighNext = !timer.readHighNext;
+  if (timer.access != 3 || !timer.readHighNext) timer.latched = false;
+  return static_cast<uint8_t>(high ? count >> 8 : count & 0xFF);
+}
+
+}  // namespace
+
+uint8_t SpeakerIn(Speaker& speaker, Mixer&, uint16_t port, uint64_t now) {
+  if (port == 0x42) return ReadCount(speaker.timer, now);
+  if (port == 0x61) {
+    bool out = !OutLow(speaker.timer, now);
+    return static_cast<uint8_t>((speaker.port61 & 0x8F) | (out ? 0x20 : 0));
+  }
+  return 0xFF;
+}
+
+void SpeakerOut(Speaker& speaker, Mixer& mixer, uint16_t port, uint8_t value, uint64_t now) {
+  Account(speaker, now);
+  TimerChannel2& timer = speaker.timer;
+  if (port == 0x43) {
+    if ((value >> 6) == 2) WriteControl(timer, value, now);
+  } else if (port == 0x42) {
+    WriteCount(timer, value, speaker.port61 & 1, now);
+  } else if (port == 0x61) {
+    bool wasGate = speaker.port61 & 1;
+    speaker.port61 = value & 0x8F;
+    bool gate = value & 1;
+    if (gate && !wasGate) GateRises(speaker, mixer, now);
+    if (!gate && wasGate) GateFalls(timer, now);
+  }
+}
+
+uint64_t SettleSpeaker(Speaker& speaker, Mixer& mixer, uint64_t now) {
+  if (!speaker.pulsing) {
+    Account(speaker, now);
+    speaker.periodStart = now;
+    speaker.highNs = 0;
+    return now;
+  }
+  uint64_t expected = speaker.lastPeriodNs ? speaker.lastPeriodNs : kLongestPeriodNs;
+  uint64_t limit = std::min(expected + expected / 2, kLongestPeriodNs);
+  if (now - speaker.periodStart > limit) {
+    ClosePeriod(speaker, mixer, std::max(speaker.periodStart + expected, speaker.accounted));
+    speaker.pulsing = false;
+    return SettleSpeaker(speaker, mixer, now);
+  }
+  return speaker.periodStart;
+}
+
+}  // namespace ports

@@ -1,0 +1,276 @@
+#include "host/ports/ports.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// One PIT tick and one output sample, worked out here from the chip's and the sink's
+// rates rather than taken from the emulation.
+constexpr double kTickNs = 1e9 / 1193182.0;
+constexpr double kBinNs = 1e9 / 44100.0;
+
+struct Session {
+  std::vector<int16_t> pcm;
+  explicit Session(ports::MachineSetup setup = {}) { ports::PowerOn(ports::MakeMemorySink(pcm), setup); }
+  std::vector<int16_t>& Off() {
+    ports::PowerOff();
+    return pcm;
+  }
+};
+
+// Waits until the emulated clock reaches `ns`.
+void SpinUntil(uint64_t ns) {
+  while (ports::NowNs() < ns) ports::Spin(1);
+}
+
+uint16_t ReadCounter() {
+  uint16_t low = ports::In(0x42);
+  return static_cast<uint16_t>(low | ports::In(0x42) << 8);
+}
+
+TEST(Timer, Mode2CountsWhileTheGateIsHigh) {
+  Session s;
+  ports::Out(0x61, 0);
+  ports::Out(0x43, 0xB4);
+  ports::Out(0x42, 0);
+  ports::Out(0x42, 0);
+  uint64_t start = ports::NowNs();
+  ports::Out(0x61, 1);  // the gate rises at `start`
+  ports::Spin(4000);    // 1 ms
+  uint64_t stop = ports::NowNs();
+  ports::Out(0x61, 0);
+  ports::Spin(4000);  // the count holds while the gate is low
+  uint16_t elapsed = static_cast<uint16_t>(-ReadCounter());
+  double expected = (stop - start) / kTickNs;
+  EXPECT_NEAR(elapsed, expected, 1.0);
+  EXPECT_NEAR(elapsed, 1193, 3);
+  s.Off();
+}
+
+TEST(Timer, LatchedReadingsAreOfOneInstant) {
+  Session s;
+  ports::Out(0x43, 0xB4);
+  ports::Out(0x42, 0x34);
+  ports::Out(0x42, 0x12);
+  ports::Out(0x43, 0x80);  // latch channel 2
+  ports::Out(0x61, 1);     // counting begins; the latch keeps the loaded count
+  ports::Spin(40000);
+  EXPECT_EQ(ReadCounter(), 0x1234);
+  s.Off();
+}
+
+// Drives the speaker as a pulse-width modulator: `pulses` periods of `periodNs`, the
+// line held low for `lowTicks` at the start of each.
+std::vector<int16_t> Pulses(int pulses, uint64_t periodNs, uint8_t lowTicks) {
+  Session s;
+  ports::Out(0x43, 0x92);
+  uint64_t t = ports::NowNs();
+  for (int i = 0; i < pulses; ++i) {
+    ports::Out(0x42, lowTicks);
+    SpinUntil(t);
+    ports::Out(0x61, 3);
+    ports::Out(0x61, 2);
+    t += periodNs;
+  }
+  return s.Off();
+}
+
+TEST(Speaker, PulseWidthBecomesLevel) {
+  // The speaker's output is AC coupled: a steady pulse width gives a step that the DC
+  // blocker then lets decay, so the first sample after the start shows the level.
+  struct Case {
+    uint8_t ticks;
+  } cases[] = {{0}, {10}, {25}, {45}};
+  const uint64_t period = 50000;  // 20 kHz pulses
+  for (auto c : cases) {
+    std::vector<int16_t> pcm = Pulses(2000, period, c.ticks);
+    double high = 1 - c.ticks * kTickNs / period;
+    double level = (2 * high - 1) * 32767;
+    // The first whole output sample lies inside the first pulse periods.
+    ASSERT_GT(pcm.size(), 3u);
+    EXPECT_NEAR(pcm[2], level, 0.02 * 32767) << int(c.ticks);
+  }
+}
+
+TEST(Speaker, PulseWidthsFollowASine) {
+  // 440 Hz carried on 22 kHz pulses comes out as 440 Hz.
+  Session s;
+  ports::Out(0x43, 0x92);
+  const uint64_t period = 45000;
+  uint64_t t = 0;
+  for (int i = 0; i < 22222; ++i) {
+    double phase = 2 * M_PI * 440 * (t / 1e9);
+    ports::Out(0x42, static_cast<uint8_t>(std::lround(26 + 20 * std::sin(phase))));
+    SpinUntil(t);
+    ports::Out(0x61, 3);
+    ports::Out(0x61, 2);
+    t += period;
+  }
+  std::vector<int16_t>& pcm = s.Off();
+  // The level falls as the width grows: count where the PCM crosses zero downward.
+  int crossings = 0;
+  for (size_t i = 4410; i + 1 < 40000 && i + 1 < pcm.size(); ++i)
+    if (pcm[i] >= 0 && pcm[i + 1] < 0) ++crossings;
+  double seconds = (std::min<size_t>(40000, pcm.size()) - 4410) / 44100.0;
+  EXPECT_NEAR(crossings / seconds, 440, 440 * 0.02);
+}
+
+TEST(Dacs, HoldTheirSampleUntilTheNext) {
+  struct Case {
+    const char* name;
+    uint16_t port;
+    ports::MachineSetup setup;
+  } cases[] = {
+      {"tandy", 0x1E5, {}},
+      {"lp1", 0x378, {}},
+      {"lp2", 0x278, {}},
+      {"lp3", 0x3BC, {}},
+  };
+  for (const Case& c : cases) {
+    Session s(c.setup);
+    // 0.5 ms of 200, then 0.5 ms of 40, then 128 (silence).
+    SpinUntil(100000);
+    ports::Out(c.port, 200);
+    SpinUntil(600000);
+    ports::Out(c.port, 40);
+    SpinUntil(1100000);
+    ports::Out(c.port, 128);
+    std::vector<int16_t>& pcm = s.Off();
+    for (size_t i = 0; i < 60; ++i) {
+      double from = i * kBinNs, to = (i + 1) * kBinNs;
+      auto overlap = [&](double a, double b) { return std::max(0.0, std::min(to, b) - std::max(from, a)); };
+      double expected =
+          (overlap(100000, 600000) * (200 - 128) + overlap(600000, 1100000) * (40 - 128)) * 256 / kBinNs;
+      ASSERT_NEAR(pcm[i], expected, 2) << c.name << " " << i;
+    }
+  }
+}
+
+TEST(Dacs, PrinterPortsComeFromTheBiosDataArea) {
+  Session s;
+  EXPECT_EQ(ports::BiosDataWord(8), 0x378);
+  EXPECT_EQ(ports::BiosDataWord(10), 0x278);
+  EXPECT_EQ(ports::BiosDataWord(12), 0x3BC);
+  EXPECT_EQ(ports::BiosDataWord(14), 0);
+  s.Off();
+}
+
+bool DspAnswers() {
+  ports::Out(0x226, 1);
+  ports::Out(0x226, 0);
+  for (int i = 0; i < 100; ++i)
+    if (ports::In(0x22A) == 0xAA) return true;
+  return false;
+}
+
+TEST(SoundBlaster, ResetAnswersOnlyWhenTheCardIsThere) {
+  {
+    Session s;
+    EXPECT_TRUE(DspAnswers());
+    s.Off();
+  }
+  {
+    ports::MachineSetup none;
+    none.soundBlaster = false;
+    Session s(none);
+    EXPECT_FALSE(DspAnswers());
+    s.Off();
+  }
+}
+
+TEST(SoundBlaster, DirectOutputSoundsOnlyWithTheSpeakerOn) {
+  Session s;
+  ASSERT_TRUE(DspAnswers());
+  auto direct = [](uint8_t sample) {
+    ports::Out(0x22C, 0x10);
+    ports::Out(0x22C, sample);
+    ports::Spin(4000);
+  };
+  direct(255);  // speaker still off after the reset
+  ports::Out(0x22C, 0xD1);
+  direct(255);
+  ports::Out(0x22C, 0xD3);
+  direct(255);
+  std::vector<int16_t>& pcm = s.Off();
+  // Each stretch is a millisecond: 44 samples.
+  auto at = [&](double ms) { return pcm[static_cast<size_t>(ms * 44.1)]; };
+  EXPECT_EQ(at(0.5), 0);
+  EXPECT_EQ(at(1.5), 127 * 256);
+  EXPECT_EQ(at(2.5), 0);
+}
+
+TEST(Clock, PortsAndLoopsCostTheirTime) {
+  Session s;
+  uint64_t t0 = ports::NowNs();
+  ports::Out(0x80, 0);
+  ports::In(0x80);
+  ports::Spin(10);
+  EXPECT_EQ(ports::NowNs() - t0, 2 * ports::kPortAccessNs + 10 * ports::kWaitLoopNs);
+  s.Off();
+}
+
+std::vector<int16_t> SomeSound() {
+  Session s;
+  ports::Out(0x43, 0x92);
+  for (int i = 0; i < 3000; ++i) {
+    ports::Out(0x42, static_cast<uint8_t>(i * 7 % 50));
+    ports::Out(0x61, 3);
+    ports::Spin(150);
+    ports::Out(0x61, 2);
+    ports::Out(0x378, static_cast<uint8_t>(i * 13));
+  }
+  return s.Off();
+}
+
+TEST(Clock, TheSameProgramGivesTheSamePcm) {
+  std::vector<int16_t> first = SomeSound();
+  EXPECT_GT(first.size(), 1000u);
+  EXPECT_EQ(first, SomeSound());
+}
+
+TEST(WavSink, WritesA16BitMonoFileWithItsSizes) {
+  char path[] = "/tmp/nx-ports-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::vector<int16_t> samples = {0, 1000, -1000, 32767, -32768};
+  {
+    std::unique_ptr<ports::Sink> sink = ports::MakeWavSink(path);
+    ASSERT_TRUE(sink);
+    sink->Write(samples);
+    sink->Finish();
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path);
+  ASSERT_EQ(bytes.size(), 44u + 10);
+  auto le = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+  };
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(le(4, 4), 36u + 10);
+  EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(le(20, 2), 1u);
+  EXPECT_EQ(le(22, 2), 1u);
+  EXPECT_EQ(le(24, 4), 44100u);
+  EXPECT_EQ(le(34, 2), 16u);
+  EXPECT_EQ(bytes.substr(36, 4), "data");
+  EXPECT_EQ(le(40, 4), 10u);
+  EXPECT_EQ(static_cast<int16_t>(le(46, 2)), 1000);
+  EXPECT_EQ(static_cast<int16_t>(le(52, 2)), -32768);
+}
+
+TEST(WavSink, AnUnwritablePathGivesNoSink) {
+  EXPECT_FALSE(ports::MakeWavSink("/nonexistent-dir/x.wav"));
+}
+
+}  // namespace
