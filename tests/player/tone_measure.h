@@ -18,34 +18,27 @@ inline std::vector<uint8_t> SineTone(uint32_t rate, double seconds, double hz, d
 
 struct Measure {
   double hz = 0;       // from rising zero crossings
-  double seconds = 0;  // from the first to the last sample that is not quiet
+  double seconds = 0;  // from the first rising crossing to one period past the last
 };
 
+// Counts rising zero crossings, with hysteresis so that noise does not count.
 inline Measure MeasureTone(const std::vector<int16_t>& pcm, int quiet = 2000) {
   Measure m;
-  size_t first = pcm.size(), last = 0;
-  for (size_t i = 0; i < pcm.size(); ++i)
-    if (std::abs(pcm[i]) > quiet) {
-      first = std::min(first, i);
-      last = i;
-    }
-  if (first >= last) return m;
-  m.seconds = double(last - first + 1) / ports::kPcmRate;
-  // Rising crossings with hysteresis, in the middle of the sound (the speaker's DC
-  // blocker settles at the start).
-  size_t from = first + (last - first) / 10, to = last - (last - first) / 10;
   bool low = false;
   long count = 0;
-  size_t firstCross = 0, lastCross = 0;
-  for (size_t i = from; i < to; ++i) {
+  size_t first = 0, last = 0;
+  for (size_t i = 0; i < pcm.size(); ++i) {
     if (pcm[i] < -quiet) low = true;
     if (low && pcm[i] > quiet) {
       low = false;
-      if (count == 0) firstCross = i;
-      lastCross = i;
+      if (count == 0) first = i;
+      last = i;
       ++count;
     }
   }
-  if (count > 1) m.hz = (count - 1) * double(ports::kPcmRate) / double(lastCross - firstCross);
+  if (count < 2) return m;
+  double rate = ports::kPcmRate;
+  m.hz = (count - 1) * rate / double(last - first);
+  m.seconds = (last - first) / rate + 1 / m.hz;
   return m;
 }
