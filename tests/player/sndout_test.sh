@@ -33,7 +33,14 @@ make_snd 8000 "$work/tone8k.raw" "$work/tone8k.snd"
 
 # near VALUE EXPECTED PERCENT
 near() { awk -v v="$1" -v e="$2" -v p="$3" 'BEGIN { d = v - e; if (d < 0) d = -d; exit !(d <= e * p / 100) }'; }
-freq() { sox "$1" -n trim 0.1 0.25 stat 2>&1 | awk -F: '/Rough/ { gsub(/ /, "", $2); print $2 }'; }
+# Rising zero crossings, with hysteresis, from 0.1 s on for 0.25 s.
+freq() {
+  sox "$1" -t dat - trim 0.1 0.25 | awk '
+    /^;/ { next }
+    { if ($2 < -0.05) low = 1
+      if (low && $2 > 0.05) { low = 0; if (!n++) first = $1; last = $1 } }
+    END { if (n > 1) print (n - 1) / (last - first); else print 0 }'
+}
 length() { sox --i -D "$1"; }
 
 # play DOS-NAME EXPECTED-HZ EXPECTED-SECONDS OPTIONS...
