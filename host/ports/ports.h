@@ -35,10 +35,10 @@ class Sink {
 
 // A WAV file at a host path; nullptr when it cannot be created.
 std::unique_ptr<Sink> MakeWavSink(const std::string& hostPath);
-// The host's audio device through ALSA, loaded at run time; nullptr when the library
-// or a device is missing. Writing blocks while the device is busy, so the emulated
-// machine then runs in real time.
-std::unique_ptr<Sink> MakeAlsaSink();
+// An ALSA device ("default": the host's audio device), through the library loaded at
+// run time; nullptr when the library or the device is missing. Writing blocks while
+// the device is busy, so the emulated machine then runs in real time.
+std::unique_ptr<Sink> MakeAlsaSink(const std::string& device = "default");
 std::unique_ptr<Sink> MakeSilentSink();
 // Appends every sample to `samples`, which must outlive the machine's session.
 std::unique_ptr<Sink> MakeMemorySink(std::vector<int16_t>& samples);

@@ -87,6 +87,7 @@ using PcmDrain = int (*)(snd_pcm_t*);
 using PcmClose = int (*)(snd_pcm_t*);
 using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
 using SetErrorHandler = int (*)(ErrorHandler);
+using FreeConfig = int (*)();
 
 // ALSA reports a missing card on the error stream; the player stays quiet instead.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -97,11 +98,12 @@ struct LibraryCloser {
 
 class AlsaSink : public Sink {
  public:
-  static std::unique_ptr<Sink> Open() {
+  static std::unique_ptr<Sink> Open(const std::string& device) {
     std::unique_ptr<void, LibraryCloser> library(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL));
     if (!library) return nullptr;
-    auto sink = std::unique_ptr<AlsaSink>(new AlsaSink);
     void* lib = library.get();
+    auto sink = std::unique_ptr<AlsaSink>(new AlsaSink);
+    sink->library_ = std::move(library);
     auto open = reinterpret_cast<PcmOpen>(dlsym(lib, "snd_pcm_open"));
     auto setParams = reinterpret_cast<PcmSetParams>(dlsym(lib, "snd_pcm_set_params"));
     auto quiet = reinterpret_cast<SetErrorHandler>(dlsym(lib, "snd_lib_error_set_handler"));
@@ -109,18 +111,20 @@ class AlsaSink : public Sink {
     sink->recover_ = reinterpret_cast<PcmRecover>(dlsym(lib, "snd_pcm_recover"));
     sink->drain_ = reinterpret_cast<PcmDrain>(dlsym(lib, "snd_pcm_drain"));
     sink->close_ = reinterpret_cast<PcmClose>(dlsym(lib, "snd_pcm_close"));
+    sink->freeConfig_ = reinterpret_cast<FreeConfig>(dlsym(lib, "snd_config_update_free_global"));
     if (!open || !setParams || !sink->writei_ || !sink->recover_ || !sink->drain_ || !sink->close_)
       return nullptr;
     if (quiet) quiet(QuietAlsa);
-    snd_pcm_t* pcm = nullptr;
-    if (open(&pcm, "default", kStreamPlayback, 0) < 0 || !pcm) return nullptr;
-    sink->pcm_ = pcm;
-    sink->library_ = std::move(library);
-    if (setParams(pcm, kFormatS16Le, kAccessRwInterleaved, 1, kPcmRate, 1, 100000) < 0) return nullptr;
+    if (open(&sink->pcm_, device.c_str(), kStreamPlayback, 0) < 0) sink->pcm_ = nullptr;
+    if (!sink->pcm_) return nullptr;
+    if (setParams(sink->pcm_, kFormatS16Le, kAccessRwInterleaved, 1, kPcmRate, 1, 100000) < 0)
+      return nullptr;
     return sink;
   }
   ~AlsaSink() override {
     if (pcm_) close_(pcm_);
+    // The library keeps the configuration it read until told to let it go.
+    if (freeConfig_) freeConfig_();
   }
   void Write(std::span<const int16_t> samples) override {
     const int16_t* at = samples.data();
@@ -141,12 +145,13 @@ class AlsaSink : public Sink {
 
  private:
   AlsaSink() = default;
-  std::unique_ptr<void, LibraryCloser> library_;
+  std::unique_ptr<void, LibraryCloser> library_;  // unloaded after the members below are done
   snd_pcm_t* pcm_ = nullptr;  // closed through the library, in the destructor
   PcmWritei writei_ = nullptr;
   PcmRecover recover_ = nullptr;
   PcmDrain drain_ = nullptr;
   PcmClose close_ = nullptr;
+  FreeConfig freeConfig_ = nullptr;
   bool failed_ = false;
 };
 
@@ -158,7 +163,7 @@ std::unique_ptr<Sink> MakeWavSink(const std::string& hostPath) {
   return std::make_unique<WavSink>(file);
 }
 
-std::unique_ptr<Sink> MakeAlsaSink() { return AlsaSink::Open(); }
+std::unique_ptr<Sink> MakeAlsaSink(const std::string& device) { return AlsaSink::Open(device); }
 std::unique_ptr<Sink> MakeSilentSink() { return std::make_unique<SilentSink>(); }
 std::unique_ptr<Sink> MakeMemorySink(std::vector<int16_t>& samples) {
   return std::make_unique<MemorySink>(samples);

@@ -274,3 +274,18 @@ TEST(WavSink, AnUnwritablePathGivesNoSink) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AlsaSink, PlaysIntoTheNullDevice) {
+  // ALSA's "null" device takes PCM without any sound card; without the library there
+  // is no sink at all, and the programs are silent.
+  std::unique_ptr<ports::Sink> sink = ports::MakeAlsaSink("null");
+  if (!sink) GTEST_SKIP() << "no ALSA library here";
+  std::vector<int16_t> samples(4410, 1000);
+  sink->Write(samples);
+  sink->Finish();
+  EXPECT_FALSE(ports::MakeAlsaSink("no-such-device-here"));
+}
+
+}  // namespace
