@@ -1,5 +1,6 @@
 #include "fm/archive/archive_list.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/error_text.h"
@@ -61,7 +62,7 @@ FileEntry MemberEntry(const ArchiveMember& member) {
   }
   std::string_view file = MemberFileName(stored);
   FileEntry entry;
-  entry.directory = stored.substr(0, stored.size() - file.size());
+  entry.directory = stored.substr(0, std::min(stored.size() - file.size(), size_t{kEntryDirectoryWidth}));
   entry.name = Lower(PadName83(file));
   entry.size = member.uncompressedSize > INT32_MAX ? INT32_MAX
                                                    : static_cast<int32_t>(member.uncompressedSize);

@@ -73,13 +73,14 @@ int EndMark(ArchiveState& state) {
   return kArcNotArchive;
 }
 
-// Makes sure `header` holds `count` bytes from the current header's start, reading more
-// when the first read did not reach so far. False when the file ends first.
-bool Extend(const ArchiveBytes& bytes, const ArchiveState& state, size_t count,
-            std::string& header, int& error) {
-  if (header.size() >= count) return true;
-  error = ReadAt(bytes, state.position, count, header);
-  return error == 0 && header.size() >= count;
+// The first `count` bytes of the current header: `header` when the first read reached
+// so far, else `more`, read afresh. False when the file ends first.
+bool Reach(const ArchiveBytes& bytes, const ArchiveState& state, size_t count,
+           const std::string*& header, std::string& more, int& error) {
+  if (header->size() >= count) return true;
+  error = ReadAt(bytes, state.position, count, more);
+  header = &more;
+  return error == 0 && more.size() >= count;
 }
 
 bool IsDirectoryName(std::string_view name) {
@@ -170,18 +171,19 @@ int TakeLzhHeader(const ArchiveBytes& bytes, ArchiveState& state) {
     size_t nameLength = Byte(h, 21);
     // Name, CRC and (level 1) the size of the first extended header follow the name.
     if (22 + nameLength > static_cast<size_t>(headerLength)) return Fail(state, ArchiveProblem::kBadHeader);
-    std::string whole = h;
-    if (!Extend(bytes, state, static_cast<size_t>(headerLength), whole, error)) {
+    const std::string* whole = &h;
+    std::string more;
+    if (!Reach(bytes, state, static_cast<size_t>(headerLength), whole, more, error)) {
       return error != 0 ? error : Fail(state, ArchiveProblem::kHeaderCut);
     }
-    name = whole.substr(22, nameLength);
+    name = whole->substr(22, nameLength);
     m.time = static_cast<uint16_t>(Le16(h, 15));
     m.date = static_cast<uint16_t>(Le16(h, 17));
     if (level == 1) {
       // The extended headers sit inside the compressed size.
       int64_t start = state.position + headerLength;
       if (!TakeLzhExtensions(bytes, start, start + m.compressedSize,
-                             Le16(whole, static_cast<size_t>(headerLength) - 2), name, directory)) {
+                             Le16(*whole, static_cast<size_t>(headerLength) - 2), name, directory)) {
         return Fail(state, ArchiveProblem::kHeaderCut);
       }
     }
@@ -226,16 +228,17 @@ int TakeZipHeader(const ArchiveBytes& bytes, ArchiveState& state) {
   uint64_t uncompressed = Le32(h, 22);
   size_t nameLength = Le16(h, 26);
   size_t extraLength = Le16(h, 28);
-  std::string whole = h;
+  const std::string* whole = &h;
+  std::string more;
   int error = 0;
   bool wantExtra = compressed == kZip64Marker || uncompressed == kZip64Marker;
   size_t need = 30 + nameLength + (wantExtra ? extraLength : 0);
-  if (!Extend(bytes, state, need, whole, error)) {
+  if (!Reach(bytes, state, need, whole, more, error)) {
     return error != 0 ? error : Fail(state, ArchiveProblem::kHeaderCut);
   }
   if (wantExtra) {
     // Members of 4 GiB and more keep their sizes in a ZIP64 extra block.
-    std::string_view extra = std::string_view(whole).substr(30 + nameLength, extraLength);
+    std::string_view extra = std::string_view(*whole).substr(30 + nameLength, extraLength);
     for (size_t at = 0; at + 4 <= extra.size();) {
       uint32_t id = Le16(extra, at), size = Le16(extra, at + 2);
       if (id == 1 && size >= 16) {
@@ -246,7 +249,7 @@ int TakeZipHeader(const ArchiveBytes& bytes, ArchiveState& state) {
       at += 4 + size;
     }
   }
-  m.name = whole.substr(30, nameLength);
+  m.name = whole->substr(30, nameLength);
   if (IsDirectoryName(m.name)) m.name.clear();
   m.compressedSize = compressed > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(compressed);
   m.uncompressedSize = uncompressed > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(uncompressed);
@@ -293,14 +296,15 @@ int TakeArjHeader(const ArchiveBytes& bytes, ArchiveState& state) {
   // versions differ in it.
   size_t fixed = Byte(h, 4);
   if (size < 30 || fixed < 30 || fixed >= size) return Fail(state, ArchiveProblem::kBadHeader);
-  std::string whole = h;
+  const std::string* whole = &h;
+  std::string more;
   int error = 0;
-  if (!Extend(bytes, state, 4 + size, whole, error)) {
+  if (!Reach(bytes, state, 4 + size, whole, more, error)) {
     return error != 0 ? error : Fail(state, ArchiveProblem::kHeaderCut);
   }
   ArchiveMember& m = state.member;
   m = {};
-  std::string_view names = std::string_view(whole).substr(4 + fixed, size - fixed);
+  std::string_view names = std::string_view(*whole).substr(4 + fixed, size - fixed);
   size_t nul = names.find('\0');
   // Comments, directories and volume labels are no files to list.
   if (Byte(h, 10) <= 1 && nul != std::string_view::npos) m.name = std::string(names.substr(0, nul));

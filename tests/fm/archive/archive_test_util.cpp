@@ -23,7 +23,7 @@ ArchiveBytes BytesOf(const std::string& data) {
   bytes.length = static_cast<int64_t>(data.size());
   bytes.readAt = [&data](int64_t position, std::string& buffer) {
     size_t at = static_cast<size_t>(position);
-    buffer = data.substr(at, buffer.size());
+    buffer.assign(data, at, buffer.size());
     return 0;
   };
   return bytes;
@@ -116,7 +116,8 @@ std::vector<FileEntry> OutsideListing(const std::string& path) {
       for (char& c : directory) {
         if (c == '/') c = '\\';
       }
-      entry.directory = directory;
+      // The pane's path field holds 80 characters.
+      entry.directory = directory.substr(0, kEntryDirectoryWidth);
       entry.name = Lower(PadName83(file));
       entries.push_back(entry);
     } else if (ValueOf(line, "XADFileName", value)) {
@@ -136,11 +137,15 @@ std::vector<FileEntry> OutsideListing(const std::string& path) {
 }
 
 std::string ManyMemberZip(int members) {
+  const std::string header = "PK\x03\x04" + Le16(10) + Le16(0) + Le16(0) + Le16(0x7B8F) +
+                             Le16(0x279F) + Le32(0) + Le32(0) + Le32(0) + Le16(12) + Le16(0);
   std::string zip;
+  zip.reserve(static_cast<size_t>(members) * (header.size() + 12) + 22);
+  char name[16];
   for (int i = 0; i < members; ++i) {
-    std::string name = "F" + std::to_string(i) + ".TXT";
-    zip += "PK\x03\x04" + Le16(10) + Le16(0) + Le16(0) + Le16(0x7B8F) + Le16(0x279F) +
-           Le32(0) + Le32(0) + Le32(0) + Le16(static_cast<uint32_t>(name.size())) + Le16(0) + name;
+    std::snprintf(name, sizeof name, "F%07d.TXT", i % 10000000);
+    zip += header;
+    zip.append(name, 12);
   }
   zip += "PK\x05\x06" + std::string(18, '\0');
   return zip;

@@ -27,5 +27,5 @@ std::string Le32(uint32_t value);
 // out, in archive order.
 std::vector<FileEntry> OutsideListing(const std::string& path);
 
-// A ZIP of `members` stored empty files named F<number>.TXT, built in memory.
+// A ZIP of `members` stored empty files named F0000000.TXT on, built in memory.
 std::string ManyMemberZip(int members);
