@@ -1,0 +1,7 @@
+// Lists arbitrary bytes as a ARC archive.
+#include "tests/fuzz/archive_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzArchive(data, size, kArchiveArc);
+  return 0;
+}
