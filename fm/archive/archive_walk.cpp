@@ -1,5 +1,6 @@
 #include "fm/archive/archive_walk.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "fm/archive/match_name83.h"
@@ -207,54 +208,104 @@ int TakeLzhHeader(const ArchiveBytes& bytes, ArchiveState& state) {
 }
 
 // --- ZIP ---------------------------------------------------------------------------
+// Where the fields of a member sit in a local header and in a central directory entry.
+struct ZipLayout {
+  const char* signature;
+  size_t fixed, time, date, compressed, uncompressed, nameLength, extraLength, commentLength;
+};
+constexpr ZipLayout kZipLocal{"PK\x03\x04", 30, 10, 12, 18, 22, 26, 28, 0};
+constexpr ZipLayout kZipCentral{"PK\x01\x02", 46, 12, 14, 20, 24, 28, 30, 32};
+
+// The first central directory entry, found through the end record that closes the
+// archive; -1 when there is none. The directory is taken to end where the end record
+// starts, which holds also when a program stub stands in front of the archive.
+int64_t ZipCentralStart(const ArchiveBytes& bytes) {
+  constexpr int64_t kEndRecord = 22, kLongestComment = 65535;
+  int64_t from = std::max<int64_t>(0, bytes.length - kEndRecord - kLongestComment);
+  std::string tail;
+  if (ReadAt(bytes, from, static_cast<size_t>(bytes.length - from), tail) != 0) return -1;
+  for (size_t at = tail.size() >= kEndRecord ? tail.size() - kEndRecord + 1 : 0; at-- > 0;) {
+    if (tail.compare(at, 4, "PK\x05\x06") == 0) {
+      return from + static_cast<int64_t>(at) - Le32(tail, at + 12);
+    }
+  }
+  return -1;
+}
+
+// A member whose local header leaves its compressed size to a data descriptor (ZIP
+// written to a pipe, Java archives) gives no way to the next header: the walk goes on
+// in the central directory, at the entry of the same member.
+// `switched` tells whether a central directory was found.
+int SwitchToZipCentral(const ArchiveBytes& bytes, ArchiveState& state, bool& switched);
+
 int TakeZipHeader(const ArchiveBytes& bytes, ArchiveState& state) {
   const std::string& h = state.header;
-  if (h.size() < 4) return h.empty() ? kArcEndOfFile : Fail(state, ArchiveProblem::kHeaderCut);
-  if (h.compare(0, 2, "PK") == 0 && state.steps > 0) {
+  const ZipLayout& z = state.zipCentral ? kZipCentral : kZipLocal;
+  if (h.size() < 4) return Fail(state, ArchiveProblem::kHeaderCut);
+  if (h.compare(0, 2, "PK") == 0 && (state.steps > 0 || state.zipCentral)) {
     // The central directory, or the end records of an archive without members.
     int a = Byte(h, 2), b = Byte(h, 3);
-    if ((a == 1 && b == 2) || (a == 5 && b == 6) || (a == 6 && (b == 6 || b == 7))) {
+    bool central = a == 1 && b == 2;
+    if ((central && !state.zipCentral) || (a == 5 && (b == 5 || b == 6)) || (a == 6 && (b == 6 || b == 7))) {
       return EndMark(state);
     }
   }
-  if (h.compare(0, 4, "PK\x03\x04") != 0) return Mismatch(state);
-  if (h.size() < 30) return Fail(state, ArchiveProblem::kHeaderCut);
+  if (h.compare(0, 4, z.signature) != 0) return Mismatch(state);
+  if (h.size() < z.fixed) return Fail(state, ArchiveProblem::kHeaderCut);
   ArchiveMember& m = state.member;
   m = {};
   uint32_t flags = Le16(h, 6);
-  m.time = static_cast<uint16_t>(Le16(h, 10));
-  m.date = static_cast<uint16_t>(Le16(h, 12));
-  uint64_t compressed = Le32(h, 18);
-  uint64_t uncompressed = Le32(h, 22);
-  size_t nameLength = Le16(h, 26);
-  size_t extraLength = Le16(h, 28);
+  m.time = static_cast<uint16_t>(Le16(h, z.time));
+  m.date = static_cast<uint16_t>(Le16(h, z.date));
+  uint64_t compressed = Le32(h, z.compressed);
+  uint64_t uncompressed = Le32(h, z.uncompressed);
+  size_t nameLength = Le16(h, z.nameLength);
+  size_t extraLength = Le16(h, z.extraLength);
+  size_t commentLength = z.commentLength != 0 ? Le16(h, z.commentLength) : 0;
+  if (!state.zipCentral && (flags & 8) != 0 && compressed == 0) {
+    bool switched = false;
+    int status = SwitchToZipCentral(bytes, state, switched);
+    if (switched) return status;
+    // No central directory to be found: the descriptor is looked for behind the data.
+  }
   const std::string* whole = &h;
   std::string more;
   int error = 0;
   bool wantExtra = compressed == kZip64Marker || uncompressed == kZip64Marker;
-  size_t need = 30 + nameLength + (wantExtra ? extraLength : 0);
+  size_t need = z.fixed + nameLength + (wantExtra ? extraLength : 0);
   if (!Reach(bytes, state, need, whole, more, error)) {
     return error != 0 ? error : Fail(state, ArchiveProblem::kHeaderCut);
   }
   if (wantExtra) {
-    // Members of 4 GiB and more keep their sizes in a ZIP64 extra block.
-    std::string_view extra = std::string_view(*whole).substr(30 + nameLength, extraLength);
+    // Members of 4 GiB and more keep their sizes in a ZIP64 extra block, the
+    // uncompressed size first, each only where the header holds the marker.
+    std::string_view extra = std::string_view(*whole).substr(z.fixed + nameLength, extraLength);
     for (size_t at = 0; at + 4 <= extra.size();) {
       uint32_t id = Le16(extra, at), size = Le16(extra, at + 2);
-      if (id == 1 && size >= 16) {
-        uncompressed = Le64(extra, at + 4);
-        compressed = Le64(extra, at + 12);
+      if (id == 1) {
+        size_t field = at + 4;
+        if (uncompressed == kZip64Marker && field + 8 <= extra.size()) {
+          uncompressed = Le64(extra, field);
+          field += 8;
+        }
+        if (compressed == kZip64Marker && field + 8 <= extra.size()) compressed = Le64(extra, field);
         break;
       }
       at += 4 + size;
     }
   }
-  m.name = whole->substr(30, nameLength);
+  m.name = whole->substr(z.fixed, nameLength);
   if (IsDirectoryName(m.name)) m.name.clear();
   m.compressedSize = compressed > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(compressed);
   m.uncompressedSize = uncompressed > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(uncompressed);
-  int64_t dataEnd = state.position + 30 + static_cast<int64_t>(nameLength + extraLength) +
-                    static_cast<int64_t>(compressed > INT64_MAX / 2 ? INT64_MAX / 2 : compressed);
+  int64_t headerEnd =
+      state.position + static_cast<int64_t>(z.fixed + nameLength + extraLength + commentLength);
+  if (state.zipCentral) {
+    state.next = headerEnd;
+    return kArcFound;
+  }
+  ++state.zipIndex;
+  int64_t dataEnd = headerEnd + static_cast<int64_t>(std::min<uint64_t>(compressed, INT64_MAX / 2));
   state.next = dataEnd;
   if ((flags & 8) != 0 && dataEnd < bytes.length) {
     // A data descriptor follows the data: 12 bytes, or 16 with its own signature.
@@ -349,6 +400,29 @@ int MoveTo(const ArchiveBytes& bytes, ArchiveState& state, int64_t next) {
   if (next <= state.position) return Fail(state, ArchiveProblem::kBackwards);
   if (next > bytes.length) return Fail(state, ArchiveProblem::kPastEnd);
   state.position = next;
+  return TakeHeader(bytes, state);
+}
+
+int SwitchToZipCentral(const ArchiveBytes& bytes, ArchiveState& state, bool& switched) {
+  int64_t at = ZipCentralStart(bytes);
+  if (at < 0) return kArcNotArchive;
+  switched = true;
+  int64_t local = state.position;
+  state.zipCentral = true;
+  // Skip the entries of the members already listed from their local headers.
+  std::string entry;
+  for (int32_t i = 0; i < state.zipIndex; ++i) {
+    if (int error = ReadAt(bytes, at, kZipCentral.fixed, entry); error != 0) return error;
+    if (entry.size() < kZipCentral.fixed || entry.compare(0, 4, kZipCentral.signature) != 0) {
+      return Fail(state, ArchiveProblem::kBadHeader);
+    }
+    at += static_cast<int64_t>(kZipCentral.fixed + Le16(entry, kZipCentral.nameLength) +
+                               Le16(entry, kZipCentral.extraLength) +
+                               Le16(entry, kZipCentral.commentLength));
+  }
+  if (at <= local) return Fail(state, ArchiveProblem::kBackwards);
+  if (at >= bytes.length) return Fail(state, ArchiveProblem::kPastEnd);
+  state.position = at;
   return TakeHeader(bytes, state);
 }
 

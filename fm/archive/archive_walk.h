@@ -69,6 +69,10 @@ struct ArchiveState {
   int32_t steps = 0;
   ArchiveMember member;
   ArchiveProblem problem = ArchiveProblem::kNone;
+  // A ZIP walk that had to go on in the central directory, and the number of members
+  // it took from local headers before.
+  bool zipCentral = false;
+  int32_t zipIndex = 0;
 };
 
 // The kind chosen by the last three characters of the upper-cased name; kArchiveNone

@@ -42,7 +42,8 @@ TEST_F(RealArchives, MatchTheOutsideListing) {
   };
   const Case cases[] = {
       {"tree.zip", kArchiveZip, 3},       {"stored.zip", kArchiveZip, 2},
-      {"longname.zip", kArchiveZip, 1},   {"level0.lzh", kArchiveLzh, 3},
+      {"longname.zip", kArchiveZip, 1},   {"piped.zip", kArchiveZip, 3},
+      {"level0.lzh", kArchiveLzh, 3},
       {"level1.lzh", kArchiveLzh, 3},     {"level2.lzh", kArchiveLzh, 2},
       {"longname0.lzh", kArchiveLzh, 1},  {"longname1.lzh", kArchiveLzh, 1},
       {"longname2.lzh", kArchiveLzh, 1},  {"tree.arj", kArchiveArj, 3},
@@ -129,7 +130,8 @@ TEST_F(RealArchives, SelfExtractingProgramsListTheirArchive) {
     const char* archive;
   };
   const Case cases[] = {
-      {1636, "level0.lzh"}, {12784, "stored.zip"}, {15770, "tree.zip"}, {14858, "tree.arj"}};
+      {1636, "level0.lzh"}, {12784, "stored.zip"}, {15770, "tree.zip"},
+      {12784, "piped.zip"},  {14858, "tree.arj"}};
   for (const Case& c : cases) {
     std::string archive = ReadFixture(c.archive);
     Listing plain = ListBytes(archive, ArchiveKindOfName(c.archive));
@@ -167,7 +169,8 @@ TEST_F(RealArchives, CutShortTheyListWhatCameAndSaySo) {
   const Case cases[] = {{"tree.zip", kArchiveZip},    {"level0.lzh", kArchiveLzh},
                         {"level1.lzh", kArchiveLzh},  {"longname2.lzh", kArchiveLzh},
                         {"tree.arj", kArchiveArj},    {"tree.arc", kArchiveArc},
-                        {"tree.zoo", kArchiveZoo},    {"longname.zip", kArchiveZip}};
+                        {"tree.zoo", kArchiveZoo},    {"longname.zip", kArchiveZip},
+                        {"piped.zip", kArchiveZip}};
   for (const Case& c : cases) {
     std::string whole = ReadFixture(c.file);
     Listing full = ListBytes(whole, c.kind);
