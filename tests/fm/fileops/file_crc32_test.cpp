@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <random>
 #include <string>
+
+#include "common/dos_services.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -15,10 +17,16 @@ uint32_t ZlibCrc(std::string_view data) {
       crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
+// Bytes without pattern, made quickly enough for 100 MiB.
 std::string RandomBytes(size_t n, uint32_t seed) {
-  std::mt19937 random(seed);
   std::string data(n, '\0');
-  for (char& c : data) c = static_cast<char>(random() & 0xFF);
+  uint64_t x = 0x9E3779B97F4A7C15ull ^ seed;
+  for (size_t i = 0; i < n; i += 8) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    for (size_t k = 0; k < 8 && i + k < n; ++k) data[i + k] = static_cast<char>(x >> (8 * k));
+  }
   return data;
 }
 
@@ -40,6 +48,35 @@ TEST(Crc32, AgreesWithZlibInAnyPieces) {
       EXPECT_EQ(crc, ZlibCrc(part)) << length << " split at " << split;
     }
   }
+}
+
+class Crc32Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("NX_DRIVES", ("C=" + t.root()).c_str(), 1);
+    unsetenv("NX_SESSION");
+    StartServices();
+  }
+  void TearDown() override { unsetenv("NX_DRIVES"); }
+  nxtest::TempTree t;
+};
+
+TEST_F(Crc32Files, AgreeWithZlibAcrossBlockEdges) {
+  for (size_t length : {size_t{0}, size_t{1}, size_t{16383}, size_t{16384}, size_t{16385},
+                        size_t{(1 << 18) + 1}, size_t{100} << 20}) {
+    std::string data = RandomBytes(length, static_cast<uint32_t>(length));
+    t.write("DATA.BIN", data);
+    FileCrc got = FileCrc32("C:\\DATA.BIN");
+    EXPECT_EQ(got.error, 0) << length;
+    EXPECT_EQ(got.crc, ZlibCrc(data)) << length;
+  }
+}
+
+TEST_F(Crc32Files, ReportTheErrorOfTheOpen) {
+  t.mkdir("SUB");
+  EXPECT_EQ(FileCrc32("C:\\MISSING.BIN").error, 2);
+  EXPECT_EQ(FileCrc32("C:\\NODIR\\X.BIN").error, 3);
+  EXPECT_NE(FileCrc32("C:\\SUB").error, 0);
 }
 
 }  // namespace
