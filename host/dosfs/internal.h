@@ -62,6 +62,11 @@ int Resolve(std::string_view path, NameForm form, Resolved& out);
 struct Entry {
   std::string name;   // host name
   std::string alias;  // "NAME.EXT"; empty when none could be given
+  // The attributes last read, valid while the inode and its change time are the same
+  // (a change of mode or extended attributes moves the change time).
+  ino_t attributesIno = 0;
+  int64_t attributesCtimeNs = -1;
+  uint8_t attributes = 0;
 };
 struct Snapshot {
   uint32_t dirId = 0;

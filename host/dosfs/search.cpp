@@ -117,6 +117,7 @@ int Advance(FindBytes& record) {
     std::string host;
     std::string_view name;
     struct stat st;
+    detail::Entry* cached = nullptr;
     if (i < 2) {
       if (s.flags & kRootFlag) continue;
       alias = i == 0 ? "." : "..";
@@ -125,7 +126,7 @@ int Advance(FindBytes& record) {
       if (stat(host.c_str(), &st) != 0) continue;
       name = alias;
     } else {
-      const detail::Entry& entry = snapshot->entries[i - 2];
+      detail::Entry& entry = snapshot->entries[i - 2];
       if (entry.alias.empty() || !detail::MatchPadded(s.pattern, entry.alias)) continue;
       alias = entry.alias;
       name = entry.name;
@@ -133,9 +134,20 @@ int Advance(FindBytes& record) {
       if (fstatat(snapshot->dirFd, entry.name.c_str(), &st, 0) != 0 &&
           fstatat(snapshot->dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         continue;  // gone since the listing was made
-      host = detail::JoinHost(*dir, entry.name);
+      cached = &entry;
     }
-    uint8_t attributes = detail::AttributesOf(host, st, name);
+    const int64_t ctimeNs = int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
+    uint8_t attributes = 0;
+    if (cached && cached->attributesIno == st.st_ino && cached->attributesCtimeNs == ctimeNs) {
+      attributes = cached->attributes;
+    } else {
+      attributes = detail::AttributesOf(cached ? detail::JoinHost(*dir, cached->name) : host, st, name);
+      if (cached) {
+        cached->attributesIno = st.st_ino;
+        cached->attributesCtimeNs = ctimeNs;
+        cached->attributes = attributes;
+      }
+    }
     if (!Included(attributes, s.mask)) continue;
     uint64_t size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     Fill(record, attributes, detail::PackTime(st.st_mtim), detail::PackDate(st.st_mtim), size, alias);

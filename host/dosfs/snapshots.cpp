@@ -236,6 +236,19 @@ std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error) {
     return nullptr;
   }
   snapshot->dirId = id;
+  // What is known of the entries that were there before carries over.
+  for (auto& older : cache.recent) {
+    if (older->dirId != id || older->generation != cache.generations[id]) continue;
+    for (auto& entry : snapshot->entries) {
+      auto index = FindName(*older, entry.name);
+      if (!index) continue;
+      const Entry& known = older->entries[*index];
+      entry.attributesIno = known.attributesIno;
+      entry.attributesCtimeNs = known.attributesCtimeNs;
+      entry.attributes = known.attributes;
+    }
+    break;
+  }
   snapshot->generation = ++cache.generations[id];
   // An older listing of this directory with the same generation number would be
   // mistaken for this one by a search that began on it.
