@@ -1,0 +1,184 @@
+#include "common/keyboard.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "common/command_line.h"
+#include "common/config.h"
+#include "common/dos_services.h"
+#include "common/mouse.h"
+#include "common/names.h"
+#include "common/screen_image.h"
+#include "common/text_screen.h"
+#include "host/term/term.h"
+
+KeyboardState& Keyboard() {
+  static KeyboardState state;
+  return state;
+}
+
+KeyboardHooks& GetKeyHooks() {
+  static KeyboardHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+void DrawHelpColumn(int helpMode, const ShiftState& s) {
+  auto& draw = GetKeyHooks().drawHelpColumn;
+  if (!draw) return;
+  int shift = s.Shift(), ctrl = s.Ctrl(), alt = s.Alt();
+  if (helpMode == 1) {
+    draw(HelpColumn::Simple, shift, ctrl, alt);
+  } else if (helpMode == 2) {
+    if (shift == 0 && ctrl == 0 && alt == 0) draw(HelpColumn::Plain, shift, ctrl, alt);
+    else if (alt > 0 && shift == 0 && ctrl == 0) draw(HelpColumn::Alt, shift, ctrl, alt);
+    else if (ctrl > 0 && shift == 0 && alt == 0) draw(HelpColumn::Ctrl, shift, ctrl, alt);
+    else if (ctrl > 0 && alt > 0 && shift == 0) draw(HelpColumn::CtrlAlt, shift, ctrl, alt);
+    else if (shift > 0 && ctrl == 0 && alt == 0) draw(HelpColumn::Shift, shift, ctrl, alt);
+  } else if (helpMode == 3) {
+    draw(HelpColumn::MenuHotKeys, shift, ctrl, alt);
+  }
+}
+
+void WriteClock(int helpMode) {
+  SetTextColours(7, 0);
+  if (helpMode < 0) return;
+  std::string date = DateText();  // MM-DD-YYYY
+  std::string shown = date.substr(3, 2) + "/" + date.substr(0, 2) + "/" + date.substr(8, 2);
+  int row = Keyboard().listHeight + 5;
+  WriteText(shown, row, 62, 7, 0, true);
+  WriteText(TimeText(), row, 72, 7, 0, true);
+}
+
+struct PollResult {
+  PolledInput input;
+  ShiftState shifts;
+};
+
+PollResult PollOnce(bool mouse) {
+  bool enhanced = Keyboard().enhancedKeyboard == 1 && EnhancedKeyboard();
+  if (enhanced) EnhancedKeysHook(true);
+  PollResult r;
+  r.input = PollInput(mouse);
+  EnhancedKeysHook(false);
+  r.shifts = ShiftStates();
+  return r;
+}
+
+bool Ends(const PolledInput& in) { return in.scan > 0 || in.leftPresses > 0 || in.rightPresses > 0; }
+
+// SHIFT and CTRL held with no key: both panes in the normal view until a key, a
+// click, or one of the two is let go. The screen is kept in a buffer of its own, since
+// the slots may hold the screens of open dialogs.
+PollResult FullScreenPeek(bool mouse, double& idleStart) {
+  std::array<uint8_t, term::kPageBytes> saved;
+  auto page = term::Page(0);
+  std::copy(page.begin(), page.end(), saved.begin());
+  if (GetKeyHooks().drawPanesNormal) GetKeyHooks().drawPanesNormal();
+  PollResult r;
+  for (;;) {
+    r = PollOnce(mouse);
+    if (Ends(r.input) || r.shifts.Ctrl() == 0 || r.shifts.Shift() == 0) break;
+    WaitForInput(20);
+  }
+  idleStart = MonotonicSeconds();
+  std::copy(saved.begin(), saved.end(), page.begin());
+  term::Touch();
+  return r;
+}
+
+}  // namespace
+
+std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName, int helpMode) {
+  const bool mouse = MouseButtons() > 0;
+  SetTextColours(7, 0);
+  if (mouse) MouseShow();
+  // Idle time runs on a clock that never goes back, so a wait across midnight
+  // does not start the saver.
+  double idleStart = MonotonicSeconds();
+  int lastShift = -1;
+  int lastColumn = -1, lastRow = -1;
+  PollResult r;
+  for (;;) {
+    r = PollOnce(mouse);
+    if (r.input.scan > 0) break;
+    bool keystroke = r.input.character != 0 || r.input.scan != 0;
+    if (!keystroke && r.shifts.Sum() != lastShift) {
+      if (mouse) MouseHide();
+      bool shift = r.shifts.Shift() > 0, ctrl = r.shifts.Ctrl() > 0, alt = r.shifts.Alt() > 0;
+      if (!(shift && ctrl)) {
+        DrawHelpColumn(helpMode, r.shifts);
+      } else if (!alt) {
+        PollResult peek = FullScreenPeek(mouse, idleStart);
+        if (Ends(peek.input)) {
+          r = peek;
+          if (mouse) MouseShow();
+          break;
+        }
+        r.shifts = peek.shifts;
+      }
+      if (mouse) MouseShow();
+      lastShift = r.shifts.Sum();
+    }
+    int column = 0, row = 0;
+    if (mouse) {
+      int x = 0, y = 0;
+      MousePosition(x, y);
+      column = x / 8;
+      row = y / 8;
+      if (column != lastColumn || row != lastRow || (column == 0 && row == 0)) idleStart = MonotonicSeconds();
+      lastColumn = column;
+      lastRow = row;
+    }
+    double idle = std::round(std::fabs(MonotonicSeconds() - idleStart));
+    int saver = Keyboard().saverIdleTime;
+    if ((saver > 0 && idle > saver) || (mouse && column == 79 && row == 0)) {
+      if (GetKeyHooks().runScreenSaver) GetKeyHooks().runScreenSaver();
+      idleStart = MonotonicSeconds();
+    }
+    WriteClock(helpMode);
+    if (r.input.leftPresses > 0 || r.input.rightPresses > 0) break;
+    WaitForInput(20);
+  }
+  DiscardKeyboardBuffer();
+  if (mouse) MouseHide();
+  mouseButton = (r.input.leftPresses > 0 ? 1 : 0) + (r.input.rightPresses > 0 ? 2 : 0);
+  mouseColumn = mouseRow = 0;
+  if (mouse) {
+    int x = 0, y = 0;
+    MousePosition(x, y);
+    mouseColumn = x / 8;
+    mouseRow = y / 8;
+  }
+  keyName = KeyName(r.input.character, r.input.scan, r.shifts);
+  if (!keyName.empty() && keyName.back() == '=' && CommandWordPresent("DEMO")) {
+    ScreenImage image;
+    auto page = term::Page(0);
+    std::copy(page.begin(), page.begin() + static_cast<long>(image.cells.size()), image.cells.begin());
+    std::string name = GetKeyHooks().askDemoFileName ? GetKeyHooks().askDemoFileName() : "";
+    if (!name.empty()) {
+      if (name.find('.') == std::string::npos) name += ".PIC";
+      WriteWholeFile(HomeDir() + "\\" + name, WriteScreenImage(image));
+    }
+    keyName = "NULL";
+  }
+  return std::string(1, static_cast<char>(r.input.character));
+}
+
+std::string InitKeyboard() {
+  KeyboardState& k = Keyboard();
+  k.saverIdleTime = static_cast<int>(ConfigNumber(ConfigGet("Screen Saver Time", "General")));
+  k.saverCommand = ConfigGet("Screen Saver Command", "General");
+  DiscardKeyboardBuffer();
+  std::string setting = ConfigGet("Enhanced Keyboard", "Setup");
+  for (char& ch : setting)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  if (setting == "NO") {
+    k.enhancedKeyboard = 0;
+    return "disabled";
+  }
+  k.enhancedKeyboard = EnhancedKeyboard() ? 1 : 0;
+  return k.enhancedKeyboard == 1 ? "enhanced" : "standard";
+}

@@ -1,0 +1,48 @@
+// Every wait for the user goes through GetKey, which names the key pressed: an upper-
+// case text built from the key's scan code and the SHIFT, CTRL and ALT state, such as
+// "F5", "ALT+C", "SHIFT+DEL", "CTRL+LEFT" (modifiers first, in that order). All
+// command dispatch compares these names.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/device_services.h"
+
+// State read by GetKey and set elsewhere.
+struct KeyboardState {
+  int listHeight = 20;        // pane rows minus one; the bottom row is listHeight + 5
+  int enhancedKeyboard = 0;   // 1: read through the enhanced keyboard services
+  int saverIdleTime = 0;      // seconds before the screen saver starts; 0 only the hot corner
+  std::string saverCommand;   // "Screen Saver Command"
+};
+KeyboardState& Keyboard();
+
+// Which command help column the shift state asks for.
+enum class HelpColumn { Simple, Plain, Alt, Ctrl, CtrlAlt, Shift, MenuHotKeys };
+
+// What other parts of the program do while GetKey waits. Empty hooks do nothing.
+struct KeyboardHooks {
+  // Draws a command help column; the sums of SHIFT, CTRL and ALT come along.
+  std::function<void(HelpColumn column, int shift, int ctrl, int alt)> drawHelpColumn;
+  // Draws both panes in the normal view, for the SHIFT+CTRL full-screen peek.
+  std::function<void()> drawPanesNormal;
+  // Runs the screen saver.
+  std::function<void()> runScreenSaver;
+  // Asks for the file name of a demo screen ("Enter filename for demo screen").
+  std::function<std::string()> askDemoFileName;
+};
+KeyboardHooks& GetKeyHooks();
+
+// Waits for a key or a mouse press (see the help mode under KeyboardHooks: below 0 no
+// clock; 1-3 the help column follows the shift state). Returns the key's character.
+std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName, int helpMode);
+// The name of a keystroke.
+std::string KeyName(uint8_t character, uint8_t scan, const ShiftState& shifts);
+// The base name of a scan code; empty for codes without one.
+std::string ScanKeyName(int scan);
+// The keyboard step of start-up: the screen saver settings, the keyboard's kind.
+// Returns "enhanced", "standard" or "disabled".
+std::string InitKeyboard();

@@ -1,0 +1,30 @@
+// The text screen as the programs' own output statements see it: the current text
+// colours, a cursor that printed text moves on (wrapping at column 80 and scrolling
+// at the bottom), clearing, reading a cell back, the 25 and 50 row modes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+int ScreenRows();             // 25 or 50
+void SetScreenRows(int rows);  // switches the mode and clears the screen
+// Current text colours: foreground 0-31 (16-31 blink), background 0-15; a negative
+// value leaves that one as it is.
+void SetTextColours(int foreground, int background);
+uint8_t TextAttribute();
+// Moves the print cursor (1-based row and column).
+void Locate(int row, int column);
+int CursorRow();
+int CursorColumn();
+// Prints at the cursor in the current colours; "\n" starts a new line.
+void PrintText(std::string_view text);
+void PrintLine(std::string_view text);
+// Writes at a position in the current colours, without moving the cursor.
+void PrintAt(int row, int column, std::string_view text);
+// Clears the screen in the current colours and puts the cursor home.
+void ClearScreen();
+// What the screen shows at a cell (1-based); a blank outside the screen.
+uint8_t ScreenCharAt(int row, int column);
+uint8_t ScreenAttributeAt(int row, int column);
+// The blinking text cursor, as the line editor shows it.
+void ShowTextCursor(bool visible);

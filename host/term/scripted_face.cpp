@@ -1,0 +1,207 @@
+// The scripted face: the programs run unchanged, their keys come from the script that
+// NX_KEYS names and their screen is written to NX_SCREEN as text before each step.
+// Where a run has got to is kept in a state file, so that a program started after
+// another (the relaunch loop, a child program) goes on with the next step.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "host/machine/clock.h"
+#include "host/term/key_script.h"
+#include "host/term/term_state.h"
+
+namespace term::detail {
+namespace {
+
+struct Script {
+  std::vector<ScriptStep> steps;
+  std::string screenFile, stateFile;
+  bool attributes = false;
+  // Where the run stands (kept in the state file).
+  size_t next = 0;         // index of the next step to take
+  size_t textOffset = 0;   // characters of a text step already typed
+  int waitLeft = 0;        // milliseconds of a wait step still to pass
+  int64_t clockStart = 0, clockElapsed = 0;
+  int frame = 0;
+};
+
+Script& Sc() {
+  static Script script;
+  return script;
+}
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+void WriteFrame(const std::string& label) {
+  if (Sc().screenFile.empty()) return;
+  std::ofstream out(Sc().screenFile, std::ios::app | std::ios::binary);
+  out << "=== " << label << '\n' << DumpScreen(Sc().attributes);
+}
+
+void SaveState() {
+  Script& s = Sc();
+  std::ofstream out(s.stateFile, std::ios::trunc);
+  out << s.next << ' ' << s.textOffset << ' ' << s.waitLeft << ' ' << s.clockStart << ' '
+      << machine::ScriptClockElapsedMs() << ' ' << static_cast<int>(S().held) << ' ' << S().mouseX
+      << ' ' << S().mouseY << '\n';
+}
+
+void LoadState() {
+  Script& s = Sc();
+  std::ifstream in(s.stateFile);
+  int held = 0;
+  int64_t elapsed = 0;
+  if (in >> s.next >> s.textOffset >> s.waitLeft >> s.clockStart >> elapsed >> held >> S().mouseX >> S().mouseY) {
+    s.clockElapsed = elapsed;
+    S().held = static_cast<uint8_t>(held);
+  } else {
+    s.next = s.textOffset = 0;
+    s.waitLeft = 0;
+    std::string fixed = Env("NX_CLOCK");  // "YYYY-MM-DD HH:MM:SS", local time
+    std::tm tm{};
+    if (!fixed.empty() && strptime(fixed.c_str(), "%Y-%m-%d %H:%M:%S", &tm)) {
+      tm.tm_isdst = -1;
+      s.clockStart = static_cast<int64_t>(std::mktime(&tm)) * 1000;
+    } else {
+      s.clockStart = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    }
+    s.clockElapsed = 0;
+  }
+  machine::UseScriptClock(s.clockStart, s.clockElapsed);
+}
+
+[[noreturn]] void EndOfScript() {
+  WriteFrame("end of script");
+  SaveState();
+  std::fprintf(stderr, "key script ended\n");
+  std::fflush(stderr);
+  std::_Exit(3);
+}
+
+// Takes the next step of the script (at most one per call).
+void TakeStep() {
+  Script& s = Sc();
+  if (s.next >= s.steps.size()) EndOfScript();
+  const ScriptStep& step = s.steps[s.next];
+  if (step.kind == ScriptStep::Kind::Text && s.textOffset > 0) {
+    // The rest of a text being typed: one character per read, no frame between.
+  } else {
+    WriteFrame(std::to_string(s.next + 1) + " " + step.line);
+  }
+  switch (step.kind) {
+    case ScriptStep::Kind::Key:
+      QueueKey(step.key);
+      ++s.next;
+      break;
+    case ScriptStep::Kind::Text: {
+      KeyEvent k;
+      if (s.textOffset < step.text.size() && KeyEventOfChar(static_cast<uint8_t>(step.text[s.textOffset]), k))
+        QueueKey(k);
+      if (++s.textOffset >= step.text.size()) {
+        s.textOffset = 0;
+        ++s.next;
+      }
+      break;
+    }
+    case ScriptStep::Kind::Wait:
+      s.waitLeft = step.milliseconds;
+      ++s.next;
+      break;
+    case ScriptStep::Kind::Hold:
+      S().held = step.held;
+      ++s.next;
+      break;
+    case ScriptStep::Kind::Click:
+      S().mouseX = step.column * 8;
+      S().mouseY = step.row * 8;
+      if (step.buttons & 1) ++S().leftPresses;
+      if (step.buttons & 2) ++S().rightPresses;
+      ++s.next;
+      break;
+    case ScriptStep::Kind::Move:
+      S().mouseX = step.column * 8;
+      S().mouseY = step.row * 8;
+      ++s.next;
+      break;
+    case ScriptStep::Kind::Snap:
+      ++s.next;
+      break;
+  }
+  SaveState();
+}
+
+}  // namespace
+
+bool ScriptStart() {
+  Script& s = Sc();
+  std::string keys = Env("NX_KEYS");
+  std::ifstream in(keys, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read the key script %s\n", keys.c_str());
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  int bad = 0;
+  std::string reason;
+  if (!ParseKeyScript(text.str(), s.steps, bad, reason)) {
+    std::fprintf(stderr, "%s:%d: %s\n", keys.c_str(), bad, reason.c_str());
+    return false;
+  }
+  s.screenFile = Env("NX_SCREEN");
+  s.attributes = Env("NX_SCREEN_ATTRS") == "1";
+  s.stateFile = Env("NX_KEYS_STATE");
+  if (s.stateFile.empty()) s.stateFile = (s.screenFile.empty() ? keys : s.screenFile) + ".state";
+  LoadState();
+  return true;
+}
+
+void ScriptStop() {
+  WriteFrame("exit");
+  SaveState();
+}
+
+void ScriptReload() { LoadState(); }
+
+void ScriptPump() {
+  Script& s = Sc();
+  if (!S().keys.empty() || S().leftPresses || S().rightPresses) return;
+  if (s.waitLeft > 0) {
+    int step = s.waitLeft < 55 ? s.waitLeft : 55;
+    s.waitLeft -= step;
+    machine::AdvanceScriptClock(step);
+    return;
+  }
+  TakeStep();
+}
+
+void ScriptWait(int milliseconds) {
+  Script& s = Sc();
+  if (s.waitLeft <= 0) return;
+  int step = s.waitLeft < milliseconds ? s.waitLeft : milliseconds;
+  s.waitLeft -= step;
+  machine::AdvanceScriptClock(step);
+}
+
+void ScriptShowHost(const std::string& prompt) {
+  WriteFrame("host screen" + (prompt.empty() ? std::string() : ": " + prompt));
+  for (;;) {
+    ScriptPump();
+    if (!S().keys.empty()) {
+      S().keys.pop_front();
+      return;
+    }
+    if (S().leftPresses || S().rightPresses) {
+      S().leftPresses = S().rightPresses = 0;
+      return;
+    }
+  }
+}
+
+}  // namespace term::detail

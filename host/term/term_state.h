@@ -1,0 +1,58 @@
+// Shared state of the two faces of the terminal stand-in (video memory, the key
+// queue, the shift state, the mouse driver's counters) and the faces' entry points.
+// Only host/term's own files include this.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/term/term.h"
+
+namespace term::detail {
+
+struct State {
+  bool started = false;
+  bool scripted = false;
+  int rows = 25;
+  std::vector<std::array<uint8_t, kPageBytes>> pages;
+  CursorState cursor;
+  bool dirty = true;
+  std::deque<KeyEvent> keys;
+  uint8_t held = 0;          // shift flags held with no key (progressive protocol, script)
+  uint8_t current = 0;       // what ShiftStates reports now
+  int mouseX = 320, mouseY = 96;  // the driver starts its pointer mid-screen
+  int leftPresses = 0, rightPresses = 0;
+  bool pointerVisible = false;
+};
+
+State& S();
+void ClearPage(int page);
+// Queues a keystroke as the BIOS buffer would (it holds 15; more are lost).
+void QueueKey(const KeyEvent& key);
+
+// The real face.
+bool RealStart();
+void RealStop();
+void RealSuspend();
+void RealResume();
+void RealPresent(bool force);
+void RealPump(int waitMs);
+void RealShowHost(const std::string& prompt);
+void RealRowsChanged();
+
+// The scripted face.
+bool ScriptStart();
+void ScriptStop();
+void ScriptPump();
+void ScriptReload();
+void ScriptShowHost(const std::string& prompt);
+// Advances the script's wait, if one runs; true when input may come now.
+void ScriptWait(int milliseconds);
+
+// Text of a screen dump: the rows of page 0 as UTF-8, and with attributes when asked.
+std::string DumpScreen(bool attributes);
+
+}  // namespace term::detail
