@@ -140,6 +140,7 @@ void TakeStep() {
 
 bool ScriptStart() {
   Script& s = Sc();
+  s = Script{};
   std::string keys = Env("NX_KEYS");
   std::ifstream in(keys, std::ios::binary);
   if (!in) {

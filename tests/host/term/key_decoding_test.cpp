@@ -125,7 +125,7 @@ TEST(KeyDecoding, ProgressiveProtocol) {
       {"\x1b[6;5~", "CTRL+DOWN"},      {"\x1b[57413u", "PLUS"},      {"\x1b[57412u", "MINUS"},
       {"\x1b[57411u", "MULTIPLY"},     {"\x1b[57410u", "DIVIDE"},    {"\x1b[57414u", "ENTER"},
       {"\x1b[57414;5u", "CTRL+"},      {"\x1b[57410;3u", "ALT+DIVIDE"}, {"\x1b[57427u", "MIDDLE"},
-      {"\x1b[57405u", "7"},            {"\x1b[57423u", "HOME"},      {"\x1b[97u", "A"},
+      {"\x1b[57406u", "7"},            {"\x1b[57423u", "HOME"},      {"\x1b[97u", "A"},
       {"\x1b[97:65;2;65u", "SHIFT+A"}, {"\x1b[53:37;2;37u", "SHIFT+5"}, {"\x1b[27u", "ESC"},
       {"\x1b[127u", "BACKSPACE"},      {"\x1b[9u", "TAB"},           {"\x1b[105;5u", "CTRL+I"},
       {"\x1b[109;5u", "CTRL+M"},       {"\x1b[13;7u", "CTRL+ALT+ENTER"}, {"\x1b[9;5u", "CTRL+"},
