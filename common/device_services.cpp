@@ -26,11 +26,10 @@ void ShowDosScreen(std::string_view prompt) { term::ShowHostScreen(std::string(p
 // --- Keyboard ----------------------------------------------------------------------
 
 bool EnhancedKeyboard() {
-  if (machine::ModelByte() < 0xE6) return false;
-  // The BIOS date must end in a two-digit year (years 00-82 are this century's).
-  std::string date = machine::BiosDate();
-  bool digits = date.size() == 8 && date[6] >= '0' && date[6] <= '9' && date[7] >= '0' && date[7] <= '9';
-  return digits && machine::KeyboardIs101Key();
+  // A PC's BIOS date told whether it had the enhanced keyboard services; the stand-in
+  // always has them, and a terminal always has F11, F12 and the grey keys. (The date
+  // test would also refuse every firmware dated 2010 or later.)
+  return machine::ModelByte() >= 0xE6 && machine::KeyboardIs101Key();
 }
 
 void EnhancedKeysHook(bool on) { enhancedHook = on; }
@@ -57,8 +56,9 @@ PolledInput PollInput(bool mousePresent) {
     in.scan = k->scan;
     return in;
   }
+  // Without a driver the presses are lost.
+  auto m = term::TakeMousePresses();
   if (mousePresent && mouseFound) {
-    auto m = term::TakeMousePresses();
     in.leftPresses = m.left;
     in.rightPresses = m.right;
   }

@@ -126,13 +126,19 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptStep>& steps, int& 
           reason = "hold needs modifiers, as SHIFT+CTRL";
           return false;
         }
-        std::string mods = std::string(words[1]) + "+";
-        std::string_view rest = mods;
         uint8_t m = 0;
-        TakeModifiers(rest, m);
-        if (!rest.empty() && rest != "+") {
-          reason = "hold takes only SHIFT, CTRL and ALT";
-          return false;
+        std::string_view rest = words[1];
+        while (!rest.empty()) {
+          size_t plus = rest.find('+');
+          std::string_view part = rest.substr(0, plus);
+          if (part == "SHIFT") m |= kShift;
+          else if (part == "CTRL") m |= kCtrl;
+          else if (part == "ALT") m |= kAlt;
+          else {
+            reason = "hold takes only SHIFT, CTRL and ALT";
+            return false;
+          }
+          rest.remove_prefix(plus == std::string_view::npos ? rest.size() : plus + 1);
         }
         step.held = ShiftFlagsFor(m, 0);
       }

@@ -62,6 +62,11 @@ void LoadState() {
   } else {
     s.next = s.textOffset = 0;
     s.waitLeft = 0;
+    S().held = 0;
+    S().mouseX = 320;
+    S().mouseY = 96;
+    S().leftPresses = S().rightPresses = 0;
+    S().keys.clear();
     std::string fixed = Env("NX_CLOCK");  // "YYYY-MM-DD HH:MM:SS", local time
     std::tm tm{};
     if (!fixed.empty() && strptime(fixed.c_str(), "%Y-%m-%d %H:%M:%S", &tm)) {

@@ -37,7 +37,7 @@ void Script(const std::string& text) {
   setenv("NX_SCREEN", (dir + "/screen").c_str(), 1);
   setenv("NX_KEYS_STATE", (dir + "/state").c_str(), 1);
   setenv("NX_CLOCK", "2026-12-22 10:00:00", 1);
-  ASSERT_TRUE(StartDevices());
+  if (!StartDevices()) std::abort();  // a wait for keys would never end
   GetKeyHooks() = KeyboardHooks{};
   Keyboard() = KeyboardState{};
   MouseButtons() = 0;
@@ -69,17 +69,17 @@ TEST(GetKey, KeyNamesAsOnAPc) {
   };
   std::vector<Case> cases = {
       {"\"a\"", 1, "A", 'a'},         {"SHIFT+A", 1, "SHIFT+A", 'A'},
-      {"KP7", 1, "7", '7'},           {"HOME", 1, "HOME", 0},
+      {"KP7", 1, "7", '7'},           {"HOME", 1, "HOME", static_cast<char>(0xE0)},
       {"KP.", 1, ".", '.'},           {"MIDDLE", 1, "MIDDLE", 0},
       {"KPENTER", 1, "ENTER", '\r'},  {"KPENTER", 0, "ENTER", '\r'},
       {"CTRL+KPENTER", 0, "CTRL+ENTER", '\n'}, {"CTRL+KPENTER", 1, "CTRL+", '\n'},
       {"DIVIDE", 1, "DIVIDE", '/'},   {"DIVIDE", 0, "/", '/'},
       {"ALT+DIVIDE", 1, "ALT+DIVIDE", 0}, {"SHIFT+TAB", 1, "SHIFT+TAB", 0},
       {"CTRL+TAB", 1, "CTRL+", 0},    {"ALT+TAB", 1, "ALT+", 0},
-      {"CTRL+PGDN", 1, "CTRL+DOWN", 0}, {"CTRL+PGUP", 1, "CTRL+PGUP", 0},
+      {"CTRL+PGDN", 1, "CTRL+DOWN", static_cast<char>(0xE0)}, {"CTRL+PGUP", 1, "CTRL+PGUP", static_cast<char>(0xE0)},
       {"SHIFT+5", 1, "SHIFT+5", '%'}, {"SHIFT+=", 1, "SHIFT+=", '+'},
       {"CTRL+A", 1, "CTRL+A", 1},     {"ALT+F10", 1, "ALT+F10", 0},
-      {"F11", 1, "F11", 0},           {"SHIFT+CTRL+LEFT", 1, "SHIFT+CTRL+LEFT", 0},
+      {"F11", 1, "F11", 0},           {"SHIFT+CTRL+LEFT", 1, "SHIFT+CTRL+LEFT", static_cast<char>(0xE0)},
       {"CTRL+ALT+E", 1, "CTRL+ALT+E", 0}, {"SHIFT+DEL", 1, "SHIFT+DEL", static_cast<char>(0xE0)},
       {"ALT+1", 1, "ALT+1", 0},       {"ALT+-", 1, "ALT+-", 0},
       {"PLUS", 1, "PLUS", '+'},       {"MINUS", 1, "MINUS", '-'},
@@ -130,7 +130,7 @@ TEST(GetKey, NoMouseMeansNoButtons) {
 }
 
 TEST(GetKey, ClockInTheBottomLine) {
-  Script("\"a\"\n\"b\"\n");
+  Script("wait 0.1\n\"a\"\nwait 0.1\n\"b\"\n");
   SetScreenRows(25);
   SetTextColours(7, 0);
   ClearScreen();
@@ -143,13 +143,13 @@ TEST(GetKey, ClockInTheBottomLine) {
 }
 
 TEST(GetKey, HelpColumnFollowsTheShiftState) {
-  Script("hold ALT\nhold CTRL\nhold SHIFT+ALT\nrelease\n\"z\"\n");
+  Script("wait 0.1\nhold ALT\nrelease\nhold CTRL\nhold SHIFT+ALT\nrelease\n\"z\"\n");
   std::vector<HelpColumn> drawn;
   GetKeyHooks().drawHelpColumn = [&](HelpColumn c, int, int, int) { drawn.push_back(c); };
   EXPECT_EQ(Key(2).name, "Z");
-  // Plain at the start of the wait, ALT, CTRL, nothing for SHIFT with ALT, plain.
-  EXPECT_EQ(drawn, (std::vector<HelpColumn>{HelpColumn::Plain, HelpColumn::Alt, HelpColumn::Ctrl,
-                                           HelpColumn::Plain}));
+  // Plain at the start of the wait, ALT, plain, CTRL, nothing for SHIFT with ALT, plain.
+  EXPECT_EQ(drawn, (std::vector<HelpColumn>{HelpColumn::Plain, HelpColumn::Alt, HelpColumn::Plain,
+                                           HelpColumn::Ctrl, HelpColumn::Plain}));
   drawn.clear();
   Script("\"z\"\n");
   GetKeyHooks().drawHelpColumn = [&](HelpColumn c, int, int, int) { drawn.push_back(c); };

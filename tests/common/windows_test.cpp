@@ -188,6 +188,9 @@ TEST(Windows, ScreenImageBytes) {
 }
 
 TEST(Windows, ScreenFilesAndSlotsWithoutEga) {
+  unsetenv("NX_DRIVES");
+  unsetenv("NX_SESSION");
+  StartServices();
   Blank();
   PrintAt(1, 1, "saved screen");
   ASSERT_EQ(SaveScreenFile("NXTERMT1.TMP"), 0);
