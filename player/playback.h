@@ -27,8 +27,9 @@ void SelectTandyDac(PlayerOptions& options);
 void SelectPrinterDac(int n, PlayerOptions& options);
 void SelectSoundBlaster(PlayerOptions& options);
 
-// Loops per sample for a routine whose per-sample work, done into a dummy port with a
-// wait of one loop, is `work`; measured with timer channel 2.
+// Busy-wait loops per sample at `rate`, measured with timer channel 2: `work` does one
+// sample's port writes into a dummy port, each followed by a wait of one loop, so that
+// its cost can be taken off the sample's time.
 uint16_t Calibrate(uint16_t rate, int16_t pitch, const std::function<void(uint8_t)>& work,
                    std::span<const uint8_t> block);
 

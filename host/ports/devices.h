@@ -64,6 +64,12 @@ struct Speaker {
   uint64_t highNs = 0;
   uint64_t lastPeriodNs = 0;
   bool pulsing = false;
+  // Between sounds the speaker rests at the level of its last pulse, so that a sound
+  // ends without a step; a short rest takes the level of the first pulse after it, so
+  // that a sound starts without one.
+  int32_t restLevel = 0;
+  uint64_t restSince = 0;  // the rest not yet deposited begins here
+  bool firstPeriod = false;
 };
 
 uint8_t SpeakerIn(Speaker& speaker, Mixer& mixer, uint16_t port, uint64_t now);

@@ -47,7 +47,9 @@ void RenderUntil(Mixer& mixer, uint64_t until) {
     int64_t duration = static_cast<int64_t>(BinStart(mixer.firstBin + 1) - BinStart(mixer.firstBin));
     int64_t plain = TakeFront(mixer.plainArea) / duration;
     int64_t speaker = TakeFront(mixer.speakerArea) / duration;
-    // One-pole high-pass, pole at 1 - 1/256 (about 27 Hz).
+    // One-pole high-pass, pole at 1 - 1/256 (about 27 Hz), starting from the level
+    // the speaker rests at.
+    if (mixer.firstBin == 0) mixer.dcLastIn = speaker;
     mixer.dcOut += ((speaker - mixer.dcLastIn) << 16) - (mixer.dcOut >> 8);
     mixer.dcLastIn = speaker;
     int64_t sample = plain + (mixer.dcOut >> 16);

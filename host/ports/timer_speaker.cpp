@@ -14,8 +14,10 @@ namespace {
 
 constexpr uint64_t kNsPerSecond = 1'000'000'000;
 // A pulse period that no trigger ends within this time ends the pulsing: the speaker
-// then rests and is silent.
+// then rests.
 constexpr uint64_t kLongestPeriodNs = 4'000'000;
+// A rest longer than this is a pause, held at the last pulse's level.
+constexpr uint64_t kShortRestNs = 4'000'000;
 
 uint64_t TicksIn(uint64_t ns) { return ns / kNsPerSecond * kTimerHz + ns % kNsPerSecond * kTimerHz / kNsPerSecond; }
 uint64_t NsOfTicks(uint64_t ticks) { return ticks * kNsPerSecond / kTimerHz; }
@@ -53,8 +55,11 @@ void ClosePeriod(Speaker& speaker, Mixer& mixer, uint64_t at) {
     int64_t high = static_cast<int64_t>(std::min(speaker.highNs, length));
     int64_t span = static_cast<int64_t>(length);
     int32_t level = static_cast<int32_t>((2 * high - span) * 32767 / span);
+    if (speaker.firstPeriod) Deposit(mixer, Channel::kSpeaker, speaker.restSince, speaker.periodStart, level);
     Deposit(mixer, Channel::kSpeaker, speaker.periodStart, at, level);
     speaker.lastPeriodNs = length;
+    speaker.restLevel = level;
+    speaker.firstPeriod = false;
   }
   speaker.periodStart = at;
   speaker.accounted = std::max(speaker.accounted, at);
@@ -68,6 +73,7 @@ void GateRises(Speaker& speaker, Mixer& mixer, uint64_t now) {
   timer.runStart = now;
   timer.startValue = timer.reload ? timer.reload : 65536;
   if (timer.mode == 1) {
+    if (!speaker.pulsing) speaker.firstPeriod = true;
     ClosePeriod(speaker, mixer, now);
     speaker.pulsing = true;
     // A count of 0 is the full 65536 ticks to the chip; the player's tables mean it as
@@ -169,16 +175,22 @@ uint64_t SettleSpeaker(Speaker& speaker, Mixer& mixer, uint64_t now) {
     Account(speaker, now);
     speaker.periodStart = now;
     speaker.highNs = 0;
-    return now;
+    if (now - speaker.restSince > kShortRestNs) {
+      Deposit(mixer, Channel::kSpeaker, speaker.restSince, now, speaker.restLevel);
+      speaker.restSince = now;
+    }
+    return speaker.restSince;
   }
   uint64_t expected = speaker.lastPeriodNs ? speaker.lastPeriodNs : kLongestPeriodNs;
   uint64_t limit = std::min(expected + expected / 2, kLongestPeriodNs);
   if (now - speaker.periodStart > limit) {
-    ClosePeriod(speaker, mixer, std::max(speaker.periodStart + expected, speaker.accounted));
+    uint64_t end = std::max(speaker.periodStart + expected, speaker.accounted);
+    ClosePeriod(speaker, mixer, end);
     speaker.pulsing = false;
+    speaker.restSince = end;
     return SettleSpeaker(speaker, mixer, now);
   }
-  return speaker.periodStart;
+  return speaker.firstPeriod ? speaker.restSince : speaker.periodStart;
 }
 
 }  // namespace ports

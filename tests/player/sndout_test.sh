@@ -153,6 +153,13 @@ NX_SOUND_BLASTER=none expect 0 /dev/null 'C:\TONE8.WAV' /SX D:5
 printf 'Default Playback Pitch adjusted by 16\n' > "$work/want"
 expect 0 "$work/want" 'C:\TONE8.WAV' /S X P:0x10
 
+# A path longer than DOS can name is not cut (it could name another file).
+deep=$work$(printf '/abcdefgh%.0s' 1 2 3 4 5 6 7 8)
+mkdir -p "$deep" && cp "$work/tone8.wav" "$deep/"
+long='C:\'$(printf 'ABCDEFGH\\%.0s' 1 2 3 4 5 6 7 8)'TONE8.WAV'
+printf "Couldn't open sound file %s\n" "$long" > "$work/want"
+expect 255 "$work/want" "$long" /S
+
 # A file without sound data ends with a message and exit code 3, also under /S.
 printf 'RIFF\x1c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0' > "$work/nodata.wav"
 printf 'No sound data found in file.\n' > "$work/want"

@@ -66,14 +66,14 @@ TEST(Timer, LatchedReadingsAreOfOneInstant) {
   s.Off();
 }
 
-// Drives the speaker as a pulse-width modulator: `pulses` periods of `periodNs`, the
-// line held low for `lowTicks` at the start of each.
-std::vector<int16_t> Pulses(int pulses, uint64_t periodNs, uint8_t lowTicks) {
+// Drives the speaker as a pulse-width modulator: periods of `periodNs`, the line held
+// low for `widths[i]` ticks at the start of period i.
+std::vector<int16_t> Pulses(const std::vector<uint8_t>& widths, uint64_t periodNs) {
   Session s;
   ports::Out(0x43, 0x92);
-  uint64_t t = ports::NowNs();
-  for (int i = 0; i < pulses; ++i) {
-    ports::Out(0x42, lowTicks);
+  uint64_t t = ports::NowNs() + 10000;
+  for (uint8_t width : widths) {
+    ports::Out(0x42, width);
     SpinUntil(t);
     ports::Out(0x61, 3);
     ports::Out(0x61, 2);
@@ -82,21 +82,47 @@ std::vector<int16_t> Pulses(int pulses, uint64_t periodNs, uint8_t lowTicks) {
   return s.Off();
 }
 
+double LevelOfWidth(uint8_t ticks, uint64_t periodNs) {
+  double high = 1 - ticks * kTickNs / periodNs;
+  return (2 * high - 1) * 32767;
+}
+
 TEST(Speaker, PulseWidthBecomesLevel) {
-  // The speaker's output is AC coupled: a steady pulse width gives a step that the DC
-  // blocker then lets decay, so the first sample after the start shows the level.
-  struct Case {
-    uint8_t ticks;
-  } cases[] = {{0}, {10}, {25}, {45}};
+  // The speaker passes no DC: a steady width is silent, a change of width a step of
+  // the difference of the levels, which then decays.
   const uint64_t period = 50000;  // 20 kHz pulses
+  struct Case {
+    uint8_t from, to;
+  } cases[] = {{0, 20}, {45, 25}, {25, 10}, {10, 25}, {30, 30}};
   for (auto c : cases) {
-    std::vector<int16_t> pcm = Pulses(2000, period, c.ticks);
-    double high = 1 - c.ticks * kTickNs / period;
-    double level = (2 * high - 1) * 32767;
-    // The first whole output sample lies inside the first pulse periods.
-    ASSERT_GT(pcm.size(), 3u);
-    EXPECT_NEAR(pcm[2], level, 0.02 * 32767) << int(c.ticks);
+    std::vector<uint8_t> widths(1000, c.from);
+    widths.resize(2000, c.to);
+    std::vector<int16_t> pcm = Pulses(widths, period);
+    // The change comes 50 ms in, 12 microseconds after bin 2205 begins.
+    ASSERT_GT(pcm.size(), 2300u);
+    for (size_t i = 10; i < 2200; i += 100) ASSERT_EQ(pcm[i], 0) << int(c.from) << " " << i;
+    double step = LevelOfWidth(c.to, period) - LevelOfWidth(c.from, period);
+    EXPECT_NEAR(pcm[2207], step, 0.02 * 32767) << int(c.from) << "->" << int(c.to);
   }
+}
+
+TEST(Speaker, SoundsEndAndStartWithoutAStep) {
+  // Pulses at a steady width, a pause, then more: nothing but silence comes out.
+  std::vector<uint8_t> widths(500, 12);
+  Session s;
+  ports::Out(0x43, 0x92);
+  for (int burst = 0; burst < 2; ++burst) {
+    for (uint8_t width : widths) {
+      ports::Out(0x42, width);
+      ports::Out(0x61, 3);
+      ports::Spin(180);
+      ports::Out(0x61, 2);
+    }
+    ports::Spin(40000);  // 10 ms
+  }
+  std::vector<int16_t>& pcm = s.Off();
+  ASSERT_GT(pcm.size(), 1000u);
+  for (size_t i = 0; i < pcm.size(); ++i) ASSERT_LE(std::abs(pcm[i]), 2) << i;
 }
 
 TEST(Speaker, PulseWidthsFollowASine) {
