@@ -37,6 +37,23 @@ TEST(Crc32, KnownValues) {
   EXPECT_EQ(Crc32Update(0, std::string(1, '\0')), 0xD202EF8Du);
 }
 
+TEST(Crc32, AgreesWithZlibAtEveryLengthAndAlignment) {
+  // Short pieces take the byte tables, long ones the folding where the processor has
+  // it; the tails of both meet at every length.
+  std::string data = RandomBytes(400, 3);
+  for (size_t offset = 0; offset < 16; ++offset) {
+    for (size_t length = 0; offset + length <= data.size(); ++length) {
+      std::string_view part = std::string_view(data).substr(offset, length);
+      ASSERT_EQ(Crc32Update(0, part), ZlibCrc(part)) << offset << " " << length;
+    }
+  }
+  // A long text in pieces of 63 bytes never reaches the folding.
+  std::string longer = RandomBytes(100003, 4);
+  uint32_t crc = 0;
+  for (size_t at = 0; at < longer.size(); at += 63) crc = Crc32Update(crc, std::string_view(longer).substr(at, 63));
+  EXPECT_EQ(crc, ZlibCrc(longer));
+}
+
 TEST(Crc32, AgreesWithZlibInAnyPieces) {
   std::string data = RandomBytes(100000, 7);
   for (size_t length : {0u, 1u, 7u, 8u, 9u, 63u, 16383u, 16384u, 16385u, 100000u}) {
