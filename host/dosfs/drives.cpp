@@ -316,15 +316,23 @@ int SetCurrentDrive(char drive) {
   return 0;
 }
 
+namespace detail {
+
+int ReadyCurrent(Drive& drive) {
+  if (!IsDirectory(drive.root) || access(drive.root.c_str(), R_OK | X_OK) != 0) return 21;
+  // Another program may have removed the directory; DOS then finds itself in the
+  // nearest directory above that still exists.
+  while (drive.current != drive.root && !IsDirectory(drive.current)) drive.current = HostParent(drive.current);
+  return 0;
+}
+
+}  // namespace detail
+
 int CurrentDirectoryChecked(char letter, std::string& directory) {
   directory.clear();
   Drive* drive = DriveOf(letter);
   if (!drive) return 15;
-  if (!IsDirectory(drive->root) || access(drive->root.c_str(), R_OK | X_OK) != 0) return 21;
-  // Another program may have removed the directory; DOS then finds itself in the
-  // nearest directory above that still exists.
-  while (drive->current != drive->root && !IsDirectory(drive->current))
-    drive->current = HostParent(drive->current);
+  if (int error = ReadyCurrent(*drive)) return error;
   auto dos = DosDirectoryOf(*drive, drive->current);
   if (!dos) {
     drive->current = drive->root;

@@ -36,6 +36,9 @@ struct State {
 };
 State& TheState();
 Drive* DriveOf(char letter);  // nullptr when not mapped
+// 21 when the drive's root is not there; else 0, with the current directory moved up
+// to the nearest directory that still exists.
+int ReadyCurrent(Drive& drive);
 std::string JoinHost(std::string_view dir, std::string_view name);
 std::string HostParent(std::string_view path);
 std::string_view HostNameOf(std::string_view path);  // the last component

@@ -94,9 +94,7 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
     host = drive->root;
     path.remove_prefix(1);
   } else {
-    std::string ignored;
-    int error = CurrentDirectoryChecked(letter, ignored);
-    if (error) return error;
+    if (int error = ReadyCurrent(*drive)) return error;
     host = drive->current;
   }
   // One separator at the end is allowed ("C:\DOS\"); the path then names a directory.

@@ -1,0 +1,151 @@
+// DOS paths to host entries and back, long names, links, and host errors.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "common/dos_services.h"
+#include "host/dosfs/dosfs.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+class Resolve : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.mkdir("c/Projects/nx source");
+    t.write("c/Projects/nx source/Main Program.cpp", "main");
+    t.write("c/README.TXT", "upper");
+    t.mkdir("c/home/ann");
+    t.write("c/home/ann/notes", "notes");
+    t.mkdir("outside");
+    t.write("outside/SECRET.TXT", "secret");
+    // D: lies inside C:'s tree, as D=/home/ann beside C=/ would.
+    std::string drives = "C=" + t.path("c") + ";D=" + t.path("c/home/ann");
+    setenv("NX_DRIVES", drives.c_str(), 1);
+    unsetenv("NX_SESSION");
+    dosfs::Init();
+  }
+  std::string Host(const std::string& dos, int expected = 0) {
+    std::string host;
+    EXPECT_EQ(dosfs::HostPathOf(dos, host), expected) << dos;
+    return host;
+  }
+  nxtest::TempTree t;
+};
+
+TEST_F(Resolve, PathsOfEveryShape) {
+  struct Case {
+    const char* dos;
+    int error;
+    const char* host;  // below the tree
+  } cases[] = {
+      {"C:\\README.TXT", 0, "c/README.TXT"},
+      {"c:/readme.txt", 0, "c/README.TXT"},
+      {"\\HOME\\ANN\\NOTES", 0, "c/home/ann/notes"},
+      {"C:\\HOME\\.\\ANN\\..\\ANN\\NOTES", 0, "c/home/ann/notes"},
+      {"C:\\HOME\\ANN\\", 0, "c/home/ann"},
+      {"C:\\", 0, "c"},
+      {"C:", 0, "c"},
+      {"D:\\NOTES", 0, "c/home/ann/notes"},
+      {"C:\\HOME\\NEW.TXT", 2, "c/home/NEW.TXT"},
+      {"C:\\HOME\\ANN\\NOTES\\", 3, nullptr},
+      {"C:\\NONE\\X.TXT", 3, nullptr},
+      {"C:\\..", 3, nullptr},
+      {"D:\\..\\..\\OUTSIDE\\SECRET.TXT", 3, nullptr},
+      {"C:\\HOME\\\\ANN", 3, nullptr},
+      {"C:\\HOME\\*", 3, nullptr},
+      {"C:\\PROJECTS\\nx source", 2, "c/Projects/nx source"},  // a long name is no DOS name
+      {"Q:\\X", 15, nullptr},
+      {"", 2, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string host = Host(c.dos, c.error);
+    if (c.host) EXPECT_EQ(host, t.path(c.host)) << c.dos;
+  }
+}
+
+TEST_F(Resolve, DosPathsOfHostPaths) {
+  EXPECT_EQ(dosfs::DosPathOf(t.path("c/README.TXT")).value_or("?"), "C:\\README.TXT");
+  // The deepest drive that holds a path names it.
+  EXPECT_EQ(dosfs::DosPathOf(t.path("c/home/ann/notes")).value_or("?"), "D:\\NOTES");
+  EXPECT_EQ(dosfs::DosPathOf(t.path("c/home")).value_or("?"), "C:\\HOME");
+  EXPECT_EQ(dosfs::DosPathOf(t.path("c")).value_or("?"), "C:\\");
+  EXPECT_FALSE(dosfs::DosPathOf(t.path("outside/SECRET.TXT")));
+  EXPECT_FALSE(dosfs::DosPathOf(t.path("c/none")));
+  std::string alias = dosfs::DosPathOf(t.path("c/Projects/nx source/Main Program.cpp")).value_or("?");
+  EXPECT_EQ(Host(alias), t.path("c/Projects/nx source/Main Program.cpp"));
+  EXPECT_EQ(alias.substr(0, 3), "C:\\");
+}
+
+TEST_F(Resolve, LongNames) {
+  std::string shortPath = ShortPathOf("C:\\Projects\\nx source\\Main Program.cpp");
+  ASSERT_FALSE(shortPath.empty());
+  EXPECT_EQ(Host(shortPath), t.path("c/Projects/nx source/Main Program.cpp"));
+  EXPECT_EQ(LongPathOf(shortPath), "C:\\Projects\\nx source\\Main Program.cpp");
+  // Without regard to case when only one entry fits; the drive named stays.
+  EXPECT_EQ(ShortPathOf("c:\\projects\\NX SOURCE\\main program.CPP"), shortPath);
+  EXPECT_EQ(ShortPathOf("C:\\HOME\\ANN\\notes"), "C:\\HOME\\ANN\\NOTES");
+  EXPECT_EQ(LongPathOf("C:\\HOME\\ANN\\NOTES"), "C:\\home\\ann\\notes");
+  EXPECT_EQ(LongPathOf("C:\\"), "C:\\");
+  EXPECT_EQ(LongPathOf("C:\\NONE"), "");
+  EXPECT_EQ(ShortPathOf("C:\\No Such File.txt"), "");
+  EXPECT_EQ(MakeDirLong("C:\\Projects\\Another Long Directory"), 0);
+  EXPECT_TRUE(t.exists("c/Projects/Another Long Directory"));
+  EXPECT_EQ(MakeDirLong("C:\\Projects\\another long directory"), 5);
+  EXPECT_EQ(RenameLong("C:\\Projects\\nx source\\Main Program.cpp", "C:\\Projects\\Another Long Directory\\Moved Here.cpp"), 0);
+  EXPECT_EQ(t.read("c/Projects/Another Long Directory/Moved Here.cpp"), "main");
+  t.write("c/Projects/Keep Me.txt", "keep");
+  EXPECT_NE(RenameLong("C:\\Projects\\Another Long Directory\\Moved Here.cpp", "C:\\Projects\\Keep Me.txt"), 0);
+  EXPECT_EQ(t.read("c/Projects/Keep Me.txt"), "keep");
+}
+
+TEST_F(Resolve, LinksShowAsWhatTheyPointTo) {
+  ASSERT_EQ(symlink(t.path("c/home/ann").c_str(), t.path("c/ANNLINK").c_str()), 0);
+  ASSERT_EQ(symlink(t.path("outside").c_str(), t.path("c/OUT").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", t.path("c/DANGLE").c_str()), 0);
+  EXPECT_TRUE(DirExists("C:\\ANNLINK"));
+  EXPECT_TRUE(IsSymbolicLink("C:\\ANNLINK"));
+  EXPECT_FALSE(IsSymbolicLink("C:\\HOME"));
+  EXPECT_TRUE(FileExists("C:\\ANNLINK\\NOTES"));
+  EXPECT_EQ(ChangeDir("C:\\ANNLINK"), 0);
+  EXPECT_EQ(CurrentDirOf("C"), "\\ANNLINK");
+  EXPECT_EQ(ChangeDir(".."), 0);
+  EXPECT_EQ(CurrentDirOf("C"), "\\");
+  // A link may lead out of the drive's tree; what lies there is still reached through it.
+  EXPECT_TRUE(FileExists("C:\\OUT\\SECRET.TXT"));
+  FindRecord record;
+  ASSERT_EQ(FindFirst(record, "C:\\DANGLE", 55), 0);
+  EXPECT_EQ(DeleteFile("C:\\DANGLE"), 0);
+  EXPECT_EQ(RemoveDir("C:\\ANNLINK"), 0);
+  EXPECT_FALSE(t.exists("c/ANNLINK"));
+  EXPECT_EQ(t.read("c/home/ann/notes"), "notes");
+}
+
+TEST_F(Resolve, CurrentDirectoryFollowsARename) {
+  EXPECT_EQ(ChangeDir("C:\\HOME\\ANN"), 0);
+  EXPECT_EQ(RenameFile("C:\\HOME", "C:\\USERS"), 0);
+  EXPECT_EQ(CurrentDirOf("C"), "\\USERS\\ANN");
+  EXPECT_TRUE(FileExists("NOTES"));
+}
+
+TEST(HostErrors, BecomeDosErrorNumbers) {
+  struct Case {
+    int host;
+    bool writing;
+    int dos;
+  } cases[] = {
+      {ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4}, {ENFILE, true, 4},  {EACCES, false, 5},
+      {EPERM, true, 5},   {EEXIST, true, 80},  {EROFS, true, 19},  {ENXIO, false, 21}, {ENOMEDIUM, false, 21},
+      {EIO, true, 29},    {EIO, false, 30},    {ENOSPC, true, 29}, {EXDEV, true, 17},  {EINVAL, false, 31},
+      {0, true, 29},      {0, false, 30},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dosfs::DosErrorOf(c.host, c.writing), c.dos) << c.host;
+    EXPECT_NE(dosfs::DosErrorOf(c.host, c.writing), 0);
+  }
+}
+
+}  // namespace
