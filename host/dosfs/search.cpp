@@ -9,7 +9,8 @@
 //   8     attribute mask
 //   9-19  the name pattern, 8 + 3 characters, "?" for any character
 //   20    bit 7: the directory is a drive root (no "." and ".."); bit 6: the volume
-//         label is still to come; bits 0-4: the drive (0 = A)
+//         label is still to come; bit 5: a name without wildcards, looked up at once
+//         and so the only entry to look at; bits 0-4: the drive (0 = A)
 // Entries are matched on their aliases first and only then asked for their stat data,
 // so a search walks a directory in one pass.
 #include <fcntl.h>
@@ -25,7 +26,7 @@ namespace {
 
 using detail::Snapshot;
 
-constexpr uint8_t kRootFlag = 0x80, kLabelFlag = 0x40;
+constexpr uint8_t kRootFlag = 0x80, kLabelFlag = 0x40, kExactFlag = 0x20;
 constexpr uint8_t kHidden = 2, kSystem = 4, kVolume = 8, kDirectory = 16;
 
 struct SearchState {
@@ -113,6 +114,7 @@ int Advance(FindBytes& record) {
   const size_t end = snapshot->entries.size() + 2;
   while (s.index < end && s.index < 0xFFFFFF) {
     uint32_t i = s.index++;
+    if (s.flags & kExactFlag) s.index = 0xFFFFFF;
     std::string_view alias;
     std::string host;
     std::string_view name;
@@ -190,6 +192,15 @@ int FindFirst(FindBytes& record, std::string_view pattern, int attributeMask) {
   s.flags = static_cast<uint8_t>(where.drive - 'A');
   if (where.isRoot) s.flags |= kRootFlag;
   if (where.isRoot && (s.mask & kVolume)) s.flags |= kLabelFlag;
+  if (!wild && name != "." && name != "..") {
+    // One name: its entry is found through the aliases, not by walking the directory.
+    s.flags |= kExactFlag;
+    std::string base = s.pattern.substr(0, 8), ext = s.pattern.substr(8);
+    base.erase(base.find_last_not_of(' ') + 1);
+    ext.erase(ext.find_last_not_of(' ') + 1);
+    auto index = detail::FindAlias(*snapshot, ext.empty() ? base : base + "." + ext);
+    s.index = index ? *index + 2 : 0xFFFFFF;
+  }
   Store(s, record);
   error = Advance(record);
   if (error == 18 && !wild) return 2;

@@ -94,6 +94,7 @@ TEST_F(DosServices, PatternsMatchAsOnDos) {
       {"*", {"NOEXT"}},
       {"*.TX?", {"A.TXT", "B.TXT", "ABC.TX"}},
       {"noext", {"NOEXT"}},
+      {"NOEXT.", {"NOEXT"}},
       {"a.txt", {"A.TXT"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Names(std::string("C:\\P\\") + c.pattern, 0), c.names) << c.pattern;
