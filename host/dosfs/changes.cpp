@@ -56,8 +56,11 @@ int RenameResolved(NameForm form, std::string_view oldPath, std::string_view new
   if (error) return error;
   if (from.isRoot) return 5;
   error = detail::Resolve(newPath, form, to);
-  if (error == 0) return 5;  // the new name is taken
-  if (error != 2) return error;
+  // A long name may change case only: the new name then finds the entry itself.
+  bool caseOnly = error == 0 && form == NameForm::Long && to.host == from.host &&
+                  to.lastName != detail::HostNameOf(from.host);
+  if (error == 0 && !caseOnly) return 5;  // the new name is taken
+  if (error != 0 && error != 2) return error;
   if (from.drive != to.drive) return 17;
   std::string name = to.lastName;
   if (form == NameForm::Short) {

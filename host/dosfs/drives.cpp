@@ -199,9 +199,10 @@ void LoadSession(State& state, const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::string line;
   if (!in || !std::getline(in, line) || line.rfind("NX4 SESSION", 0) != 0) return;
+  char current = 0;  // taken last: it may be a drive connected further down
   while (std::getline(in, line)) {
     if (line.rfind("drive ", 0) == 0 && line.size() == 7) {
-      if (DriveOf(line[6])) state.current = static_cast<char>(std::toupper(line[6]));
+      current = static_cast<char>(std::toupper(static_cast<unsigned char>(line[6])));
     } else if (line.rfind("net ", 0) == 0 && line.size() > 6 && line[5] == ' ') {
       const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line[4])));
       if (letter < 'A' || letter > 'Z' || state.drives[static_cast<size_t>(letter - 'A')]) continue;
@@ -215,6 +216,7 @@ void LoadSession(State& state, const std::string& file) {
       while (IsUnder(host, drive->root) && !TakeCurrent(*drive, host) && host != drive->root) host = HostParent(host);
     }
   }
+  if (current && DriveOf(current)) state.current = current;
 }
 
 }  // namespace

@@ -28,20 +28,17 @@ bool IsDirectory(const std::string& path) {
 int Lookup(const std::string& dir, std::string_view component, NameForm form, std::string& name) {
   std::string upper = UpperAscii(component);
   bool short83 = IsValid83(upper);
-  if (short83) {
-    // An exact upper-case 8.3 host name is always its own alias: no listing needed.
-    struct stat st;
-    if (lstat(JoinHost(dir, upper).c_str(), &st) == 0) {
-      name = upper;
-      return 0;
-    }
+  struct stat st;
+  if (form == NameForm::Long && component.find('/') == std::string_view::npos &&
+      lstat(JoinHost(dir, component).c_str(), &st) == 0) {
+    // A long name names the entry that has exactly that name before any alias.
+    name = std::string(component);
+    return 0;
   }
-  if (form == NameForm::Long) {
-    struct stat st;
-    if (component.find('/') == std::string_view::npos && lstat(JoinHost(dir, component).c_str(), &st) == 0) {
-      name = std::string(component);
-      return 0;
-    }
+  if (short83 && lstat(JoinHost(dir, upper).c_str(), &st) == 0) {
+    // An exact upper-case 8.3 host name is always its own alias: no listing needed.
+    name = upper;
+    return 0;
   }
   if (!short83 && form == NameForm::Short) return 2;
   int error = 0;

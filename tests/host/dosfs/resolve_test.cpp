@@ -100,6 +100,20 @@ TEST_F(Resolve, LongNames) {
   t.write("c/Projects/Keep Me.txt", "keep");
   EXPECT_NE(RenameLong("C:\\Projects\\Another Long Directory\\Moved Here.cpp", "C:\\Projects\\Keep Me.txt"), 0);
   EXPECT_EQ(t.read("c/Projects/Keep Me.txt"), "keep");
+  // A long name changes case in place.
+  EXPECT_EQ(RenameLong("C:\\Projects\\Keep Me.txt", "C:\\Projects\\KEEP me.TXT"), 0);
+  EXPECT_EQ(t.read("c/Projects/KEEP me.TXT"), "keep");
+  EXPECT_FALSE(t.exists("c/Projects/Keep Me.txt"));
+}
+
+TEST_F(Resolve, ALongNameMeansTheEntryOfThatName) {
+  t.write("c/K/readme.txt", "lower");
+  t.write("c/K/README.TXT", "upper");
+  EXPECT_EQ(LongPathOf("C:\\K\\README.TXT"), "C:\\K\\README.TXT");
+  std::string lower = ShortPathOf("C:\\K\\readme.txt");
+  ASSERT_FALSE(lower.empty());
+  EXPECT_NE(lower, "C:\\K\\README.TXT");
+  EXPECT_EQ(LongPathOf(lower), "C:\\K\\readme.txt");
 }
 
 TEST_F(Resolve, LinksShowAsWhatTheyPointTo) {
