@@ -11,18 +11,7 @@
 
 namespace {
 
-int WriteErrorOf(int host) {
-  switch (host) {
-    case EACCES:
-    case EPERM: return kErrAccessDenied;
-    case EROFS: return kErrWriteProtect;
-    case ENOENT:
-    case ENOTDIR: return kErrPathNotFound;
-    case EMFILE:
-    case ENFILE: return kErrTooManyFiles;
-    default: return kErrWriteFault;  // EIO, ENOSPC, EDQUOT: the data did not get there
-  }
-}
+int WriteErrorOf(int host) { return dosfs::DosErrorOf(host, true); }
 
 int WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {

@@ -5,11 +5,17 @@
 #include "common/config.h"
 #include "common/dos_services.h"
 #include "common/names.h"
+#include "common/text_screen.h"
+#include "fm/fileops/activity_log.h"
 #include "fm/main/relaunch.h"
 
-void BeforeRelaunch(std::string_view expandedCommand) { (void)expandedCommand; }
+void BeforeRelaunch(std::string_view expandedCommand) {
+  LogLine("Executed command " + std::string(expandedCommand));
+}
 
 void LeaveProgram() {
+  SetTextColours(7, 0);
+  ClearScreen();
   EndServices();
   std::exit(0);
 }

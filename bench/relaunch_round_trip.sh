@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The cost of running a command the way the file manager runs every command: from
+# RunOutside with a command that does nothing, through the end of the program, the
+# command interpreter and the start of the program again with SET, until it waits for
+# the next key. Compared in the same run with the host starting and ending a trivial
+# program. Usage: relaunch_round_trip.sh BENCH_BUILD_DIR
+set -eu
+b=$(cd "$1" && pwd)
+rounds=${NX_BENCH_ROUNDS:-100}
+work=$(mktemp -d /tmp/nx-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cp -r "$b/home" "$work/home"
+cp -r "$b/bin" "$work/bin"
+mkdir "$work/project"
+cd "$work/project"
+
+# Keys come from a script (R: RunOutside with "REM"; ALT+Q: quit), so no terminal is
+# needed and nothing waits for a person.
+session() {  # ROUNDS: one nx session with that many round trips; prints nanoseconds
+  { for _ in $(seq "$1"); do echo R; done; echo ALT+Q; } > "$work/keys"
+  rm -f "$work/state"
+  local start end
+  start=$(date +%s%N)
+  NX_KEYS="$work/keys" NX_KEYS_STATE="$work/state" env -u NX_SESSION -u NX_HOME -u NX_SHELL \
+    "$work/bin/nx" < /dev/null > /dev/null 2>&1
+  end=$(date +%s%N)
+  echo $((end - start))
+}
+session 0 > /dev/null  # the install run makes NX.BAT
+base=$(session 0)
+full=$(session "$rounds")
+trip=$(( (full - base) / rounds ))
+
+start=$(date +%s%N)
+for _ in $(seq "$rounds"); do /bin/true; done
+end=$(date +%s%N)
+trivial=$(( (end - start) / rounds ))
+
+awk -v t="$trip" -v p="$trivial" -v n="$rounds" 'BEGIN {
+  printf "relaunch round trip (no-op command, %d rounds): %.2f ms\n", n, t / 1e6
+  printf "start and end of a trivial host program (/bin/true): %.2f ms\n", p / 1e6
+  printf "ratio: %.1f\n", t / p
+}'

@@ -1,0 +1,90 @@
+#include "fm/main/start_up.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/command_line.h"
+#include "common/colours.h"
+#include "common/config.h"
+#include "common/device_services.h"
+#include "common/dos_services.h"
+#include "common/keyboard.h"
+#include "common/mouse.h"
+#include "common/names.h"
+#include "common/text_screen.h"
+#include "common/windows.h"
+#include "fm/fileops/activity_log.h"
+#include "fm/main/leave.h"
+#include "fm/main/main_loop.h"
+#include "fm/main/relaunch.h"
+
+namespace {
+
+constexpr const char* kBanner = "NXFM V3.74  Copyright (C) 1996";
+
+std::string WaitKeyName() {
+  int column = 0, row = 0, button = 0;
+  std::string name;
+  GetKey(column, row, button, name, -1);
+  return name;
+}
+
+// One start-up step: its label, then what it reports on the same line.
+template <typename Step>
+void RunStep(const char* label, Step step) {
+  PrintText(label);
+  PrintLine(step());
+}
+
+}  // namespace
+
+void ShowStartUpPictures() {
+  FindRecord record;
+  for (int error = FindFirst(record, HomeDir() + "\\*.PIC", 247); error == 0; error = FindNext(record)) {
+    if (LoadScreenFile(FoundName(record), 0) != 0) continue;
+    WaitKeyName();
+  }
+}
+
+int RunProgram() {
+  const bool set = CommandWordPresent("SET");
+  const bool run = CommandWordPresent("RUN");
+  if (!set && !run) {
+    // The install run: the batch file in its idle form and the hint how to start.
+    WriteRelaunchBatch("");
+    std::printf("%s\n\nType NX to run NXFM\n", kBanner);
+    return 0;
+  }
+  if (!StartDevices()) return 1;
+  SetTextColours(7, 0);
+  if (set && ConfigNumber(ConfigGet("Pause After Execution", "General")) == 1) {
+    // The output of the command that just ran stays in view until a key.
+    ShowDosScreen("*any key*");
+  }
+  SetScreenRows(25);
+  ClearScreen();
+  PrintLine(kBanner);
+  PrintLine("");
+  RunStep("InitMouse......", [] { return InitMouse(); });
+  RunStep("InitDisplay....", [] { return std::string("OK"); });
+  RunStep("InitKeyboard...", [] { return InitKeyboard(); });
+  RunStep("InitUtils......", [] {
+    InitUtils();
+    return std::string("OK");
+  });
+  RunStep("LoadColours....", [] {
+    LoadColours();
+    return std::string("OK");
+  });
+  // From here on a crash leaves the idle form: the next NX starts afresh.
+  RunStep("Reset..........", [] {
+    WriteRelaunchBatch("");
+    return std::string("OK");
+  });
+  if (CommandWordPresent("DEMO")) {
+    PrintLine("*any key*");
+    WaitKeyName();
+  }
+  MainLoop();
+  Shutdown();
+}

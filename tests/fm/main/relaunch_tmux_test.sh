@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The relaunch loop in a real terminal, as a user drives it: start nx, see the start-up
+# labels, run a command through RunOutside, see its output, come back, quit with ALT+Q.
+# Usage: relaunch_tmux_test.sh BUILD_DIR SOURCE_DIR
+set -eu
+b=$(cd "$1" && pwd)
+command -v tmux >/dev/null || { echo "tmux is missing (tools/packages.txt lists it)"; exit 1; }
+
+work=$(mktemp -d /tmp/nx-tmux-XXXXXX)
+sock="nx-test-$$"
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+# An installation of its own, so the test never touches the build's home directory.
+cp -r "$b/home" "$work/home"
+cp -r "$b/bin" "$work/bin"
+rm -f "$work/home/NX.BAT"
+mkdir "$work/project"
+# Keep the command's output in view until a key, as a user may set it.
+sed -i 's/^Pause After Execution=.*/Pause After Execution=1\r/' "$work/home/NX4.CFG"
+printf 'window settings\r\n' > "$work/home/NX4.INI"
+for f in DIR0.IDX DIR1.IDX DIR0.DIR DIR1.DIR NX40.TAG NX41.TAG NX4.TMP NX4TMP.BAT; do : > "$work/home/$f"; done
+
+screen() { tmux -L "$sock" capture-pane -p -t nx; }
+wait_for() {  # TEXT: waits up to 15 s for the screen to show it
+  for _ in $(seq 150); do
+    if screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  echo "FAILED: the screen never showed: $1"; echo "---- screen:"; screen; exit 1
+}
+
+tmux -L "$sock" new-session -d -s nx -x 80 -y 25 -c "$work/project" \
+  "env -u NX_SESSION -u NX_HOME -u NX_SHELL $work/bin/nx DEMO; echo NX-ENDED; sleep 60"
+
+# The fresh start prints one label per step with its result; DEMO waits for a key.
+wait_for "Reset..........OK"
+for label in "InitMouse......" "InitDisplay....OK" "InitKeyboard..." "InitUtils......OK" "LoadColours....OK"; do
+  screen | grep -qF -- "$label" || { echo "FAILED: no label $label"; screen; exit 1; }
+done
+wait_for "*any key*"
+tmux -L "$sock" send-keys -t nx Space
+wait_for "Directory: C:"
+
+# ENTER hands the placeholder's command to RunOutside: it runs in the pane's
+# directory, its output stays in view, and the program comes back with SET.
+tmux -L "$sock" send-keys -t nx Enter
+wait_for "$work/project"
+wait_for "Ran in C:"
+screen | grep -qF "*any key*" || { echo "FAILED: no pause after the command"; screen; exit 1; }
+tmux -L "$sock" send-keys -t nx Space
+wait_for "Reset..........OK"
+tmux -L "$sock" send-keys -t nx Space
+wait_for "Directory: C:"
+
+# ALT+Q: the idle batch file, the temporary files gone, the window settings kept, nx ends.
+tmux -L "$sock" send-keys -t nx M-q
+wait_for "NX-ENDED"
+home_dos=$(cd "$work/home" && env -u NX_SESSION "$work/bin/nx" /C CD | tr -d '\r')
+expected=$(printf '@ECHO OFF\r\n:LOOP\r\n%s\\NX4MAIN RUN %%1 %%2\r\n' "$home_dos")
+[ "$(cat "$work/home/NX.BAT")" = "$expected" ] || { echo "FAILED: NX.BAT is not idle:"; cat -A "$work/home/NX.BAT"; exit 1; }
+for f in DIR0.IDX DIR1.IDX DIR0.DIR DIR1.DIR NX40.TAG NX41.TAG NX4.TMP NX4TMP.BAT; do
+  [ ! -e "$work/home/$f" ] || { echo "FAILED: $f was not removed"; exit 1; }
+done
+[ -e "$work/home/NX4.INI" ] || { echo "FAILED: NX4.INI was removed"; exit 1; }
+echo "relaunch loop in tmux: OK"
