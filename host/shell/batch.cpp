@@ -96,45 +96,62 @@ void RunBatchProgram(Session& session, const Program& program, const std::string
 
 void RunExpanded(Session& session, std::string_view text, BatchFrame* frame, bool called);
 
+// The first word of `rest` as written (quotes kept, a quoted blank inside it); `rest`
+// keeps what follows, leading blanks removed.
+std::string TakeWord(std::string& rest) {
+  size_t i = 0;
+  bool quoted = false;
+  while (i < rest.size() && (quoted || (rest[i] != ' ' && rest[i] != '\t'))) {
+    if (rest[i] == '"') quoted = !quoted;
+    ++i;
+  }
+  std::string word = rest.substr(0, i);
+  rest = TrimLeft(rest.substr(i));
+  return word;
+}
+
 // "IF [NOT] ERRORLEVEL n", "IF [NOT] EXIST file", "IF [NOT] one==two", then a command.
 void RunIf(Session& session, std::string_view tail, BatchFrame* frame) {
-  std::string rest = TrimBlanks(tail);
-  auto nextWord = [&rest]() {
-    size_t end = rest.find_first_of(" \t");
-    std::string word = rest.substr(0, end);
-    rest = end == std::string::npos ? "" : TrimBlanks(rest.substr(end));
-    return word;
-  };
+  std::string rest = TrimLeft(tail);
   bool negate = false;
-  if (UpperAscii(rest.substr(0, 4)) == "NOT " || UpperAscii(rest.substr(0, 4)) == "NOT\t") {
+  std::string head = UpperAscii(rest.substr(0, rest.find_first_of(" \t")));
+  if (head == "NOT") {
     negate = true;
-    nextWord();
+    TakeWord(rest);
+    head = UpperAscii(rest.substr(0, rest.find_first_of(" \t")));
   }
   bool result = false;
-  std::string head = UpperAscii(rest.substr(0, rest.find_first_of(" \t")));
   if (head == "ERRORLEVEL") {
-    nextWord();
-    result = session.lastExitCode >= std::atoi(nextWord().c_str());
+    TakeWord(rest);
+    result = session.lastExitCode >= std::atoi(TakeWord(rest).c_str());
   } else if (head == "EXIST") {
-    nextWord();
-    std::vector<std::string> words = SplitArguments(rest);
-    std::string host;
-    int error = words.empty() ? 2 : dosfs::HostPathOf(words[0], host);
-    if (error != 0 && !words.empty()) {
+    TakeWord(rest);
+    std::vector<std::string> words = SplitArguments(TakeWord(rest));
+    if (!words.empty()) {
+      // A name as DOS names it, a pattern, or a long name.
+      std::string host;
       dosfs::FindBytes record{};
-      error = dosfs::FindFirst(record, words[0], 0);
+      result = dosfs::HostPathOf(words[0], host) == 0 || dosfs::FindFirst(record, words[0], 0) == 0 ||
+               dosfs::ShortPathOf(words[0]).has_value();
     }
-    result = error == 0;
-    nextWord();
   } else {
-    size_t eq = rest.find("==");
+    // The left side ends at "==" outside quotes; blanks around "==" do not count.
+    size_t eq = std::string::npos;
+    bool quoted = false;
+    for (size_t i = 0; i + 1 < rest.size(); ++i) {
+      if (rest[i] == '"') quoted = !quoted;
+      if (!quoted && rest[i] == '=' && rest[i + 1] == '=') {
+        eq = i;
+        break;
+      }
+    }
     if (eq == std::string::npos) {
       SayError("Syntax error");
       return;
     }
     std::string left = TrimBlanks(rest.substr(0, eq));
-    rest = TrimBlanks(rest.substr(eq + 2));
-    std::string right = nextWord();
+    rest = TrimLeft(rest.substr(eq + 2));
+    std::string right = TakeWord(rest);
     result = left == right;
   }
   if (result != negate) RunExpanded(session, rest, frame, false);

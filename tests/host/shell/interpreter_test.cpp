@@ -214,8 +214,12 @@ TEST(Interpreter, IfAndShiftAndErrorlevel) {
   Tree t;
   Write(t.work / "I.BAT",
         "@ECHO OFF\nIF \"%1\"==\"\" ECHO no parameter\nIF \"%1\"==\"a\" ECHO first is a\nSHIFT\nECHO now %1\n"
-        "false\nIF ERRORLEVEL 1 ECHO failed\ntrue\nIF NOT ERRORLEVEL 1 ECHO fine\nIF EXIST I.BAT ECHO exists\n");
-  EXPECT_EQ(RunNx(t, {"I.BAT", "a", "b"}).out, "first is a\r\nnow b\r\nfailed\r\nfine\r\nexists\r\n");
+        "false\nIF ERRORLEVEL 1 ECHO failed\ntrue\nIF NOT ERRORLEVEL 1 ECHO fine\nIF EXIST I.BAT ECHO exists\n"
+        "IF EXIST \"with blank.txt\" ECHO quoted exists\nIF NOT EXIST NONE.TXT ECHO none\n"
+        "IF \"a b\" == \"a b\" ECHO equal\n");
+  Write(t.work / "with blank.txt", "x");
+  EXPECT_EQ(RunNx(t, {"I.BAT", "a", "b"}).out,
+            "first is a\r\nnow b\r\nfailed\r\nfine\r\nexists\r\nquoted exists\r\nnone\r\nequal\r\n");
   EXPECT_EQ(RunNx(t, {"I.BAT"}).out.substr(0, 14), "no parameter\r\n");
 }
 
