@@ -1,5 +1,7 @@
 #include "common/command_line.h"
 
+#include "common/names.h"
+
 namespace {
 // The program's command line: set once at start, read by every part.
 std::string& Stored() {
@@ -8,20 +10,8 @@ std::string& Stored() {
 }
 }  // namespace
 
-void SetCommandLine(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  Stored() = upper;
-}
+void SetCommandLine(std::string_view text) { Stored() = UpperCase(text); }
 
 const std::string& CommandLine() { return Stored(); }
 
-bool CommandWordPresent(std::string_view word) {
-  std::string upper(word);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return Stored().find(upper) != std::string::npos;
-}
+bool CommandWordPresent(std::string_view word) { return Stored().find(UpperCase(word)) != std::string::npos; }

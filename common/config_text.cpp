@@ -4,28 +4,21 @@
 #include <climits>
 
 #include "common/config.h"
+#include "common/names.h"
 
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 bool IsHeader(std::string_view line) { return !line.empty() && line[0] == '['; }
 
 bool IsHeaderOf(std::string_view line, std::string_view section) {
-  return Upper(line) == "[" + Upper(section) + "]";
+  return UpperCase(line) == "[" + UpperCase(section) + "]";
 }
 
 // Whether `line` is a key line whose key matches `key`; the key is everything before
 // the first "=", blanks included.
 bool IsKeyLineOf(std::string_view line, std::string_view key) {
   size_t eq = line.find('=');
-  return eq != std::string_view::npos && Upper(line.substr(0, eq)) == Upper(key);
+  return eq != std::string_view::npos && UpperCase(line.substr(0, eq)) == UpperCase(key);
 }
 
 bool HasControl(std::string_view text) {
@@ -154,7 +147,7 @@ std::optional<std::string> ConfigWriteSectionIn(std::string_view contents, std::
 }
 
 std::string CanonicalSecuredPath(std::string_view path) {
-  std::string text = Upper(path);
+  std::string text = UpperCase(path);
   std::replace(text.begin(), text.end(), '/', '\\');
   std::string drive;
   if (text.size() >= 2 && text[1] == ':') {
@@ -192,7 +185,7 @@ bool IsSecuredIn(std::string_view contents, std::string_view path) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     std::string key = CanonicalSecuredPath(line.substr(0, eq));
-    std::string value = Upper(line.substr(eq + 1));
+    std::string value = UpperCase(line.substr(eq + 1));
     if (key.empty()) continue;
     if (value == "NO" && key == wanted) return false;
     if (value == "YES" && key == wanted) answer = true;

@@ -20,3 +20,5 @@ std::string ExtOf(std::string_view name);         // after the first "."; "   " 
 std::string BaseName(std::string_view name);      // before the first "."
 std::string DirPart(std::string_view path);       // C:\A\B -> C:\A; C:\A -> C:
 std::string LastComponent(std::string_view path); // C:\A\B\ -> B
+// Upper case as DOS makes it: the letters a-z only.
+std::string UpperCase(std::string_view text);

@@ -10,14 +10,6 @@
 
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 // The commands of a ";" list; a ";" between double quotes (a long file name) is part
 // of its command.
 std::vector<std::string> SplitCommands(std::string_view commands) {
@@ -51,7 +43,7 @@ std::string BatchCallPrefix(std::string_view command) {
     if (FileExists(dir + word + ".BAT")) return call;
   }
   if (!word.empty() && FileExists(word + ".BAT")) return call;
-  size_t bat = Upper(command).find(".BAT");
+  size_t bat = UpperCase(command).find(".BAT");
   if (bat != std::string::npos && blank != std::string_view::npos && bat < blank) return call;
   return std::string(command);
 }
