@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -46,15 +45,20 @@ std::string HomeDirectory() {
   return Canonical(self.substr(0, self.rfind('/')) + "/../home");
 }
 
-// A session file of our own when no program of a session above us named one.
+// A session file of our own, in a directory only this user can enter, when no
+// program of a session above us named one. Returns the directory to remove at the end.
 std::string StartSession() {
   const char* set = std::getenv("NX_SESSION");
   if (set && *set) return "";
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string dir = runtime && *runtime && Exists(runtime) ? runtime : "/tmp";
-  std::string path = dir + "/nx-session-" + std::to_string(getpid()) + "-" + std::to_string(time(nullptr));
-  setenv("NX_SESSION", path.c_str(), 1);
-  return path;
+  std::string base = "/tmp";
+  for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
+    const char* dir = std::getenv(name);
+    if (dir && *dir && Exists(dir)) base = dir;
+  }
+  std::string pattern = base + "/nx-session-XXXXXX";
+  if (!mkdtemp(pattern.data())) return "";
+  setenv("NX_SESSION", (pattern + "/state").c_str(), 1);
+  return pattern;
 }
 
 int RunBatch(shell::Session& session, const std::string& word, const std::vector<std::string>& words) {
@@ -107,8 +111,9 @@ int main(int argc, char** argv) {
   }
   dosfs::SaveSession();
   if (!ownSession.empty()) {
-    unlink(ownSession.c_str());
-    unlink((ownSession + ".new").c_str());
+    unlink((ownSession + "/state").c_str());
+    unlink((ownSession + "/state.new").c_str());
+    rmdir(ownSession.c_str());
   }
   return code;
 }

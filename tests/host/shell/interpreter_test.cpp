@@ -228,6 +228,10 @@ TEST(Interpreter, ExitCodeOfOneCommand) {
   EXPECT_EQ(RunNx(t, {"/C", "false"}).code, 1);
   EXPECT_EQ(RunNx(t, {"/C", "true"}).code, 0);
   EXPECT_EQ(RunNx(t, {"/C", "sh -c \"exit 7\""}).code, 7);
+  // The session's state file goes with the session.
+  for (const auto& entry : std::filesystem::directory_iterator(t.root)) {
+    EXPECT_EQ(entry.path().filename().string().find("nx-session"), std::string::npos) << entry.path();
+  }
 }
 
 }  // namespace
