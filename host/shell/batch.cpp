@@ -164,7 +164,7 @@ void RunSegment(Session& session, const Segment& segment, BatchFrame* frame, boo
     int savedIn = dup(0), savedOut = dup(1);
     bool opened = true;
     for (const Redirect& r : segment.redirects) opened = opened && OpenRedirect(r);
-    if (opened) session.lastExitCode = RunInternal(session, upper, parts.tail);
+    session.lastExitCode = opened ? RunInternal(session, upper, parts.tail) : 1;
     dup2(savedIn, 0);
     dup2(savedOut, 1);
     close(savedIn);

@@ -173,6 +173,13 @@ int ExitCodeOf(int status) {
 
 std::optional<Program> FindProgram(const Session& session, std::string_view word) {
   if (word.empty()) return std::nullopt;
+  if (word[0] == '/') {
+    // A host path, as a setting such as EDITOR may give it.
+    std::string host(word);
+    if (ExtensionOf(host) == "BAT" && IsFile(host)) return Program{ProgramKind::Batch, host, dosfs::DosPathOf(host).value_or(host)};
+    if (IsExecutable(host)) return Program{ProgramKind::HostProgram, host, ""};
+    return std::nullopt;
+  }
   size_t cut = word.find_last_of("\\:/");
   if (cut != std::string_view::npos) {
     std::string dosDir(word.substr(0, cut + 1));

@@ -183,6 +183,7 @@ TEST(Interpreter, ProgramLookup) {
   EXPECT_EQ(RunNx(t, {"/C", "ONLYHERE"}).out, "from the current directory\n");
   EXPECT_EQ(RunNx(t, {"/C", "tools\\mixedcase.exe a"}).out, "mixed a\n");  // case ignored, .EXE dropped
   EXPECT_EQ(RunNx(t, {"/C", "PRINTF.EXE x"}).out, "x");
+  EXPECT_EQ(RunNx(t, {"/C", (t.work / "tools" / "MixedCase").string() + " by host path"}).out, "mixed by host path\n");
   auto withPath = RunNx(t, {"/C", "hello"}, {{"PATH", "/usr/bin:/bin:" + (t.work / "tools").string()}});
   EXPECT_EQ(withPath.out, "hello from hello\r\n");
 }
