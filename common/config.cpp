@@ -10,6 +10,7 @@
 #include "common/config_text.h"
 #include "common/dos_services.h"
 #include "common/names.h"
+#include "common/windows.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ std::optional<std::string> ReadConfig(int& error) {
 }
 
 int WriteConfig(const std::optional<std::string>& contents) {
-  if (!contents) return kErrInvalidData;
-  return ReplaceWholeFile(ConfigPath(), ConfigTempPath(), *contents);
+  return contents ? ReplaceWholeFile(ConfigPath(), ConfigTempPath(), *contents) : kErrInvalidData;
 }
 
 }  // namespace
@@ -49,7 +49,10 @@ int ConfigSet(std::string_view section, std::string_view key, std::string_view v
   int error = 0;
   auto contents = ReadConfig(error);
   if (!contents) return error;  // a missing file is no failure: writes are skipped
-  return WriteConfig(ConfigSetIn(*contents, section, key, value));
+  error = WriteConfig(ConfigSetIn(*contents, section, key, value));
+  // The user learns that the setting was not kept; the old file stays as it was.
+  if (error != 0) MessageBox("Error writing to config file!", 1);
+  return error;
 }
 
 int ConfigReadSection(std::string_view section, std::vector<std::string>& list, int maximum) {
