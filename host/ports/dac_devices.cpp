@@ -87,7 +87,6 @@ bool PlainIn(PlainDevices& devices, uint16_t port, uint8_t& value) {
 
 void PlainOut(PlainDevices& devices, Mixer& mixer, uint16_t port, uint8_t value, uint64_t now) {
   if (port == kTandyData) {
-    devices.tandyData = value;
     SetLevel(devices, mixer, devices.tandyLevel, LevelOf(value), now);
     return;
   }

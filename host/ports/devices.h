@@ -92,7 +92,6 @@ struct Dsp {
 struct PlainDevices {
   uint16_t printerPorts[3] = {0, 0, 0};
   uint8_t printerData[3] = {128, 128, 128};
-  uint8_t tandyData = 128;
   Dsp dsp;
   int32_t tandyLevel = 0;
   int32_t printerLevel[3] = {0, 0, 0};

@@ -22,7 +22,6 @@ struct Machine {
   Mixer mixer;
   Speaker speaker;
   PlainDevices plain;
-  uint16_t printerPorts[3] = {0, 0, 0};
 };
 
 Machine& TheMachine() {
@@ -53,7 +52,7 @@ void PowerOn(std::unique_ptr<Sink> sink, const MachineSetup& setup) {
   m.on = true;
   m.mixer.sink = std::move(sink);
   m.plain.dsp.present = setup.soundBlaster;
-  for (int i = 0; i < 3; ++i) m.printerPorts[i] = m.plain.printerPorts[i] = setup.printerPorts[i];
+  for (int i = 0; i < 3; ++i) m.plain.printerPorts[i] = setup.printerPorts[i];
 }
 
 void PowerOnFromEnvironment() {
@@ -109,7 +108,7 @@ void Spin(uint32_t loops) {
 
 uint16_t BiosDataWord(uint16_t offset) {
   Machine& m = Running();
-  if (offset == 8 || offset == 10 || offset == 12) return m.printerPorts[(offset - 8) / 2];
+  if (offset == 8 || offset == 10 || offset == 12) return m.plain.printerPorts[(offset - 8) / 2];
   return 0;
 }
 
