@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "host/dosfs/dosfs.h"
 #include "host/dosfs/internal.h"
@@ -63,8 +64,11 @@ int OpenHost(const std::string& host, int flags, int sharing, int& handle) {
   if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) return 5;
   bool writable = (flags & O_ACCMODE) != O_RDONLY;
   if (writable && detail::IsReadOnly(host, st)) return 5;
-  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+  // A serial line's open can wait for its carrier: devices open without waiting.
+  bool device = !S_ISREG(st.st_mode);
+  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | (device ? O_NONBLOCK : 0));
   if (fd < 0) return DosErrorOf(errno, writable);
+  if (device) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (flock(fd, (sharing == 1 ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     close(fd);
     return 32;  // sharing violation
@@ -85,6 +89,35 @@ int CreateHost(const detail::Resolved& target, int& handle) {
   return Keep(OpenEntry{fd, host, true, false}, handle);
 }
 
+// DOS reserves a few names in every directory for its devices: "NUL" swallows what
+// is written, "CON" is the terminal, "PRN" and "LPT1"-"LPT3" the printer (the file or
+// device that NX_PRINTER names; printed text is added to its end). Here a device name
+// counts only where no file of that name exists, and only without an extension, so
+// that a Linux user's "aux.c" stays a file. Returns the host path, "" for a device
+// that is not there (error 21), nullopt for any other name.
+std::optional<std::string> DeviceOf(const detail::Resolved& missing) {
+  std::string name = detail::UpperAscii(missing.lastName);
+  if (name == "NUL") return "/dev/null";
+  if (name == "CON") return "/dev/tty";
+  if (name == "PRN" || name == "LPT1" || name == "LPT2" || name == "LPT3") {
+    const char* printer = std::getenv("NX_PRINTER");
+    return printer && *printer ? printer : "";
+  }
+  if (name == "AUX" || name == "COM1" || name == "COM2" || name == "COM3" || name == "COM4") return "";
+  return std::nullopt;
+}
+
+int OpenDevice(const std::string& host, int flags, int& handle) {
+  if (host.empty()) return 21;
+  struct stat st;
+  bool file = stat(host.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+  if (file && (flags & O_ACCMODE) != O_RDONLY) flags |= O_CREAT | O_APPEND;
+  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | (file ? 0 : O_NONBLOCK), 0666);
+  if (fd < 0) return DosErrorOf(errno, (flags & O_ACCMODE) != O_RDONLY);
+  if (!file) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return Keep(OpenEntry{fd, host, (flags & O_ACCMODE) != O_RDONLY, true}, handle);
+}
+
 }  // namespace
 
 int Open(std::string_view path, int access, int sharing, int& handle) {
@@ -92,9 +125,11 @@ int Open(std::string_view path, int access, int sharing, int& handle) {
   if (access < 0 || access > 2) return 12;  // invalid access code
   detail::Resolved target;
   int error = detail::Resolve(path, detail::NameForm::Short, target);
+  int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
+  if (error == 2)
+    if (auto device = DeviceOf(target)) return OpenDevice(*device, flags, handle);
   if (error) return error;
   if (target.isRoot) return 5;
-  int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
   return OpenHost(target.host, flags, sharing, handle);
 }
 
@@ -102,7 +137,10 @@ int Create(std::string_view path, int& handle) {
   handle = 0;
   detail::Resolved target;
   int error = detail::Resolve(path, detail::NameForm::Short, target);
-  if (error == 2) return CreateHost(target, handle);
+  if (error == 2) {
+    if (auto device = DeviceOf(target)) return OpenDevice(*device, O_RDWR, handle);
+    return CreateHost(target, handle);
+  }
   if (error) return error;
   if (target.isRoot) return 5;
   error = OpenHost(target.host, O_RDWR, 0, handle);
@@ -122,7 +160,10 @@ int OpenOrCreate(std::string_view path, int& handle) {
   handle = 0;
   detail::Resolved target;
   int error = detail::Resolve(path, detail::NameForm::Short, target);
-  if (error == 2) return CreateHost(target, handle);
+  if (error == 2) {
+    if (auto device = DeviceOf(target)) return OpenDevice(*device, O_RDWR, handle);
+    return CreateHost(target, handle);
+  }
   if (error) return error;
   if (target.isRoot) return 5;
   return OpenHost(target.host, O_RDWR, 0, handle);

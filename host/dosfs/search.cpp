@@ -133,8 +133,9 @@ int Advance(FindBytes& record) {
       alias = entry.alias;
       name = entry.name;
       // Links show as what they point to; a dangling one as itself, so it can go.
-      if (fstatat(snapshot->dirFd, entry.name.c_str(), &st, 0) != 0 &&
-          fstatat(snapshot->dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      // A listing never mounts what an automounter would mount on a look.
+      if (fstatat(snapshot->dirFd, entry.name.c_str(), &st, AT_NO_AUTOMOUNT) != 0 &&
+          fstatat(snapshot->dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
         continue;  // gone since the listing was made
       cached = &entry;
     }

@@ -540,6 +540,28 @@ TEST_F(DosServices, RandomFilesAreCreatedWhenMissing) {
   EXPECT_EQ(WriteWholeFile("C:\\a name.txt", "n"), 3);
 }
 
+TEST_F(DosServices, DeviceNamesWhereNoFileHasThem) {
+  unsetenv("NX_PRINTER");
+  EXPECT_EQ(WriteWholeFile("C:\\NUL", "gone"), 0);
+  EXPECT_FALSE(t.exists("c/NUL"));
+  EXPECT_TRUE(FileExists("NUL"));
+  EXPECT_EQ(WriteWholeFile("C:\\PRN", "x"), kErrNotReady);
+  setenv("NX_PRINTER", t.path("printout").c_str(), 1);
+  EXPECT_EQ(WriteWholeFile("LPT1", "page one\r\n"), 0);
+  EXPECT_EQ(WriteWholeFile("C:\\PRN", "page two\r\n"), 0);
+  EXPECT_EQ(t.read("printout"), "page one\r\npage two\r\n");
+  unsetenv("NX_PRINTER");
+  // A file of such a name stays a file, and so does any name with an extension.
+  t.write("c/aux", "file");
+  t.write("c/nul.txt", "file");
+  std::string contents;
+  EXPECT_EQ(ReadWholeFile("C:\\AUX", contents), 0);
+  EXPECT_EQ(contents, "file");
+  EXPECT_EQ(WriteWholeFile("C:\\NUL.TXT", "kept"), 0);
+  EXPECT_EQ(t.read("c/nul.txt"), "kept");
+  EXPECT_EQ(DeleteFile("C:\\NUL"), 2);
+}
+
 TEST_F(DosServices, PathsLongerThanDosCanNameAreRefused) {
   // 80 characters: cutting it to 79 would name the file "...\X.TX".
   std::string dir = "C:\\" + std::string(8, 'D');
