@@ -28,7 +28,7 @@ test:
 
 bench:
 	@tools/deps test
-	@cmake -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DNX_BENCH=ON >/dev/null
+	@cmake -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNX_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@tools/bench-run build/bench
 
