@@ -89,6 +89,18 @@ void ReadPane(int pane);
 bool ReadDirectoryList(int pane, std::string_view directory, std::string_view filespec,
                        int& count, int64_t& totalBytes);
 
+// The readers of the sources that other parts of the program fill, set by those parts
+// when the program starts. The archive reader adds the members of the archive that
+// match one pattern; the global search asks for its pattern (which replaces the
+// filespec), fills the pane, and returns true when the user cancelled it.
+struct PaneSourceReaders {
+  std::function<void(std::string_view archive, std::string_view pattern, int pane, int& count,
+                     int64_t& totalBytes)>
+      archive;
+  std::function<bool(int pane, int& count, int64_t& totalBytes, std::string& filespec)> global;
+};
+extern PaneSourceReaders gPaneSourceReaders;
+
 // Names in "NAME.EXT" form (form 1) or in padded form (any other form).
 inline constexpr int kFormNameExt = 1;
 

@@ -1,0 +1,176 @@
+// Reading a pane's list: a directory, a global search list or an archive's members, all
+// into the same records of the pane files.
+#include <cstdio>
+
+#include "common/dos_services.h"
+#include "common/names.h"
+#include "common/windows.h"
+#include "fm/panes/pane.h"
+#include "fm/panes/sorting.h"
+#include "fm/screen/pane_display.h"
+
+PaneSourceReaders gPaneSourceReaders;
+
+namespace {
+
+// Normal, read-only, hidden, system, directory and archive entries; no volume label.
+constexpr int kListMask = 247;
+constexpr uint8_t kKeptAttributes = 1 | 2 | 4 | 16 | 32;
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// "MM-DD-YYYY" of the find record as the entry's "DD/MM/YY".
+std::string EntryDate(std::string_view found) {
+  if (found.size() < 10) return "00/00/00";
+  std::string date;
+  date += found.substr(3, 2);
+  date += "/";
+  date += found.substr(0, 2);
+  date += "/";
+  date += found.substr(8, 2);
+  return date;
+}
+
+// The entry of the find record; false for "." (which is never listed).
+bool EntryFromFound(const FindRecord& record, std::string_view prefix, FileEntry& entry) {
+  std::string name = FoundName(record);
+  if (name == ".") return false;
+  if (name == "..") name = "<UP-DIR>";
+  entry.name = Lower(PadName83(name));
+  entry.size = FoundSize(record);
+  entry.date = EntryDate(FoundDate(record));
+  entry.time = FoundTime(record).substr(0, 5);
+  entry.attributes = FoundAttr(record) & kKeptAttributes;
+  entry.directory = std::string(prefix) + "\\";
+  return true;
+}
+
+struct Scan {
+  int pane;
+  int& count;
+  int64_t& totalBytes;
+  bool cut = false;
+};
+
+void Add(Scan& scan, const FileEntry& entry) {
+  if (scan.cut) return;
+  if (!AppendEntry(scan.pane, entry, scan.count)) {
+    scan.cut = true;
+    return;
+  }
+  scan.totalBytes += entry.size;
+}
+
+// Adds the entries of one pattern whose directory bit is `directories`. When `others`
+// is given, the entries of the other kind are kept there, so that one walk of a large
+// directory serves both the directory list and a "*.*" piece.
+void ScanPattern(Scan& scan, const std::string& pattern, bool directories,
+                 std::vector<FileEntry>* others) {
+  FindRecord record;
+  if (FindFirst(record, pattern, kListMask) != 0) return;
+  do {
+    bool isDirectory = (FoundAttr(record) & kAttrDirectory) != 0;
+    FileEntry entry;
+    if (isDirectory == directories) {
+      if (EntryFromFound(record, "", entry)) Add(scan, entry);
+    } else if (others != nullptr && EntryFromFound(record, "", entry)) {
+      others->push_back(entry);
+    }
+    if (scan.cut && others == nullptr) return;
+  } while (FindNext(record) == 0);
+}
+
+bool MatchesAll(std::string_view piece) { return piece == "*.*" || piece == "*"; }
+
+void ShowCut(int pane) {
+  MessageBox("Too many entries! Only the first 32767 are listed.", pane);
+  PauseSeconds(3);
+  RestoreScreen(1);
+}
+
+}  // namespace
+
+bool ReadDirectoryList(int pane, std::string_view directory, std::string_view filespec,
+                       int& count, int64_t& totalBytes) {
+  Scan scan{pane, count, totalBytes};
+  std::string base(directory);
+  std::vector<FileEntry> allFiles;
+  bool wantAll = false;
+  {
+    std::string pieces(filespec);
+    while (!pieces.empty()) wantAll = wantAll || MatchesAll(SplitToken(pieces, ";"));
+  }
+  ScanPattern(scan, base + "\\*.*", true, wantAll ? &allFiles : nullptr);
+  bool allUsed = false;
+  std::string pieces(filespec);
+  while (!pieces.empty() && !scan.cut) {
+    std::string piece = SplitToken(pieces, ";");
+    if (piece.empty()) continue;
+    if (MatchesAll(piece) && !allUsed) {
+      // The walk over the directories already met every file of "*.*".
+      for (const FileEntry& entry : allFiles) Add(scan, entry);
+      allUsed = true;
+      continue;
+    }
+    ScanPattern(scan, base + "\\" + piece, false, nullptr);
+  }
+  FlushPaneFiles(pane);
+  return !scan.cut;
+}
+
+void ReadPane(int pane) {
+  if (pane != 0 && pane != 1) return;
+  Pane& p = gPanes.pane[static_cast<size_t>(pane)];
+  int count = 0;
+  int64_t totalBytes = 0;
+  bool complete = true;
+  SaveScreen(1);
+  if (p.source.empty()) {
+    MessageBox("Reading directory...", pane);
+    complete = ReadDirectoryList(pane, p.directory, p.filespec, count, totalBytes);
+  } else if (p.source == kGlobalSource) {
+    bool cancelled = true;
+    if (gPaneSourceReaders.global) cancelled = gPaneSourceReaders.global(pane, count, totalBytes, p.filespec);
+    if (cancelled) {
+      p.source.clear();
+      count = 0;
+      totalBytes = 0;
+      complete = ReadDirectoryList(pane, p.directory, p.filespec, count, totalBytes);
+    }
+  } else {
+    std::string pieces = p.filespec;
+    while (!pieces.empty()) {
+      std::string piece = SplitToken(pieces, ";");
+      if (!piece.empty() && gPaneSourceReaders.archive)
+        gPaneSourceReaders.archive(p.source, piece, pane, count, totalBytes);
+    }
+  }
+  FlushPaneFiles(pane);
+  p.count = count;
+  p.totalBytes = totalBytes;
+  RestoreScreen(1);
+  if (!complete) ShowCut(pane);
+  SortPane(pane, count, p.sortMethod);
+  MakeDriveLine(pane, p.directory.substr(0, 2));
+}
+
+void SetOtherPaneDirectory(std::string_view directory) {
+  int other = 1 - gPanes.current;
+  gPanes.pane[static_cast<size_t>(other)].directory = std::string(directory);
+  ReadPane(other);
+  DrawPane(other, gPanes.infoMode);
+}
+
+int EnterDirectory(std::string& path) {
+  if (!path.empty() && path.back() == '\\') path.pop_back();
+  if (path.size() >= 2 && path[1] == ':') {
+    SelectDrive(path.substr(0, 1));
+    if (path.size() == 2) return ChangeDir(path + "\\");
+  }
+  return ChangeDir(path);
+}

@@ -1,0 +1,38 @@
+// Sorting a pane through its order file, and the sort menu.
+#include "common/pick_list.h"
+#include "common/windows.h"
+#include "fm/panes/pane.h"
+#include "fm/panes/sorting.h"
+
+void SortPane(int pane, int count, std::string_view method) {
+  if (count <= 0) return;
+  if (count > kMaxSortedEntries) {
+    MessageBox("To many entries to sort!", pane);
+    PauseSeconds(3);
+    RestoreScreen(1);
+    return;
+  }
+  std::vector<FileEntry> records = ReadRecords(pane, count);
+  if (static_cast<int>(records.size()) != count) return;
+  std::vector<std::string> keys;
+  std::vector<int> index;
+  keys.reserve(records.size());
+  index.reserve(records.size());
+  for (int k = 1; k <= count; ++k) {
+    keys.push_back(SortKey(records[static_cast<size_t>(k - 1)], k, method));
+    index.push_back(k);
+  }
+  SortKeys(index, keys, count, false);
+  WriteOrder(pane, index);
+}
+
+std::string SortMenu(std::string_view current) {
+  std::vector<std::string> items;
+  for (const auto& m : kSortMethods) items.push_back(m.menuWord);
+  int chosen = 1;
+  std::string key;
+  int picked = PickList(items, static_cast<int>(items.size()), chosen, 0, true, key, 25, 1,
+                        static_cast<int>(items.size()), "SORT BY");
+  if (picked < 1 || picked > static_cast<int>(items.size())) return std::string(current);
+  return kSortMethods[picked - 1].method;
+}
