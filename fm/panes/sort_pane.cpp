@@ -27,12 +27,12 @@ void SortPane(int pane, int count, std::string_view method) {
 }
 
 std::string SortMenu(std::string_view current) {
-  std::vector<std::string> items;
+  std::vector<std::string> items = {"SORT BY"};
   for (const auto& m : kSortMethods) items.push_back(m.menuWord);
+  int count = static_cast<int>(items.size()) - 1;
   int chosen = 1;
   std::string key;
-  int picked = PickList(items, static_cast<int>(items.size()), chosen, 0, true, key, 25, 1,
-                        static_cast<int>(items.size()), "SORT BY");
-  if (picked < 1 || picked > static_cast<int>(items.size())) return std::string(current);
+  int picked = PickList(items, count, chosen, 0, 1, key, 25, 0, 0);
+  if (picked < 1 || picked > count) return std::string(current);
   return kSortMethods[picked - 1].method;
 }
