@@ -35,6 +35,7 @@ double Seconds(const std::function<void()>& work, int repeats) {
 
 // Runs ls as a user would, its output going nowhere.
 void RunLs(const std::string& flags, const std::string& dir) {
+  std::fflush(stdout);
   pid_t child = fork();
   if (child == 0) {
     std::freopen("/dev/null", "w", stdout);
@@ -80,7 +81,8 @@ int main() {
     bool sort;
     int repeats;
   };
-  const Case cases[] = {{1000, true, 21}, {30000, false, 7}};
+  // A pane of 1,000 entries, the most that is sorted: its parent entry and 999 files.
+  const Case cases[] = {{999, true, 21}, {30000, false, 7}};
   std::printf("%-28s %10s %10s %10s %8s %8s\n", "work", "panes ms", "ls -f ms", "ls ms",
               "x ls -f", "x ls");
   for (const Case& c : cases) {
@@ -100,13 +102,22 @@ int main() {
       std::fprintf(stderr, "read %d entries of %d\n", count, c.entries + 1);
       return 1;
     }
+    // The directory search alone, for comparison.
+    double search = Seconds([&] {
+      FindRecord record;
+      if (FindFirst(record, dosDir + "\\*.*", 247) == 0) {
+        while (FindNext(record) == 0) {
+        }
+      }
+    }, c.repeats);
     double panes = Seconds(read, c.repeats);
     double lsf = Seconds([&] { RunLs("-f", dir.string()); }, c.repeats);
     double ls = Seconds([&] { RunLs("", dir.string()); }, c.repeats);
     char label[64];
-    std::snprintf(label, sizeof label, "%s %d entries", c.sort ? "read+sort" : "read", c.entries);
+    std::snprintf(label, sizeof label, "%s %d entries", c.sort ? "read+sort" : "read", count);
     std::printf("%-28s %10.2f %10.2f %10.2f %8.2f %8.2f\n", label, panes * 1e3, lsf * 1e3,
                 ls * 1e3, panes / lsf, panes / ls);
+    std::printf("%-28s %10.2f\n", "  (one directory search)", search * 1e3);
   }
   ClosePaneFiles();
   EndServices();
