@@ -9,9 +9,7 @@
 
 #include "fm/archive/archive_walk.h"
 #include "fm/panes/file_entry.h"
-
-// A pane counts its entries in 16 bits.
-inline constexpr int kMaxPaneEntries = 32767;
+#include "fm/panes/pane.h"
 
 // Receives each member as entry number `position` (1-based, in the order of the
 // archive); returns 0, or a DOS error that stops the listing.

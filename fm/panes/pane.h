@@ -89,14 +89,10 @@ void ReadPane(int pane);
 bool ReadDirectoryList(int pane, std::string_view directory, std::string_view filespec,
                        int& count, int64_t& totalBytes);
 
-// The readers of the sources that other parts of the program fill, set by those parts
-// when the program starts. The archive reader adds the members of the archive that
-// match one pattern; the global search asks for its pattern (which replaces the
-// filespec), fills the pane, and returns true when the user cancelled it.
+// The reader of global search lists, set by the search when the program starts: it
+// asks for its pattern (which replaces the filespec), fills the pane through
+// AppendEntry, and returns true when the user cancelled it.
 struct PaneSourceReaders {
-  std::function<void(std::string_view archive, std::string_view pattern, int pane, int& count,
-                     int64_t& totalBytes)>
-      archive;
   std::function<bool(int pane, int& count, int64_t& totalBytes, std::string& filespec)> global;
 };
 extern PaneSourceReaders gPaneSourceReaders;
@@ -111,6 +107,10 @@ int FindEntry(int pane, int count, std::string_view name, int form);
 // The same search over any source of entries by position.
 int FindEntryIn(int count, std::string_view name, int form,
                 const std::function<std::optional<FileEntry>(int)>& entryAt);
+
+// Shows a one-line message on the pane's side of the screen for three seconds, or until
+// a key is pressed, then puts the screen back.
+void ShowPaneMessage(std::string_view text, int pane);
 
 // Puts the directory into the pane that is not current, reads it and draws it.
 void SetOtherPaneDirectory(std::string_view directory);

@@ -2,9 +2,11 @@
 // into the same records of the pane files.
 #include <cstdio>
 
+#include "common/device_services.h"
 #include "common/dos_services.h"
 #include "common/names.h"
 #include "common/windows.h"
+#include "fm/archive/archive_list.h"
 #include "fm/panes/pane.h"
 #include "fm/panes/sorting.h"
 #include "fm/screen/pane_display.h"
@@ -87,12 +89,6 @@ void ScanPattern(Scan& scan, const std::string& pattern, bool directories,
 
 bool MatchesAll(std::string_view piece) { return piece == "*.*" || piece == "*"; }
 
-void ShowCut(int pane) {
-  MessageBox("Too many entries! Only the first 32767 are listed.", pane);
-  PauseSeconds(3);
-  RestoreScreen(1);
-}
-
 }  // namespace
 
 bool ReadDirectoryList(int pane, std::string_view directory, std::string_view filespec,
@@ -129,6 +125,7 @@ void ReadPane(int pane) {
   int count = 0;
   int64_t totalBytes = 0;
   bool complete = true;
+  std::string archiveMessage;
   SaveScreen(1);
   if (p.source.empty()) {
     MessageBox("Reading directory...", pane);
@@ -143,20 +140,38 @@ void ReadPane(int pane) {
       complete = ReadDirectoryList(pane, p.directory, p.filespec, count, totalBytes);
     }
   } else {
+    AddPaneEntry add = [pane](int position, const FileEntry& entry) {
+      int before = position - 1;
+      return AppendEntry(pane, entry, before) ? 0 : kErrNoMoreFiles;
+    };
+    std::string message;
     std::string pieces = p.filespec;
     while (!pieces.empty()) {
       std::string piece = SplitToken(pieces, ";");
-      if (!piece.empty() && gPaneSourceReaders.archive)
-        gPaneSourceReaders.archive(p.source, piece, pane, count, totalBytes);
+      if (piece.empty()) continue;
+      ArchiveListResult result = ReadArchiveList(p.source, piece, add, count, totalBytes);
+      if (message.empty()) message = result.message;
     }
+    archiveMessage = message;
   }
   FlushPaneFiles(pane);
   p.count = count;
   p.totalBytes = totalBytes;
   RestoreScreen(1);
-  if (!complete) ShowCut(pane);
+  if (!complete) ShowPaneMessage("More than 32,767 entries; only the first 32,767 are listed", pane);
+  if (!archiveMessage.empty()) ShowPaneMessage(archiveMessage, pane);
   SortPane(pane, count, p.sortMethod);
   MakeDriveLine(pane, p.directory.substr(0, 2));
+}
+
+void ShowPaneMessage(std::string_view text, int pane) {
+  // A box on the pane's side holds some 30 characters; a longer text is centred on
+  // the screen, where its box and shadow fit.
+  MessageBox(text, text.size() <= 30 ? pane : 2);
+  // As long as the message needs to be read, or until the user presses a key (which
+  // stays for the next command).
+  WaitForInput(3000);
+  RestoreScreen(1);
 }
 
 void SetOtherPaneDirectory(std::string_view directory) {

@@ -1,15 +1,12 @@
 // Sorting a pane through its order file, and the sort menu.
 #include "common/pick_list.h"
-#include "common/windows.h"
 #include "fm/panes/pane.h"
 #include "fm/panes/sorting.h"
 
 void SortPane(int pane, int count, std::string_view method) {
   if (count <= 0) return;
   if (count > kMaxSortedEntries) {
-    MessageBox("To many entries to sort!", pane);
-    PauseSeconds(3);
-    RestoreScreen(1);
+    ShowPaneMessage("To many entries to sort!", pane);
     return;
   }
   std::vector<FileEntry> records = ReadRecords(pane, count);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/dos_services.h"
-#include "common/machine.h"
+#include "common/device_services.h"
 
 std::string LabelText(std::string_view drive) {
   std::string label;

@@ -1,0 +1,59 @@
+#include "fm/menu/associations.h"
+
+#include <vector>
+
+#include "common/config.h"
+
+namespace {
+
+// The keys of the section's lines, each followed by ",", in file order; rebuilt at
+// start-up and after every change of the section.
+std::string gAssociationList;
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string AssociationKey(std::string_view extension) {
+  std::string ext = Upper(extension);
+  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+  return ("." + ext).substr(0, 4);
+}
+
+std::string AssociationOf(std::string_view extension) {
+  return ConfigGet(AssociationKey(extension), "Associations");
+}
+
+void LoadAssociationList() {
+  std::vector<std::string> lines;
+  int count = ConfigReadSection("Associations", lines, 100);
+  gAssociationList.clear();
+  for (int i = 0; i < count && i < static_cast<int>(lines.size()); ++i) {
+    const std::string& line = lines[static_cast<size_t>(i)];
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    gAssociationList += Upper(line.substr(0, equals)) + ",";
+  }
+}
+
+bool IsAssociated(std::string_view extension) {
+  std::string key = AssociationKey(extension);
+  if (key == ".") return false;
+  size_t at = 0;
+  std::string_view list(gAssociationList);
+  // A key matches only whole, between the separators.
+  while ((at = list.find(key, at)) != std::string_view::npos) {
+    bool starts = at == 0 || list[at - 1] == ',';
+    bool ends = at + key.size() < list.size() && list[at + key.size()] == ',';
+    if (starts && ends) return true;
+    ++at;
+  }
+  return false;
+}
