@@ -1,5 +1,4 @@
-// Sorting a pane through its order file, and the sort menu.
-#include "common/pick_list.h"
+// Sorting a pane through its order file.
 #include "fm/panes/pane.h"
 #include "fm/panes/sorting.h"
 
@@ -21,15 +20,4 @@ void SortPane(int pane, int count, std::string_view method) {
   }
   SortKeys(index, keys, count, false);
   WriteOrder(pane, index);
-}
-
-std::string SortMenu(std::string_view current) {
-  std::vector<std::string> items = {"SORT BY"};
-  for (const auto& m : kSortMethods) items.push_back(m.menuWord);
-  int count = static_cast<int>(items.size()) - 1;
-  int chosen = 1;
-  std::string key;
-  int picked = PickList(items, count, chosen, 0, 1, key, 25, 0, 0);
-  if (picked < 1 || picked > count) return std::string(current);
-  return kSortMethods[picked - 1].method;
 }

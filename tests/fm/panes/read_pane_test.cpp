@@ -202,6 +202,45 @@ TEST_F(PaneFilesTest, OpeningDeletesOldPaneFiles) {
   EXPECT_EQ(fs::file_size(root / "DIR1.IDX"), 0u);
 }
 
+TEST_F(PaneFilesTest, SortsUpTo1000EntriesAndLeavesLargerPanes) {
+  for (int count : {1, 2, 999, 1000, 1001}) {
+    int written = 0;
+    for (int k = 0; k < count; ++k) {
+      FileEntry e;
+      // Names in an order of their own: the reading order is never the sorted one.
+      e.name = PadName83("f" + std::to_string((k * 7919) % 10007) + ".txt");
+      e.size = (k * 31) % 97;
+      e.date = "01/02/03";
+      e.time = "04:05";
+      e.attributes = 32;
+      e.directory = "\\";
+      ASSERT_TRUE(AppendEntry(0, e, written));
+    }
+    gPanes.pane[0].count = written;
+    for (const auto& m : kSortMethods) {
+      SortPane(0, count, m.method);
+      std::vector<int> order = ReadOrder(0, count);
+      std::vector<FileEntry> records = ReadRecords(0, count);
+      ASSERT_EQ(static_cast<int>(order.size()), count);
+      if (count > kMaxSortedEntries) {
+        std::vector<int> reading(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k) reading[static_cast<size_t>(k)] = k + 1;
+        EXPECT_EQ(order, reading) << m.method;
+        continue;
+      }
+      for (int p = 1; p < count; ++p) {
+        std::string a = SortKey(records[static_cast<size_t>(order[static_cast<size_t>(p - 1)] - 1)],
+                                order[static_cast<size_t>(p - 1)], m.method);
+        std::string b = SortKey(records[static_cast<size_t>(order[static_cast<size_t>(p)] - 1)],
+                                order[static_cast<size_t>(p)], m.method);
+        for (auto* key : {&a, &b})
+          for (char& c : *key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        ASSERT_LE(a, b) << m.method << " at " << count << ", position " << p;
+      }
+    }
+  }
+}
+
 TEST_F(PaneFilesTest, MoreThan32767EntriesAreCut) {
   fs::path tree = root / "TREE";
   for (int i = 0; i < 40000; ++i) {
