@@ -235,4 +235,20 @@ TEST(Interpreter, ExitCodeOfOneCommand) {
   }
 }
 
+// The editor and viewer batch files shipped in the home directory run the programs
+// that EDITOR and PAGER name, with the file the file manager hands them.
+TEST(Interpreter, ShippedViewerAndEditorFollowTheEnvironment) {
+  Tree t;
+  for (const char* f : {"NXVIEW.BAT", "NXEDIT.BAT"}) {
+    std::filesystem::copy_file(std::filesystem::path(NX_HOME_BUILD) / f, t.home / f);
+  }
+  Write(t.work / "Notes of Ann.txt", "the notes\n", false);
+  auto dir = RunNx(t, {"/C", "DIR /B"});
+  std::string alias = dir.out.substr(0, dir.out.find('\r'));
+  auto view = RunNx(t, {"/C", "NXVIEW " + alias}, {{"PAGER", "cat"}});
+  EXPECT_EQ(view.out, "the notes\n") << view.err;
+  auto edit = RunNx(t, {"/C", "NXEDIT " + alias}, {{"EDITOR", "sed -n p"}});
+  EXPECT_EQ(edit.out, "the notes\n") << edit.err;
+}
+
 }  // namespace
