@@ -17,6 +17,7 @@
 #include "fm/main/leave.h"
 #include "fm/main/main_loop.h"
 #include "fm/main/relaunch.h"
+#include "fm/menu/associations.h"
 
 namespace {
 
@@ -66,7 +67,10 @@ int RunProgram() {
   PrintLine(kBanner);
   PrintLine("");
   RunStep("InitMouse......", [] { return InitMouse(); });
-  RunStep("InitDisplay....", [] { return std::string("OK"); });
+  RunStep("InitDisplay....", [] {
+    LoadAssociationList();
+    return std::string("OK");
+  });
   RunStep("InitKeyboard...", [] { return InitKeyboard(); });
   RunStep("InitUtils......", [] {
     InitUtils();
