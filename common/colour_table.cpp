@@ -3,14 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+#include "common/names.h"
 
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
+namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -95,15 +90,15 @@ NamedColour ColourValue(std::string_view value, int16_t fallbackBackground) {
 
 void ApplyColourSection(ColourTable& table, std::string_view fileText, std::string_view section,
                         std::optional<int16_t> singleBackground) {
-  const std::string header = "[" + UpperAscii(section) + "]";
+  const std::string header = "[" + UpperCase(section) + "]";
   bool inSection = false;
   ForEachLine(fileText, [&](std::string_view line) {
     if (!line.empty() && line[0] == '[') inSection = false;
-    if (UpperAscii(line) == header) inSection = true;
+    if (UpperCase(line) == header) inSection = true;
     if (!inSection) return;
     size_t equals = line.find('=');
     if (equals == std::string_view::npos) return;
-    std::string name = UpperAscii(line.substr(0, equals));
+    std::string name = UpperCase(line.substr(0, equals));
     int16_t fallback = singleBackground ? *singleBackground
                        : table.entries.empty() ? int16_t{0}
                                                : table.entries.front().background;

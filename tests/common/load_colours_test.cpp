@@ -6,6 +6,7 @@
 #include "common/colours.h"
 #include "common/command_line.h"
 #include "common/dos_services.h"
+#include "common/text_screen.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -61,4 +62,28 @@ TEST_F(LoadColoursFile, ReloadForgetsEarlierValues) {
   t.write("NX4.CFG", "[COLOURS]\r\n");
   LoadColours();
   EXPECT_EQ(Colour("HIDDEN"), std::make_pair(14, 1));
+}
+
+// A negative component leaves the colour that is current: a CURSOR of -1,2 keeps the
+// HIDDEN yellow of the row being drawn and changes only the background to green.
+TEST_F(LoadColoursFile, NegativeComponentKeepsTheCurrentColour) {
+  t.write("NX4.CFG", "[COLOURS]\r\nCURSOR=-1,2\r\nTAGGED=5,-1\r\n");
+  LoadColours();
+  struct Case {
+    const char* first;
+    const char* second;
+    int attribute;
+  } cases[] = {
+      {"HIDDEN", "CURSOR", 0x2E},   // yellow on green
+      {"NORMAL", "CURSOR", 0x23},   // cyan on green
+      {"CURSOR", "TAGGED", 0x25},   // magenta on the green kept
+      {"NORMAL", "Normal", 0x13},   // a name not in the table changes nothing
+  };
+  for (const Case& c : cases) {
+    SetTextColours(7, 0);
+    SetColour(c.first);
+    SetColour(c.second);
+    PrintAt(2, 2, "X");
+    EXPECT_EQ(ScreenAttributeAt(2, 2), c.attribute) << c.first << " then " << c.second;
+  }
 }
