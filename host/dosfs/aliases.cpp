@@ -29,6 +29,12 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
+std::string DosName(std::string_view component) {
+  std::string name = UpperAscii(component);
+  if (name.size() > 1 && name.back() == '.' && name.find('.') == name.size() - 1) name.pop_back();
+  return name;
+}
+
 namespace {
 
 // Characters DOS allows in a name besides letters and digits. Bytes from 128 up are

@@ -64,7 +64,7 @@ int RenameResolved(NameForm form, std::string_view oldPath, std::string_view new
   if (from.drive != to.drive) return 17;
   std::string name = to.lastName;
   if (form == NameForm::Short) {
-    name = detail::UpperAscii(name);
+    name = detail::DosName(name);
     if (!IsValid83(name)) return 3;
   } else if (name == "." || name == ".." || name.find('/') != std::string::npos) {
     return 3;
@@ -72,10 +72,8 @@ int RenameResolved(NameForm form, std::string_view oldPath, std::string_view new
   std::string target = detail::JoinHost(to.parentHost, name);
   struct stat st;
   if (lstat(from.host.c_str(), &st) != 0) return DosErrorOf(errno, true);
-  struct stat followed;
+  // A link is renamed, never what it points to: the target's read-only does not count.
   if (!S_ISLNK(st.st_mode) && detail::IsReadOnly(from.host, st)) return 5;
-  if (S_ISLNK(st.st_mode) && stat(from.host.c_str(), &followed) == 0 && detail::IsReadOnly(from.host, followed))
-    return 5;
   // A directory cannot move into itself.
   if (target.size() > from.host.size() && target.compare(0, from.host.size(), from.host) == 0 &&
       target[from.host.size()] == '/')
@@ -104,7 +102,7 @@ int MakeDirectoryResolved(NameForm form, std::string_view path) {
   if (error != 2) return error;
   std::string name = target.lastName;
   if (form == NameForm::Short) {
-    name = detail::UpperAscii(name);
+    name = detail::DosName(name);
     if (!IsValid83(name)) return 3;
   } else if (name == "." || name == ".." || name.find('/') != std::string::npos) {
     return 3;
@@ -138,12 +136,11 @@ int DeleteFile(std::string_view path) {
   if (error) return error;
   if (target.isRoot) return 5;
   struct stat st;
-  if (stat(target.host.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return 5;
-    if (detail::IsReadOnly(target.host, st)) return 5;
-  } else if (lstat(target.host.c_str(), &st) != 0) {
-    return DosErrorOf(errno, true);
-  }
+  if (lstat(target.host.c_str(), &st) != 0) return DosErrorOf(errno, true);
+  bool link = S_ISLNK(st.st_mode);
+  if (link ? stat(target.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) : S_ISDIR(st.st_mode)) return 5;
+  // Deleting a link leaves what it points to alone, so the target's read-only does not count.
+  if (!link && detail::IsReadOnly(target.host, st)) return 5;
   // unlink removes a symbolic link itself, never what it points to.
   if (unlink(target.host.c_str()) != 0) return DosErrorOf(errno, true);
   detail::ForgetDirectory(target.parentHost);

@@ -79,7 +79,7 @@ int OpenHost(const std::string& host, int flags, int sharing, int& handle) {
 // Makes a new file under the upper-case form of the name DOS was given, so that the
 // name the program used is its alias.
 int CreateHost(const detail::Resolved& target, int& handle) {
-  std::string name = detail::UpperAscii(target.lastName);
+  std::string name = detail::DosName(target.lastName);
   if (!IsValid83(name)) return 3;
   std::string host = detail::JoinHost(target.parentHost, name);
   int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);

@@ -113,6 +113,8 @@ void MarkArchive(const std::string& hostPath);
 
 // --- Names (aliases.cpp) ---------------------------------------------------------------
 std::string UpperAscii(std::string_view text);
+// The 8.3 name DOS reads in a typed component: upper case, and "NAME." taken as "NAME".
+std::string DosName(std::string_view component);
 // A pattern component in its 11-character padded form ("*" fills with "?").
 std::string PadPattern(std::string_view component);
 bool MatchPadded(std::string_view pattern11, std::string_view alias);

@@ -26,7 +26,7 @@ bool IsDirectory(const std::string& path) {
 // The host name of one component in `dir`; error 0, 2 (no such entry) or the error of
 // listing the directory (3 when it is no directory).
 int Lookup(const std::string& dir, std::string_view component, NameForm form, std::string& name) {
-  std::string upper = UpperAscii(component);
+  std::string upper = DosName(component);
   bool short83 = IsValid83(upper);
   struct stat st;
   if (form == NameForm::Long && component.find('/') == std::string_view::npos &&

@@ -372,9 +372,12 @@ TEST_F(DosServices, DeleteFile) {
   for (const auto& c : cases) EXPECT_EQ(DeleteFile(c.path), c.error) << c.path;
   EXPECT_TRUE(IsSymbolicLink("C:\\LINK.TXT"));
   EXPECT_FALSE(IsSymbolicLink("C:\\TARGET.TXT"));
+  // The link goes even when what it points to is read-only, which stays as it was.
+  SetAttributes("C:\\TARGET.TXT", kAttrReadOnly);
   EXPECT_EQ(DeleteFile("C:\\LINK.TXT"), 0);
   EXPECT_FALSE(t.exists("c/LINK.TXT"));
   EXPECT_EQ(t.read("c/TARGET.TXT"), "stays");
+  EXPECT_EQ(GetAttributes("C:\\TARGET.TXT") & kAttrReadOnly, kAttrReadOnly);
 }
 
 TEST_F(DosServices, SetFileDateTimeTakesTwoDigitYears) {
@@ -400,6 +403,9 @@ TEST_F(DosServices, DirectoriesMadeChangedAndRemoved) {
   EXPECT_EQ(MakeDir("C:\\ONE"), 5);
   EXPECT_EQ(MakeDir("C:\\NO\\TWO"), 3);
   EXPECT_EQ(MakeDir(""), 2);
+  EXPECT_EQ(MakeDir("C:\\dotted."), 0);  // DOS reads "NAME." as NAME
+  EXPECT_TRUE(t.exists("c/DOTTED"));
+  EXPECT_TRUE(DirExists("C:\\DOTTED."));
   EXPECT_EQ(MakePath("C:\\A\\B\\C\\D"), 0);
   EXPECT_TRUE(DirExists("C:\\A\\B\\C\\D"));
   EXPECT_EQ(ChangeDir("C:\\A\\B"), 0);
