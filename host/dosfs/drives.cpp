@@ -66,6 +66,11 @@ std::string HostParent(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string_view HostNameOf(std::string_view path) {
   size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -108,11 +113,6 @@ std::string AbsoluteHostPath(std::string_view path) {
   char buffer[PATH_MAX];
   std::string base = getcwd(buffer, sizeof buffer) ? buffer : "/";
   return CleanHostPath(JoinHost(base, path));
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::optional<DriveType> DriveTypeNamed(std::string mark) {

@@ -42,6 +42,7 @@ int ReadyCurrent(Drive& drive);
 std::string JoinHost(std::string_view dir, std::string_view name);
 std::string HostParent(std::string_view path);
 std::string_view HostNameOf(std::string_view path);  // the last component
+bool IsDirectory(const std::string& path);           // links followed
 // The DOS directory ("\A\B") of a host directory under a drive's root; nullopt when
 // DOS cannot name it.
 std::optional<std::string> DosDirectoryOf(const Drive& drive, const std::string& host);

@@ -18,11 +18,6 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The host name of one component in `dir`; error 0, 2 (no such entry) or the error of
 // listing the directory (3 when it is no directory).
 int Lookup(const std::string& dir, std::string_view component, NameForm form, std::string& name) {
