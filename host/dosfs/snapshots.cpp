@@ -42,7 +42,8 @@ struct Cache {
   std::vector<uint8_t> generations{0};
   // Directory watches: one per directory with listings in the cache.
   int watchFd = -2;  // -2 not tried yet, -1 not available
-  std::unordered_map<int, uint32_t> dirOfWatch;
+  // One directory reached by two paths (a link) shares one watch.
+  std::unordered_map<int, std::vector<uint32_t>> dirsOfWatch;
   std::unordered_map<uint32_t, int> watchOfDir;
 };
 
@@ -100,12 +101,12 @@ void Drain(Cache& cache) {
         MarkStale(cache, 0);
         continue;
       }
-      auto dir = cache.dirOfWatch.find(event->wd);
-      if (dir == cache.dirOfWatch.end()) continue;
-      MarkStale(cache, dir->second);
+      auto dirs = cache.dirsOfWatch.find(event->wd);
+      if (dirs == cache.dirsOfWatch.end()) continue;
+      for (uint32_t dirId : dirs->second) MarkStale(cache, dirId);
       if (event->mask & IN_IGNORED) {
-        cache.watchOfDir.erase(dir->second);
-        cache.dirOfWatch.erase(dir);
+        for (uint32_t dirId : dirs->second) cache.watchOfDir.erase(dirId);
+        cache.dirsOfWatch.erase(dirs);
       }
     }
   }
@@ -119,7 +120,7 @@ bool Watch(Cache& cache, uint32_t dirId, const std::string& hostDir) {
                              IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                                  IN_MOVE_SELF | IN_ONLYDIR);
   if (wd < 0) return false;
-  cache.dirOfWatch[wd] = dirId;
+  cache.dirsOfWatch[wd].push_back(dirId);
   cache.watchOfDir[dirId] = wd;
   return true;
 }
@@ -129,8 +130,12 @@ void Unwatch(Cache& cache, uint32_t dirId) {
     if (s->dirId == dirId) return;  // still has a listing in the cache
   auto found = cache.watchOfDir.find(dirId);
   if (found == cache.watchOfDir.end()) return;
-  inotify_rm_watch(cache.watchFd, found->second);
-  cache.dirOfWatch.erase(found->second);
+  auto& dirs = cache.dirsOfWatch[found->second];
+  dirs.erase(std::remove(dirs.begin(), dirs.end(), dirId), dirs.end());
+  if (dirs.empty()) {
+    inotify_rm_watch(cache.watchFd, found->second);
+    cache.dirsOfWatch.erase(found->second);
+  }
   cache.watchOfDir.erase(found);
 }
 

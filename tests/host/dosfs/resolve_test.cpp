@@ -138,6 +138,19 @@ TEST_F(Resolve, LinksShowAsWhatTheyPointTo) {
   EXPECT_EQ(t.read("c/home/ann/notes"), "notes");
 }
 
+TEST_F(Resolve, ChangesShowThroughEveryPathToADirectory) {
+  ASSERT_EQ(symlink(t.path("c/home/ann").c_str(), t.path("c/ANNLINK").c_str()), 0);
+  int error = 0;
+  EXPECT_EQ(CountMatches("C:\\ANNLINK\\*.*", 0, error), 1);
+  EXPECT_EQ(CountMatches("C:\\HOME\\ANN\\*.*", 0, error), 1);
+  t.write("c/home/ann/more", "");
+  EXPECT_EQ(CountMatches("C:\\ANNLINK\\*.*", 0, error), 2);
+  EXPECT_EQ(CountMatches("C:\\HOME\\ANN\\*.*", 0, error), 2);
+  unlink(t.path("c/home/ann/more").c_str());
+  EXPECT_EQ(CountMatches("C:\\ANNLINK\\*.*", 0, error), 1);
+  EXPECT_EQ(CountMatches("D:\\*.*", 0, error), 1);
+}
+
 TEST_F(Resolve, CurrentDirectoryFollowsARename) {
   EXPECT_EQ(ChangeDir("C:\\HOME\\ANN"), 0);
   EXPECT_EQ(RenameFile("C:\\HOME", "C:\\USERS"), 0);
