@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/dos_services.h"
+#include "common/names.h"
+#include "fm/panes/pane.h"
+
 namespace {
 
 // A number as the settings file writes it: a blank for zero and above or "-", the
@@ -108,4 +112,42 @@ void ReadWindowSettingsText(std::string_view text, WindowSettings& s) {
     // Any other window than the right one would leave no pane current.
     if (key == "WINDOW") s.window = std::clamp(Position(value), 0, 1);
   }
+}
+
+namespace {
+
+std::string SettingsPath() { return HomeDir() + "\\" + std::string(kWindowSettingsName); }
+
+WindowSettings SettingsOfPanes() {
+  WindowSettings s;
+  s.window = gPanes.current;
+  for (int n = 0; n < 2; ++n) {
+    const Pane& p = gPanes.pane[n];
+    s.pane[n] = {p.cursor, p.first, p.last, p.filespec, p.sortMethod, p.directory, p.source};
+  }
+  return s;
+}
+
+}  // namespace
+
+int SaveWindowSettings() { return WriteWholeFile(SettingsPath(), WindowSettingsText(SettingsOfPanes())); }
+
+int LoadWindowSettings() {
+  std::string text;
+  if (int error = ReadWholeFile(SettingsPath(), text)) return error;
+  WindowSettings s = SettingsOfPanes();
+  ReadWindowSettingsText(text, s);
+  gPanes.current = s.window;
+  for (int n = 0; n < 2; ++n) {
+    Pane& p = gPanes.pane[n];
+    const PaneSettings& from = s.pane[n];
+    p.cursor = from.cursor;
+    p.first = from.first;
+    p.last = from.last;
+    p.filespec = from.filespec;
+    p.sortMethod = from.sortMethod;
+    p.directory = from.directory;
+    p.source = from.source;
+  }
+  return 0;
 }

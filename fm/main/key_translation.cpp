@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-
-constexpr std::string_view kGlobalSource = "[GLOBAL]";
+#include "fm/panes/pane.h"
 
 namespace {
 

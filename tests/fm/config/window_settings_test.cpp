@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "fm/config/window_settings.h"
+#include "fm/panes/pane.h"
+#include "tests/home_sandbox.h"
+#include "tests/host/shell/nx_run.h"
 
 namespace {
 
@@ -109,6 +112,48 @@ TEST(WindowSettingsText, EmptyTextKeepsDefaults) {
   WindowSettings s;
   ReadWindowSettingsText("", s);
   ExpectSame(s, WindowSettings{});
+}
+
+}  // namespace
+
+namespace {
+
+// The file in the home directory, from and into the pane state.
+TEST(WindowSettingsFile, SavedFromThePanesAndReadBack) {
+  NX_IN_HOME_SANDBOX();
+  gPanes = PaneState{};
+  gPanes.current = 1;
+  gPanes.pane[0].directory = "C:";
+  gPanes.pane[1].directory = "C:\\TMP";
+  gPanes.pane[1].cursor = 7;
+  gPanes.pane[1].filespec = "*.C;*.H";
+  gPanes.pane[1].sortMethod = "EXT";
+  gPanes.pane[1].source = "C:\\TMP\\SRC.ZIP";
+  gPanes.pane[1].taggedCount = 3;  // not kept
+  ASSERT_EQ(SaveWindowSettings(), 0);
+  const std::string saved = nxtest::Read(nxtest::HomeSandbox() + "/NX4.INI");
+  EXPECT_NE(saved.find("\r\nDirectory left=C:\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("\r\nCursor right= 7 \r\n"), std::string::npos);
+
+  gPanes = PaneState{};
+  ASSERT_EQ(LoadWindowSettings(), 0);
+  EXPECT_EQ(gPanes.current, 1);
+  EXPECT_EQ(gPanes.pane[0].directory, "C:");
+  EXPECT_EQ(gPanes.pane[1].cursor, 7);
+  EXPECT_EQ(gPanes.pane[1].filespec, "*.C;*.H");
+  EXPECT_EQ(gPanes.pane[1].sortMethod, "EXT");
+  EXPECT_EQ(gPanes.pane[1].source, "C:\\TMP\\SRC.ZIP");
+  EXPECT_EQ(gPanes.pane[1].taggedCount, 0);
+}
+
+TEST(WindowSettingsFile, MissingFileKeepsTheFreshStart) {
+  NX_IN_HOME_SANDBOX();
+  gPanes = PaneState{};
+  gPanes.pane[0].directory = "C:\\WORK";
+  EXPECT_NE(LoadWindowSettings(), 0);
+  EXPECT_EQ(gPanes.pane[0].directory, "C:\\WORK");
+  EXPECT_EQ(gPanes.pane[0].filespec, "*.*");
+  EXPECT_EQ(gPanes.current, 0);
 }
 
 }  // namespace
