@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/dosfs/dosfs.h"
 #include "host/machine/clock.h"
 #include "host/machine/machine.h"
 #include "host/term/term.h"
@@ -200,10 +201,19 @@ bool DiskCacheReads(std::string_view) { return false; }
 bool DiskCacheWrites(std::string_view) { return false; }
 
 CdromInfo CdromDrives() {
-  // The optical drives the host has mounted; a drive letter is known only where the
-  // drive map makes one of them a drive's root.
+  // The drive letters the drive map marks as CD-ROM drives, from the first one on (the
+  // CD-ROM extension hands out consecutive letters). Without marks, the optical drives
+  // the host has mounted, which have no letter.
   CdromInfo info;
-  info.count = static_cast<int>(machine::OpticalMounts().size());
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const bool cdrom = dosfs::DriveTypeOf(letter) == dosfs::DriveType::Cdrom;
+    if (cdrom && info.firstDrive.empty()) info.firstDrive = std::string(1, letter);
+    if (!info.firstDrive.empty()) {
+      if (!cdrom) break;
+      ++info.count;
+    }
+  }
+  if (info.count == 0) info.count = static_cast<int>(machine::OpticalMounts().size());
   return info;
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/dosfs/dosfs.h"
+
 namespace machine {
 namespace {
 
@@ -29,6 +31,11 @@ int CountEntries(const char* dir, const std::string& prefix) {
 
 int FloppyDrives() {
   int n = CountEntries("/sys/block", "fd");
+  // Drives A and B marked as diskette drives in the drive map count as installed.
+  int marked = 0;
+  if (dosfs::DriveTypeOf('A') == dosfs::DriveType::Floppy) marked = 1;
+  if (dosfs::DriveTypeOf('B') == dosfs::DriveType::Floppy) marked = 2;
+  n = n > marked ? n : marked;
   return n > 4 ? 4 : n;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "common/device_services.h"
 #include "host/dosfs/dosfs.h"
 #include "tests/support/temp_tree.h"
 
@@ -41,6 +42,12 @@ TEST(DriveMap, KindMarks) {
   EXPECT_EQ(dosfs::DriveTypeOf('F'), dosfs::DriveType::Unmarked);
   EXPECT_TRUE(dosfs::DriveRoot('F').has_value());
   EXPECT_FALSE(dosfs::DriveRoot('G').has_value());
+  // The device queries see the marks: E is the one CD-ROM drive, A a diskette drive.
+  const CdromInfo cdrom = CdromDrives();
+  EXPECT_EQ(cdrom.firstDrive, "E");
+  EXPECT_EQ(cdrom.count, 1);
+  EXPECT_GE(FloppyCount(), 1);
+  EXPECT_EQ(FloppyTypes().driveA, 4);
   unsetenv("NX_DRIVES");
   dosfs::Init();
 }
