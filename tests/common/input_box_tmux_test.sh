@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The input box in a real terminal, driven through tmux as a person types: a default
 # answer edited with the cursor keys, a selection cut to the clipboard and pasted back,
-# ended with ENTER; then edited and left with ESC.
+# ended with ENTER; then edited and left with ESC; and a code page 437 letter typed.
 set -eu
 build=$1
 program=$(cd "$build" && pwd)/test_common
@@ -68,6 +68,10 @@ expect "clipboard" "Clipboard=README" "$(tr -d '\r' < "$work/NX4.CFG" | grep -i 
 run Left Left X Y Escape
 expect "answer after ESC" "<none>" "$(sed -n 1p "$work/out")"
 expect "key after ESC" "ESC" "$(sed -n 2p "$work/out")"
+
+# A letter of code page 437 typed on the terminal arrives as that byte (0x82 for é).
+run Home é Enter
+expect "typed é" "82 52 45 41 44 4d 45 2e 54 58 54" "$(sed -n 1p "$work/out" | tr -d "\n" | od -An -tx1 | xargs)"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
