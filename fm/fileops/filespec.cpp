@@ -34,19 +34,19 @@ std::string ForceMatch(std::string_view pattern, std::string_view name) {
   return result;
 }
 
-FileSpecParts SplitFileSpec(std::string_view spec) {
+FileSpecParts SplitFileSpec(std::string_view fileSpec) {
   FileSpecParts parts;
-  if (spec.size() >= 2 && spec[1] == ':') {
-    parts.drive = spec[0];
+  if (fileSpec.size() >= 2 && fileSpec[1] == ':') {
+    parts.drive = fileSpec[0];
     parts.hasDrive = true;
-    spec.remove_prefix(2);
+    fileSpec.remove_prefix(2);
   }
-  int slash = LastIndexOf(spec, "\\");
+  int slash = LastIndexOf(fileSpec, "\\");
   if (slash == 0) {
-    parts.name = std::string(spec);
+    parts.name = std::string(fileSpec);
   } else {
-    parts.directory = slash == 1 ? std::string("\\") : std::string(spec.substr(0, slash - 1));
-    parts.name = std::string(spec.substr(slash));
+    parts.directory = slash == 1 ? std::string("\\") : std::string(fileSpec.substr(0, slash - 1));
+    parts.name = std::string(fileSpec.substr(slash));
   }
   parts.directoryLength = static_cast<int>(parts.directory.size());
   parts.nameLength = static_cast<int>(parts.name.size());

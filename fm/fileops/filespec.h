@@ -14,14 +14,14 @@ std::string ForceMatch(std::string_view pattern, std::string_view name);
 struct FileSpecParts {
   char drive = 0;          // the drive letter as written; 0 without one
   bool hasDrive = false;
-  std::string directory;   // "" when the spec names no directory; "\" for the root
+  std::string directory;   // "" when the file specification names no directory; "\" for the root
   int directoryLength = 0;
   std::string name;
   int nameLength = 0;
 };
 // Splits an archive member's path or a file specification: C:\DIR\FILE.TXT gives
 // drive C, directory \DIR and name FILE.TXT.
-FileSpecParts SplitFileSpec(std::string_view spec);
+FileSpecParts SplitFileSpec(std::string_view fileSpec);
 
 // The 1-based position of the last occurrence of `part` in `text`; 0 when it does not
 // occur (and for an empty part).

@@ -41,7 +41,7 @@ TEST(LastIndexOf, LastOccurrenceOrZero) {
 
 TEST(SplitFileSpec, DriveDirectoryAndName) {
   struct Case {
-    const char* spec;
+    const char* fileSpec;
     char drive;
     bool hasDrive;
     const char* directory;
@@ -57,13 +57,13 @@ TEST(SplitFileSpec, DriveDirectoryAndName) {
       {"", 0, false, "", ""},
   };
   for (const Case& c : cases) {
-    FileSpecParts p = SplitFileSpec(c.spec);
-    EXPECT_EQ(p.drive, c.drive) << c.spec;
-    EXPECT_EQ(p.hasDrive, c.hasDrive) << c.spec;
-    EXPECT_EQ(p.directory, c.directory) << c.spec;
-    EXPECT_EQ(p.directoryLength, static_cast<int>(p.directory.size())) << c.spec;
-    EXPECT_EQ(p.name, c.name) << c.spec;
-    EXPECT_EQ(p.nameLength, static_cast<int>(p.name.size())) << c.spec;
+    FileSpecParts p = SplitFileSpec(c.fileSpec);
+    EXPECT_EQ(p.drive, c.drive) << c.fileSpec;
+    EXPECT_EQ(p.hasDrive, c.hasDrive) << c.fileSpec;
+    EXPECT_EQ(p.directory, c.directory) << c.fileSpec;
+    EXPECT_EQ(p.directoryLength, static_cast<int>(p.directory.size())) << c.fileSpec;
+    EXPECT_EQ(p.name, c.name) << c.fileSpec;
+    EXPECT_EQ(p.nameLength, static_cast<int>(p.name.size())) << c.fileSpec;
   }
 }
 
