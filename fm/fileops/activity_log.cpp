@@ -1,9 +1,10 @@
 #include "fm/fileops/activity_log.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 #include "common/config.h"
+#include "common/device_services.h"
 #include "common/dos_services.h"
 #include "common/names.h"
 
@@ -18,11 +19,14 @@ void InitUtils() { keepLog = static_cast<int>(ConfigNumber(ConfigGet("Keep Log",
 int KeepLog() { return keepLog; }
 
 LogStamp LogStampNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return LogStamp{local.tm_mday,  local.tm_mon + 1,  local.tm_year + 1900,
-                  local.tm_hour, local.tm_min, local.tm_sec};
+  // The system clock as the program's other clocks read it ("MM-DD-YYYY", "HH:MM:SS").
+  const std::string date = DateText();
+  const std::string time = TimeText();
+  auto number = [](const std::string& text, size_t at, size_t length) {
+    return static_cast<int>(ConfigNumber(text.substr(std::min(at, text.size()), length)));
+  };
+  return LogStamp{number(date, 3, 2), number(date, 0, 2), number(date, 6, 4),
+                  number(time, 0, 2), number(time, 3, 2), number(time, 6, 2)};
 }
 
 std::string LogRecord(const LogStamp& s, std::string_view message) {

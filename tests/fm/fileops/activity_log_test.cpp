@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "common/dos_services.h"
+#include "tests/support/scripted_screen.h"
 #include "tests/support/temp_tree.h"
 
 TEST(ActivityLog, RecordForm) {
@@ -88,4 +89,14 @@ TEST_F(ActivityLogFile, UnwritableLogIsSkipped) {
   InitUtils();
   LogLine("goes nowhere");
   SUCCEED();
+}
+
+// The stamp is the system clock's date and time (here the scripted terminal's clock).
+TEST(ActivityLogClock, StampFromTheSystemClock) {
+  nxtest::ScriptedScreen screen;
+  screen.WriteFile("NX4.CFG", "[General]\r\nKeep Log=1\r\n");
+  screen.Start("ESC\n");
+  InitUtils();
+  LogLine("Executed command DIR");
+  EXPECT_EQ(screen.ReadFile("NX4.LOG"), "22/12/2026 10:00:00 : Executed command DIR\r\n");
 }
