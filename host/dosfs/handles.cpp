@@ -146,6 +146,8 @@ int Create(std::string_view path, int& handle) {
   error = OpenHost(target.host, O_RDWR, 0, handle);
   if (error) return error;
   OpenEntry& entry = *EntryOf(handle);
+  struct stat st;
+  if (fstat(entry.fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;  // a device is opened, not emptied
   if (ftruncate(entry.fd, 0) != 0) {
     error = DosErrorOf(errno, true);
     Close(handle);
@@ -251,6 +253,8 @@ int SetHandleDateTime(int handle, uint16_t date, uint16_t time) {
   if (!entry) return 6;
   auto when = detail::UnpackDateTime(date, time);
   if (!when) return 13;  // invalid data
+  struct stat st;
+  if (fstat(entry->fd, &st) == 0 && !S_ISREG(st.st_mode)) return 0;  // a device keeps its own
   timespec times[2] = {{0, UTIME_OMIT}, *when};
   if (futimens(entry->fd, times) != 0) return DosErrorOf(errno, true);
   return 0;

@@ -329,7 +329,8 @@ TEST_F(DosServices, ShortWriteIsAnError) {
   setenv("NX_DRIVES", drives.c_str(), 1);
   StartServices();
   t.write("c/S.TXT", "some bytes");
-  EXPECT_NE(CopyFileRaw("C:\\S.TXT", "F:\\FULL"), 0);
+  EXPECT_EQ(CopyFileRaw("C:\\S.TXT", "F:\\NULL"), 0);
+  EXPECT_EQ(CopyFileRaw("C:\\S.TXT", "F:\\FULL"), kErrWriteFault);
   OpenResult full = OpenFile("F:\\FULL", 1, 0);
   ASSERT_NE(full.handle, 0);
   EXPECT_NE(WriteBlock(full.handle, "x"), 0);
