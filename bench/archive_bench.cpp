@@ -15,6 +15,7 @@
 
 #include "common/dos_services.h"
 #include "fm/archive/archive_list.h"
+#include "fm/archive/archive_reader.h"
 #include "fm/fileops/file_crc32.h"
 
 namespace {
@@ -76,18 +77,28 @@ int main() {
   constexpr int kMembers = 30000;
   std::ofstream(work + "/BIG.ZIP", std::ios::binary) << BigZip(kMembers);
   int listed = 0;
+  // The walk and the pane entries alone, as ReadArchiveList does them ...
   double ours = BestSeconds(5, [&] {
+    listed = 0;
+    for (int status = ArcFindFirst("C:\\BIG.ZIP", "*.*"); status == kArcFound; status = ArcFindNext()) {
+      FileEntry entry = MemberEntry(ArcCurrent().member);
+      listed += entry.size >= 0;
+    }
+    ArcClose();
+  });
+  // ... and with its "Reading archive..." box, which grows open on the screen.
+  double withBox = BestSeconds(5, [&] {
     int count = 0;
     int64_t total = 0;
-    ReadArchiveList("C:\\BIG.ZIP", "*.*", [](int, const FileEntry&) { return 0; }, count, total);
-    listed = count;
+    ReadArchiveList("C:\\BIG.ZIP", "*.*", 0, [](int, const FileEntry&) { return 0; }, count, total);
   });
   std::string command = "unzip -l '" + work + "/BIG.ZIP' > /dev/null";
   double theirs = BestSeconds(5, [&] {
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "unzip -l failed\n");
   });
-  std::printf("archive list  %d members: ours %.4f s, unzip -l %.4f s, ratio %.2f (goal below 1)\n",
-              listed, ours, theirs, ours / theirs);
+  std::printf("archive list  %d members: ours %.4f s (%.4f s with its box), unzip -l %.4f s, "
+              "ratio %.2f (%.2f; goal below 1)\n",
+              listed, ours, withBox, theirs, ours / theirs, withBox / theirs);
 
   {
     std::ofstream big(work + "/BIG.BIN", std::ios::binary);

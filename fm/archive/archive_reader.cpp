@@ -1,5 +1,7 @@
 #include "fm/archive/archive_reader.h"
 
+#include <memory>
+
 namespace {
 
 // The one walk of the program.
@@ -10,15 +12,43 @@ ArchiveBytes gBytes;
 constexpr int kDenyWrite = 2;
 constexpr int kSeekError = 25;
 
+// Headers are small and close together: the archive is read in blocks of this size and
+// the headers taken from the block in hand, a few DOS reads for thousands of members.
+constexpr size_t kReadAhead = 1 << 16;
+
+struct ReadAheadBlock {
+  int64_t start = 0;
+  std::string bytes;
+};
+
+// Reads `buffer.size()` bytes at `position` straight from the file.
+int ReadFromFile(int handle, int64_t position, std::string& buffer) {
+  if (SeekTo(handle, position + 1) != position + 1) return kSeekError;
+  int shortRead = 0;
+  int32_t got = ReadBlock(handle, buffer, shortRead);
+  if (shortRead > 0) return shortRead;
+  buffer.resize(got < 0 ? 0 : static_cast<size_t>(got));
+  return 0;
+}
+
 ArchiveBytes BytesOfHandle(int handle) {
   ArchiveBytes bytes;
   bytes.length = FileLengthOf(handle);
-  bytes.readAt = [handle](int64_t position, std::string& buffer) {
-    if (SeekTo(handle, position + 1) != position + 1) return kSeekError;
-    int shortRead = 0;
-    int32_t got = ReadBlock(handle, buffer, shortRead);
-    if (shortRead > 0) return shortRead;
-    buffer.resize(got < 0 ? 0 : static_cast<size_t>(got));
+  auto block = std::make_shared<ReadAheadBlock>();
+  bytes.readAt = [handle, block](int64_t position, std::string& buffer) {
+    size_t want = buffer.size();
+    if (want > kReadAhead) return ReadFromFile(handle, position, buffer);
+    int64_t end = block->start + static_cast<int64_t>(block->bytes.size());
+    bool inBlock = position >= block->start && position + static_cast<int64_t>(want) <= end;
+    if (!inBlock) {
+      block->start = position;
+      block->bytes.resize(kReadAhead);
+      if (int error = ReadFromFile(handle, position, block->bytes); error != 0) {
+        block->bytes.clear();
+        return error;
+      }
+    }
+    buffer.assign(block->bytes, static_cast<size_t>(position - block->start), want);
     return 0;
   };
   return bytes;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text_screen.h"
 #include "fm/archive/archive_list.h"
 #include "fm/identify/identify_file.h"
 #include "tests/fm/archive/archive_test_util.h"
@@ -29,7 +30,7 @@ class ArchiveFiles : public ::testing::Test {
     Listing listing;
     const int start = count;
     listing.result = ReadArchiveList(
-        archive, pattern,
+        archive, pattern, 0,
         [&](int position, const FileEntry& entry) {
           EXPECT_EQ(position, start + 1 + static_cast<int>(listing.entries.size()));
           listing.entries.push_back(entry);
@@ -68,6 +69,17 @@ TEST_F(ArchiveFiles, ListsWhatTheBytesHold) {
   }
 }
 
+TEST_F(ArchiveFiles, ManyMembersReadInBlocksMatchTheBytes) {
+  // Headers across the edges of the blocks the reader takes from the file.
+  std::string zip = ManyMemberZip(6000);
+  Put("MANY.ZIP", zip);
+  Listing fromFile = Read("C:\\MANY.ZIP", "*.*");
+  Listing fromBytes = ListBytes(zip, kArchiveZip);
+  ASSERT_EQ(fromFile.entries.size(), 6000u);
+  EXPECT_EQ(Names(fromFile), Names(fromBytes));
+  EXPECT_EQ(fromFile.result.message, "");
+}
+
 TEST_F(ArchiveFiles, ANameWithoutEndingTakesTheFirstArchiveFound) {
   Put("DATA.ARJ", ReadFixture("tree.arj"));
   Put("DATA.ZIP", ReadFixture("stored.zip"));
@@ -83,7 +95,7 @@ TEST_F(ArchiveFiles, PiecesOfAFilespecAddUp) {
   std::vector<std::string> names;
   for (const char* piece : {"*.BIN", "*.TXT", "*.*"}) {
     ReadArchiveList(
-        "C:\\TREE.ZIP", piece,
+        "C:\\TREE.ZIP", piece, 1,
         [&](int position, const FileEntry& e) {
           EXPECT_EQ(position, static_cast<int>(names.size()) + 1);
           names.push_back(e.name);
@@ -159,6 +171,36 @@ TEST_F(ArchiveFiles, IdentifiesFilesInTheCurrentDirectory) {
       {"GONE.TXT", "text file"},
   };
   for (const Case& c : cases) EXPECT_EQ(IdentifyFile(c.name), c.description) << c.name;
+}
+
+std::string ScreenRow(int row) {
+  std::string text;
+  for (int column = 1; column <= 80; ++column) text += static_cast<char>(ScreenCharAt(row, column));
+  return text;
+}
+
+TEST_F(ArchiveFiles, ReadingShowsABoxAndPutsTheScreenBack) {
+  std::string zip = ReadFixture("tree.zip");
+  Put("TREE.ZIP", zip);
+  Put("CUT.ZIP", zip.substr(0, 100));
+  SetScreenRows(25);
+  ClearScreen();
+  PrintAt(11, 1, std::string(80, '#'));
+  for (const char* name : {"C:\\TREE.ZIP", "C:\\CUT.ZIP"}) {
+    std::string during;
+    int count = 0;
+    int64_t total = 0;
+    ArchiveListResult result = ReadArchiveList(
+        name, "*.*", 0,
+        [&](int, const FileEntry&) {
+          during = ScreenRow(11);
+          return 0;
+        },
+        count, total);
+    EXPECT_NE(during.find("Reading archive..."), std::string::npos) << name;
+    EXPECT_EQ(ScreenRow(11), std::string(80, '#')) << name;
+    EXPECT_EQ(result.message.empty(), std::string(name) == "C:\\TREE.ZIP") << name;
+  }
 }
 
 }  // namespace
