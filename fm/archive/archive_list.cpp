@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/device_services.h"
 #include "common/error_text.h"
 #include "common/names.h"
 #include "common/windows.h"
 #include "fm/archive/archive_reader.h"
 
 namespace {
-
-// How long a box about an incomplete list stays unless a key is pressed.
-constexpr int kProblemShownMs = 5000;
-// MessageBox position for the middle of the screen, where long texts fit.
-constexpr int kMiddle = 2;
 
 std::string TwoDigits(int value) {
   char text[8];
@@ -88,12 +82,6 @@ ArchiveListResult ReadArchiveList(std::string_view archiveName, std::string_view
       status, ArcCurrent(), [] { return ArcFindNext(); }, add, count, totalBytes);
   ArcClose();
   RestoreScreen(1);
-  if (!result.message.empty()) {
-    MessageBox(result.message, kMiddle);
-    WaitForInput(kProblemShownMs);
-    DiscardKeyboardBuffer();
-    RestoreScreen(1);
-  }
   return result;
 }
 

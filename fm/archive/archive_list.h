@@ -27,9 +27,9 @@ FileEntry MemberEntry(const ArchiveMember& member);
 
 // Adds the members of the archive file that match `pattern` after the `count` entries
 // the pane already holds; `count` and `totalBytes` are the pane's running figures.
-// Shows "Reading archive..." on the pane's side while it reads, and a list that is not
-// the whole archive (damage, the pane's limit, a read error) says why in a box for a
-// few seconds or until a key.
+// Shows "Reading archive..." on the pane's side while it reads. A list that is not the
+// whole archive (damage, the pane's limit, a read error) says why in the result's
+// message, for the pane reader to show.
 ArchiveListResult ReadArchiveList(std::string_view archiveName, std::string_view pattern, int pane,
                                   const AddPaneEntry& add, int& count, int64_t& totalBytes);
 // The same over archive bytes of a known kind (kArchiveProbe for a program).

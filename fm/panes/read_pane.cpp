@@ -149,7 +149,7 @@ void ReadPane(int pane) {
     while (!pieces.empty()) {
       std::string piece = SplitToken(pieces, ";");
       if (piece.empty()) continue;
-      ArchiveListResult result = ReadArchiveList(p.source, piece, add, count, totalBytes);
+      ArchiveListResult result = ReadArchiveList(p.source, piece, pane, add, count, totalBytes);
       if (message.empty()) message = result.message;
     }
     archiveMessage = message;
