@@ -33,8 +33,10 @@ bool IsCdromDrive(std::string_view drive) {
   return offset >= 0 && offset < cdrom.count;
 }
 
-// The long name shown in mode 5: the last component of the entry's long path.
+// The long name shown in mode 5: the last component of the entry's long path. A DOS
+// without long names has none, and the short name stays.
 std::string LongNameFor(const Pane& pane, const FileEntry& entry) {
+  if (DosVersion().major < 7) return "";
   std::string path = pane.directory + "\\" + Unpad83(PadTo(entry.name, kEntryNameWidth));
   return HostNameForScreen(LastComponent(LongPathOf(path)));
 }

@@ -241,6 +241,64 @@ TEST_F(PaneFilesTest, SortsUpTo1000EntriesAndLeavesLargerPanes) {
   }
 }
 
+TEST_F(PaneFilesTest, ArchiveMembersThroughTheSameRecords) {
+  fs::copy_file(fs::path(NX_SOURCE_DIR) / "tests/fixtures/archive/tree.zip", root / "TREE" / "TREE.ZIP");
+  Pane& pane = gPanes.pane[0];
+  pane = Pane{};
+  pane.directory = "C:\\TREE";
+  pane.source = "C:\\TREE\\TREE.ZIP";
+  ReadPane(0);
+  // unzip -Z1 lists README, src/util/longname.txt and zeros.bin beside two directories.
+  ASSERT_EQ(pane.count, 3);
+  std::vector<std::string> names = Names(pane.count);
+  EXPECT_EQ(names, (std::vector<std::string>{"longname.txt", "readme", "zeros.bin"}));
+  FileEntry member;
+  ASSERT_TRUE(GetEntry(member, 1, 0));
+  EXPECT_EQ(member.directory.substr(0, 10), "src\\util\\ ");
+  EXPECT_EQ(pane.driveLine.substr(0, 3), "C: ");
+  // A filespec picks members in turn, as in a directory.
+  pane.filespec = "*.BIN;*.TXT";
+  ReadPane(0);
+  EXPECT_EQ(pane.count, 2);
+}
+
+TEST_F(PaneFilesTest, EmptyListsAndTheOtherPane) {
+  gPanes = PaneState{};
+  gPanes.pane[0].directory = "C:\\TREE";
+  gPanes.pane[0].filespec = "*.NONE";
+  ReadPane(0);
+  EXPECT_EQ(gPanes.pane[0].count, 1);  // the parent alone
+  fs::create_directories(root / "TREE" / "DEEP");
+  MakeFile(root / "TREE" / "DEEP" / "X.TXT");
+  gPanes.current = 0;
+  SetOtherPaneDirectory("C:\\TREE\\DEEP");
+  EXPECT_EQ(gPanes.pane[1].directory, "C:\\TREE\\DEEP");
+  EXPECT_EQ(gPanes.pane[1].count, 2);
+  EXPECT_EQ(gPanes.pane[0].directory, "C:\\TREE");
+}
+
+TEST_F(PaneFilesTest, EnterDirectory) {
+  fs::create_directories(root / "TREE" / "DEEP");
+  struct Case {
+    const char* path;
+    const char* left;
+    int error;
+    const char* current;
+  };
+  const Case cases[] = {
+      {"C:\\TREE\\DEEP\\", "C:\\TREE\\DEEP", 0, "\\TREE\\DEEP"},
+      {"C:", "C:", 0, "\\"},
+      {"C:\\TREE", "C:\\TREE", 0, "\\TREE"},
+      {"C:\\NOWHERE", "C:\\NOWHERE", 3, "\\TREE"},
+  };
+  for (const auto& c : cases) {
+    std::string path = c.path;
+    EXPECT_EQ(EnterDirectory(path) != 0, c.error != 0) << c.path;
+    EXPECT_EQ(path, c.left);
+    EXPECT_EQ(CurrentDirOf("C"), c.current) << c.path;
+  }
+}
+
 TEST_F(PaneFilesTest, MoreThan32767EntriesAreCut) {
   fs::path tree = root / "TREE";
   for (int i = 0; i < 40000; ++i) {

@@ -196,6 +196,13 @@ TEST_F(PaneScreen, LongNameMode) {
   }
   EXPECT_TRUE(report) << Row(9);
   EXPECT_TRUE(directory);
+  // Under DOS 6.22 there are no long names: the short ones stay.
+  setenv("NX_DOS_VERSION", "6.22", 1);
+  Draw(kModeLongNames);
+  unsetenv("NX_DOS_VERSION");
+  bool alias = false;
+  for (int r = 2; r <= 22; ++r) alias = alias || Row(r, 2, 39).starts_with("QUA~") || Row(r, 2, 39).starts_with("qua~");
+  EXPECT_TRUE(alias);
   // A global list cannot show long names: the view becomes the normal one.
   gPanes.infoMode = kModeLongNames;
   gPanes.pane[1].source = std::string(kGlobalSource);
