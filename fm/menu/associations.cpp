@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/names.h"
 
 namespace {
 
@@ -10,18 +11,10 @@ namespace {
 // start-up and after every change of the section.
 std::string gAssociationList;
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string AssociationKey(std::string_view extension) {
-  std::string ext = Upper(extension);
+  std::string ext = UpperCase(extension);
   if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
   while (!ext.empty() && ext.back() == ' ') ext.pop_back();
   return ("." + ext).substr(0, 4);
@@ -39,7 +32,7 @@ void LoadAssociationList() {
     const std::string& line = lines[static_cast<size_t>(i)];
     size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
-    gAssociationList += Upper(line.substr(0, equals)) + ",";
+    gAssociationList += UpperCase(line.substr(0, equals)) + ",";
   }
 }
 

@@ -3,24 +3,12 @@
 #include "common/text_format.h"
 #include "fm/panes/pane.h"
 
-namespace {
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-}  // namespace
-
 int FindEntryIn(int count, std::string_view name, int form,
                 const std::function<std::optional<FileEntry>(int)>& entryAt) {
   // The pane is ordered by the padded names, so the search compares padded names too:
   // in "NAME.EXT" form a name holding a character below "." (such as "-") would sort
   // elsewhere and never be found.
-  std::string wanted = Upper(form == kFormNameExt ? PadName83(name) : PadTo(name, kEntryNameWidth));
+  std::string wanted = UpperCase(form == kFormNameExt ? PadName83(name) : PadTo(name, kEntryNameWidth));
   int low = count + 1;
   for (int position = 1; position <= count; ++position) {
     std::optional<FileEntry> entry = entryAt(position);
@@ -37,7 +25,7 @@ int FindEntryIn(int count, std::string_view name, int form,
     middle = (low + high) / 2;
     if (middle > 0) {
       std::optional<FileEntry> entry = entryAt(middle);
-      std::string found = entry ? Upper(PadTo(entry->name, kEntryNameWidth)) : std::string();
+      std::string found = entry ? UpperCase(PadTo(entry->name, kEntryNameWidth)) : std::string();
       if (found < wanted) {
         low = middle;
       } else {

@@ -8,14 +8,6 @@
 
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 std::string RightAligned(std::string_view text, int width) {
   std::string out(text);
   if (static_cast<int>(out.size()) < width)
@@ -39,7 +31,7 @@ std::string FourDigitYear(std::string_view twoDigits) {
 }
 
 bool IsProgramExtension(std::string_view name) {
-  std::string ext = "." + PadTo(Upper(ExtOf(name)), 3);
+  std::string ext = "." + PadTo(UpperCase(ExtOf(name)), 3);
   return std::string_view(".BAT.COM.EXE").find(ext) != std::string_view::npos;
 }
 
@@ -49,7 +41,7 @@ std::string SortKey(const FileEntry& entry, int record, std::string_view method)
   std::string name = PadTo(entry.name, kEntryNameWidth);
   if (method == "UNSORTED") return "2" + RightAligned(std::to_string(record), 4);
   if (entry.attributes & 16) {
-    return (Upper(name).starts_with("<UP-DIR>") ? "0" : "1") + name;
+    return (UpperCase(name).starts_with("<UP-DIR>") ? "0" : "1") + name;
   }
   if (method == "EXT") return "2" + PadTo(ExtOf(name), 3) + PadTo(BaseName(name), 8);
   if (method == "SIZE") {
@@ -80,7 +72,7 @@ void SortKeys(std::vector<int>& index, const std::vector<std::string>& key, int 
   std::vector<std::string> upperKeys;
   if (!exact) {
     upperKeys.reserve(key.size());
-    for (const auto& k : key) upperKeys.push_back(Upper(k));
+    for (const auto& k : key) upperKeys.push_back(UpperCase(k));
   }
   const std::vector<std::string>& keys = exact ? key : upperKeys;
   auto keyAt = [&](int position) -> const std::string& {

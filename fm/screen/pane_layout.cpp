@@ -10,14 +10,6 @@ namespace {
 
 constexpr char kBar = '\xB3';  // the vertical line between columns
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 std::string TrimRight(std::string_view text) {
   size_t end = text.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
@@ -82,7 +74,7 @@ ScreenText FileRow(const Pane& pane, const FileEntry& entry, int position, int m
   }
   // The extension tests take the whole extension of the short name: a long name such
   // as "notes.c" must not pass for a program because ".C" begins ".COM".
-  std::string ext = PadTo(Upper(ExtOf(shortName)), 3);
+  std::string ext = PadTo(UpperCase(ExtOf(shortName)), 3);
   if (pane.source.empty() && std::string_view(".BAT.COM.EXE").find("." + ext) != std::string_view::npos)
     colour = "EXEFILE";
   if (!directory && pane.source.empty() && around.isAssociated && around.isAssociated(ext))
@@ -102,7 +94,7 @@ ScreenText FileRow(const Pane& pane, const FileEntry& entry, int position, int m
   if (mode == kModeLongNames) {
     text += name;
   } else if (directory) {
-    text += Upper(name) + Bar() + " <SUB-DIR>";
+    text += UpperCase(name) + Bar() + " <SUB-DIR>";
   } else {
     text += name + Bar() + SizeText(entry.size);
   }
