@@ -26,16 +26,26 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// "MM-DD-YYYY" of the find record as the entry's "DD/MM/YY".
-std::string EntryDate(std::string_view found) {
-  if (found.size() < 10) return "00/00/00";
-  std::string date;
-  date += found.substr(3, 2);
-  date += "/";
-  date += found.substr(0, 2);
-  date += "/";
-  date += found.substr(8, 2);
+void PutTwoDigits(std::string& text, size_t at, int value) {
+  text[at] = static_cast<char>('0' + value / 10 % 10);
+  text[at + 1] = static_cast<char>('0' + value % 10);
+}
+
+// The entry's "DD/MM/YY" and "HH:MM", the texts FoundDate and FoundTime give, cut to
+// the fields; made from the packed words, since a large directory has many of them.
+std::string EntryDate(uint16_t packed) {
+  std::string date = "00/00/00";
+  PutTwoDigits(date, 0, packed & 31);
+  PutTwoDigits(date, 3, (packed >> 5) & 15);
+  PutTwoDigits(date, 6, (1980 + (packed >> 9)) % 100);
   return date;
+}
+
+std::string EntryTime(uint16_t packed) {
+  std::string time = "00:00";
+  PutTwoDigits(time, 0, packed >> 11);
+  PutTwoDigits(time, 3, (packed >> 5) & 63);
+  return time;
 }
 
 // The entry of the find record; false for "." (which is never listed).
@@ -45,8 +55,8 @@ bool EntryFromFound(const FindRecord& record, std::string_view prefix, FileEntry
   if (name == "..") name = "<UP-DIR>";
   entry.name = Lower(PadName83(name));
   entry.size = FoundSize(record);
-  entry.date = EntryDate(FoundDate(record));
-  entry.time = FoundTime(record).substr(0, 5);
+  entry.date = EntryDate(FoundPackedDate(record));
+  entry.time = EntryTime(FoundPackedTime(record));
   entry.attributes = FoundAttr(record) & kKeptAttributes;
   entry.directory = std::string(prefix) + "\\";
   return true;
