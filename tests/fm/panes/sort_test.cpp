@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -164,7 +166,10 @@ std::vector<std::string> Lines(const std::string& path) {
 }
 
 TEST(SortKeys, AgreeWithAwkAndSortAtTheLimits) {
-  std::string dir = testing::TempDir();
+  // A directory of this run's own: other test runs may be going on beside it.
+  char pattern[] = "/tmp/nxsort-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string dir = pattern;
   std::string fields = dir + "/sort_fields.tsv", script = dir + "/keys.awk",
               expected = dir + "/sort_expected.txt";
   std::ofstream(script) << kAwkKeys;
@@ -198,6 +203,7 @@ TEST(SortKeys, AgreeWithAwkAndSortAtTheLimits) {
       EXPECT_EQ(ours, Lines(expected)) << m.method << " at " << count;
     }
   }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
