@@ -1,25 +1,18 @@
 // The colour section read from the configuration file at start-up.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "common/colours.h"
 #include "common/command_line.h"
-#include "common/dos_services.h"
 #include "common/text_screen.h"
-#include "tests/support/temp_tree.h"
+#include "tests/support/drive_c.h"
 
 namespace {
 
-class LoadColoursFile : public ::testing::Test {
+class LoadColoursFile : public nxtest::DriveCTest {
  protected:
-  void SetUp() override {
-    setenv("NX_DRIVES", ("C=" + t.root()).c_str(), 1);
-    unsetenv("NX_SESSION");
-    StartServices();
-  }
   void TearDown() override {
-    unsetenv("NX_DRIVES");
+    nxtest::DriveCTest::TearDown();
     SetCommandLine("");
     SetDefaultColours();
   }
@@ -28,7 +21,6 @@ class LoadColoursFile : public ::testing::Test {
     GetColour(name, fg, bg);
     return {fg, bg};
   }
-  nxtest::TempTree t;
 };
 
 }  // namespace

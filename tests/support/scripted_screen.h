@@ -18,7 +18,7 @@
 #include "common/mouse.h"
 #include "common/text_screen.h"
 #include "host/term/term.h"
-#include "tests/support/temp_tree.h"
+#include "tests/support/drive_c.h"
 
 namespace nxtest {
 
@@ -55,14 +55,11 @@ inline std::vector<std::string> Utf8Cells(const std::string& line) {
   return cells;
 }
 
-// A scripted terminal over a temporary drive C:, which is also the home directory (the
-// test program lies outside every drive, so the system's files live in C:'s root).
+// A scripted terminal over a temporary drive C:, which is also the home directory.
 class ScriptedScreen {
  public:
   ScriptedScreen() {
-    setenv("NX_DRIVES", ("C=" + tree.root()).c_str(), 1);
-    unsetenv("NX_SESSION");
-    StartServices();
+    MapDriveC(tree);
     // A configuration file to keep the clipboard in.
     tree.write("NX4.CFG", "[General]\r\n");
   }

@@ -4,11 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
-#include "common/dos_services.h"
+#include "tests/support/drive_c.h"
 #include "tests/support/scripted_screen.h"
-#include "tests/support/temp_tree.h"
 
 TEST(ActivityLog, RecordForm) {
   struct Case {
@@ -26,18 +24,7 @@ TEST(ActivityLog, RecordForm) {
 
 namespace {
 
-// The home directory is the root of a temporary drive C: (the test program itself lies
-// outside every drive, so its files live in the current drive's root).
-class ActivityLogFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("NX_DRIVES", ("C=" + t.root()).c_str(), 1);
-    unsetenv("NX_SESSION");
-    StartServices();
-  }
-  void TearDown() override { unsetenv("NX_DRIVES"); }
-  nxtest::TempTree t;
-};
+class ActivityLogFile : public nxtest::DriveCTest {};
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
