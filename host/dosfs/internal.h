@@ -76,7 +76,7 @@ struct Snapshot {
   uint32_t dirId = 0;
   uint8_t generation = 0;
   std::string hostDir;
-  int dirFd = -1;  // O_PATH descriptor for stat calls relative to the directory
+  int dirFd = -1;  // the directory, open while a search walks it (DirectoryFd)
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{}, ctime{};
@@ -98,6 +98,10 @@ std::shared_ptr<Snapshot> CachedSnapshot(uint32_t dirId, uint8_t generation);
 const std::string* DirectoryOfId(uint32_t dirId);
 // Drops what is known of a directory after this process changed it.
 void ForgetDirectory(const std::string& hostDir);
+// The listed directory opened for stat calls relative to it, held for a few searches
+// at a time; -1 when it is gone or another directory has taken its place.
+int DirectoryFd(Snapshot& snapshot);
+void ReleaseDirectory(Snapshot& snapshot);
 std::optional<uint32_t> FindAlias(Snapshot& snapshot, std::string_view alias);
 std::optional<uint32_t> FindName(Snapshot& snapshot, std::string_view name);
 

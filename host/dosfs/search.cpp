@@ -112,6 +112,8 @@ int Advance(FindBytes& record) {
     s.generation = snapshot->generation;
   }
   const size_t end = snapshot->entries.size() + 2;
+  const int dirFd = s.index < end ? detail::DirectoryFd(*snapshot) : -1;
+  if (dirFd < 0) s.index = 0xFFFFFF;  // the directory has gone
   while (s.index < end && s.index < 0xFFFFFF) {
     uint32_t i = s.index++;
     if (s.flags & kExactFlag) s.index = 0xFFFFFF;
@@ -134,8 +136,8 @@ int Advance(FindBytes& record) {
       name = entry.name;
       // Links show as what they point to; a dangling one as itself, so it can go.
       // A listing never mounts what an automounter would mount on a look.
-      if (fstatat(snapshot->dirFd, entry.name.c_str(), &st, AT_NO_AUTOMOUNT) != 0 &&
-          fstatat(snapshot->dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+      if (fstatat(dirFd, entry.name.c_str(), &st, AT_NO_AUTOMOUNT) != 0 &&
+          fstatat(dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
         continue;  // gone since the listing was made
       cached = &entry;
     }
@@ -154,9 +156,11 @@ int Advance(FindBytes& record) {
     if (!Included(attributes, s.mask)) continue;
     uint64_t size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     Fill(record, attributes, detail::PackTime(st.st_mtim), detail::PackDate(st.st_mtim), size, alias);
+    if (s.index >= end) detail::ReleaseDirectory(*snapshot);
     Store(s, record);
     return 0;
   }
+  detail::ReleaseDirectory(*snapshot);
   s.index = 0xFFFFFF;
   Store(s, record);
   return 18;

@@ -31,10 +31,15 @@ namespace {
 
 constexpr size_t kMaxSnapshots = 64;
 constexpr size_t kMaxCachedEntries = 400000;
+constexpr size_t kMaxOpenDirectories = 8;
 // Wider than the coarsest change-time granularity of local file systems (FAT: 2 s).
 constexpr int64_t kSettleNs = 3'000'000'000;
 
 struct Cache {
+  // Listings whose directory a search holds open, the most recent first; a few are
+  // enough, since a walk works in one directory at a time. (Before `recent`, so that
+  // it outlives the listings at exit.)
+  std::list<Snapshot*> open;
   std::list<std::shared_ptr<Snapshot>> recent;  // most recently used first
   size_t entries = 0;
   std::unordered_map<std::string, uint32_t> ids;
@@ -156,14 +161,18 @@ std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int&
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   snapshot->takenNs = Nanoseconds(now);
-  snapshot->dirFd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (snapshot->dirFd < 0) {
+  // The directory is held open only while it is read: an open directory would keep
+  // a removable drive from being unmounted for as long as the session runs.
+  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
     error = errno == ENOTDIR || errno == ENOENT ? 3 : DosErrorOf(errno, false);
     return nullptr;
   }
   struct stat st;
-  if (fstat(snapshot->dirFd, &st) != 0) {
+  DIR* dir = fstat(fd, &st) == 0 ? fdopendir(fd) : nullptr;
+  if (!dir) {
     error = DosErrorOf(errno, false);
+    close(fd);
     return nullptr;
   }
   snapshot->dev = st.st_dev;
@@ -171,13 +180,6 @@ std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int&
   snapshot->mtime = st.st_mtim;
   snapshot->ctime = st.st_ctim;
   snapshot->hostDir = hostDir;
-  int listFd = dup(snapshot->dirFd);
-  DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
-  if (!dir) {
-    if (listFd >= 0) close(listFd);
-    error = DosErrorOf(errno, false);
-    return nullptr;
-  }
   std::vector<std::string> names;
   errno = 0;
   while (dirent* d = readdir(dir)) {
@@ -186,12 +188,11 @@ std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int&
     names.emplace_back(name);
   }
   int readError = errno;
-  closedir(dir);
   if (readError) {
+    closedir(dir);
     error = DosErrorOf(readError, false);
     return nullptr;
   }
-  int fd = snapshot->dirFd;
   auto aliases = ComputeAliases(names, [&names, fd](size_t i) -> uint64_t {
     struct statx sx;
     if (statx(fd, names[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_INO, &sx) != 0)
@@ -200,10 +201,11 @@ std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int&
       return static_cast<uint64_t>(sx.stx_btime.tv_sec) * 1'000'000'000u + sx.stx_btime.tv_nsec;
     return sx.stx_ino;
   });
+  snapshot->remote = IsRemote(fd);
+  closedir(dir);
   snapshot->entries.reserve(names.size());
   for (size_t i = 0; i < names.size(); ++i)
     snapshot->entries.push_back(Entry{std::move(names[i]), std::move(aliases[i])});
-  snapshot->remote = IsRemote(snapshot->dirFd);
   error = 0;
   return snapshot;
 }
@@ -220,8 +222,33 @@ bool StillCurrent(const Snapshot& snapshot) {
 
 }  // namespace
 
-Snapshot::~Snapshot() {
-  if (dirFd >= 0) close(dirFd);
+Snapshot::~Snapshot() { ReleaseDirectory(*this); }
+
+int DirectoryFd(Snapshot& snapshot) {
+  auto& open = TheCache().open;
+  if (snapshot.dirFd >= 0) {
+    open.remove(&snapshot);
+    open.push_front(&snapshot);
+    return snapshot.dirFd;
+  }
+  int fd = ::open(snapshot.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_dev != snapshot.dev || st.st_ino != snapshot.ino)) {
+    close(fd);  // another directory has taken the place of the one listed
+    fd = -1;
+  }
+  if (fd < 0) return -1;
+  snapshot.dirFd = fd;
+  open.push_front(&snapshot);
+  while (open.size() > kMaxOpenDirectories) ReleaseDirectory(*open.back());
+  return fd;
+}
+
+void ReleaseDirectory(Snapshot& snapshot) {
+  if (snapshot.dirFd < 0) return;
+  close(snapshot.dirFd);
+  snapshot.dirFd = -1;
+  TheCache().open.remove(&snapshot);
 }
 
 std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error) {

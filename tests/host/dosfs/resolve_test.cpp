@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "common/dos_services.h"
 #include "host/dosfs/dosfs.h"
@@ -149,6 +150,29 @@ TEST_F(Resolve, ChangesShowThroughEveryPathToADirectory) {
   unlink(t.path("c/home/ann/more").c_str());
   EXPECT_EQ(CountMatches("C:\\ANNLINK\\*.*", 0, error), 1);
   EXPECT_EQ(CountMatches("D:\\*.*", 0, error), 1);
+}
+
+int OpenDescriptors() {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) n += !entry.path().empty();
+  return n;
+}
+
+TEST_F(Resolve, SearchesHoldFewDirectoriesOpen) {
+  // An open directory would keep a removable drive from being unmounted.
+  for (int i = 0; i < 30; ++i) t.write("c/MANY/D" + std::to_string(i) + "/F1", ""), t.write("c/MANY/D" + std::to_string(i) + "/F2", "");
+  int error = 0;
+  CountMatches("C:\\MANY\\*.*", 16, error);  // the layer's own descriptors exist from here on
+  int before = OpenDescriptors();
+  std::vector<FindRecord> abandoned(30);
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(FindFirst(abandoned[static_cast<size_t>(i)], "C:\\MANY\\D" + std::to_string(i) + "\\F*", 0), 0);
+  EXPECT_LE(OpenDescriptors() - before, 8);
+  // Each goes on where it stopped, reopening its directory as needed.
+  for (auto& record : abandoned) {
+    EXPECT_EQ(FindNext(record), 0);
+    EXPECT_EQ(FindNext(record), 18);
+  }
+  EXPECT_LE(OpenDescriptors() - before, 0);
 }
 
 TEST_F(Resolve, CurrentDirectoryFollowsARename) {
