@@ -4,7 +4,8 @@
 #include <string_view>
 
 // What RunOutside does before it writes the batch file: the activity log line
-// "Executed command ...", the tags of both panes and the window settings.
+// "Executed command ...". Saving the tags of both panes and the window settings
+// belongs here too, once the panes keep them.
 void BeforeRelaunch(std::string_view expandedCommand);
 
 // Sets white on black, clears the screen, hands the DOS state back and ends the
