@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr const char* kBanner = "NXFM V3.74  Copyright (C) 1996";
-
 std::string WaitKeyName() {
   int column = 0, row = 0, button = 0;
   std::string name;

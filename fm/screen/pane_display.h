@@ -23,7 +23,6 @@ enum : int {
 };
 
 inline constexpr std::string_view kKeyHint = "F1:HELP  I:INFO  F10:MENU";
-inline constexpr std::string_view kBanner = "NX4 V3.74  (C) 1997";
 
 // One piece of text on the screen in one of the named colours; an empty colour is the
 // fixed light grey on black of the bottom lines.

@@ -4,6 +4,7 @@
 
 #include "common/names.h"
 #include "common/text_format.h"
+#include "fm/main/start_up.h"
 #include "fm/screen/pane_display.h"
 
 namespace {

@@ -141,7 +141,7 @@ TEST_F(PaneScreen, NormalMode) {
   EXPECT_EQ(ScreenAttributeAt(23, 1), kFooter);
   EXPECT_EQ(Row(24, 2, 4), "C: ");
   EXPECT_EQ(Row(24, 28, 52), "F1:HELP  I:INFO  F10:MENU");
-  EXPECT_EQ(Row(25, 1, 9), "NX4 V3.74");
+  EXPECT_EQ(Row(25, 1, 10), "NXFM V3.74");
   // The right pane: 32,767 entries in reading order, the count in thousands.
   EXPECT_EQ(Row(1, 41, 80), " " + std::string("C:\\BIG\\*.*") + std::string(28, ' ') + " ");
   EXPECT_EQ(Row(2, 42, 53), "<UP-DIR>    ");
