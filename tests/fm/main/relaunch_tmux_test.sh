@@ -47,7 +47,7 @@ wait_for "Directory: C:"
 tmux -L "$sock" send-keys -t nx Enter
 wait_for "$work/project"
 wait_for "Ran in C:"
-screen | grep -qF "*any key*" || { echo "FAILED: no pause after the command"; screen; exit 1; }
+wait_for "*any key*"
 tmux -L "$sock" send-keys -t nx Space
 wait_for "Reset..........OK"
 tmux -L "$sock" send-keys -t nx Space
