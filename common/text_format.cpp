@@ -50,7 +50,10 @@ std::string GroupThousands(std::string digits) {
 
 // The number as the field writes it, before alignment.
 std::string FieldText(double number, const Field& field) {
-  double scale = std::pow(10.0, field.decimals);
+  // Places beyond the ninth are written as zeros: a double holds no more digits, and
+  // the whole units must stay within 64 bits.
+  int places = std::min(field.decimals, 9);
+  double scale = std::pow(10.0, places);
   bool negative = number < 0;
   // Whole units of the last place, rounded half away from zero; figures on screen
   // never come near the range of a 64-bit integer.
@@ -62,7 +65,8 @@ std::string FieldText(double number, const Field& field) {
   std::string text = field.commas ? GroupThousands(whole) : whole;
   if (field.decimals > 0) {
     std::string fraction = std::to_string(units % place);
-    fraction.insert(0, static_cast<size_t>(field.decimals) - fraction.size(), '0');
+    fraction.insert(0, static_cast<size_t>(places) - fraction.size(), '0');
+    fraction.resize(static_cast<size_t>(field.decimals), '0');
     text += "." + fraction;
   }
   if (negative && units != 0) text.insert(0, "-");

@@ -30,6 +30,8 @@ TEST(FormatUsing, FieldsOfThePanes) {
       {"##,###,###", 123456789, "%123,456,789"},
       {"###.#K", 0.04, "  0.0K"},
       {"####", -12, " -12"},
+      {"#.############", 1.5, "1.500000000000"},
+      {"##", 1e300, "%9200000000000000000"},  // beyond 64 bits: held there
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatUsing(c.picture, c.number), c.expected) << c.picture << " " << c.number;

@@ -126,29 +126,34 @@ TEST(PaneRows, LongNamesInMode5) {
 TEST(PaneRows, EveryLineKeepsThePaneWidth) {
   std::vector<FileEntry> many;
   for (int i = 0; i < 40; ++i) many.push_back(Entry("F" + std::to_string(i) + ".TXT", 2147483647, 32 | (i % 3 == 0 ? kEntryTagged : 0)));
-  for (int paneNumber : {0, 1}) {
-    for (int mode = 0; mode <= 5; ++mode) {
-      Fixture f(many, paneNumber);
-      f.pane.count = 32767;  // counts and totals far beyond their pictures
-      f.pane.taggedCount = 32767;
-      f.pane.totalBytes = 32767LL * 2147483647;
-      f.pane.taggedBytes = 5000000000LL;
-      f.around.diskBytes = 4000000000000LL;
-      f.around.freeBytes = 3999999999999LL;
-      f.pane.driveLine = DriveLineText("C:", "SYSTEM", f.around.diskBytes, false);
-      int width = (mode >= 1 && mode <= 3) ? 25 : 40;
-      int column = paneNumber == 0 ? 1 : (width == 25 ? 56 : 41);
-      std::map<int, int> rowsSeen;
-      for (const auto& t : f.Lay(mode)) {
-        if (t.colour.empty()) {
-          EXPECT_LE(t.column + static_cast<int>(t.text.size()) - 1, 80) << t.text;
-          continue;
+  for (int rows : {20, 45}) {
+    for (int paneNumber : {0, 1}) {
+      for (int mode = 0; mode <= 5; ++mode) {
+        Fixture f(many, paneNumber);
+        f.around.rows = rows;
+        f.pane.count = 32767;  // counts and totals far beyond their pictures
+        f.pane.taggedCount = 32767;
+        f.pane.totalBytes = 32767LL * 2147483647;
+        f.pane.taggedBytes = 5000000000LL;
+        f.around.diskBytes = 4000000000000LL;
+        f.around.freeBytes = 3999999999999LL;
+        f.pane.driveLine = DriveLineText("C:", "SYSTEM", f.around.diskBytes, false);
+        int width = (mode >= 1 && mode <= 3) ? 25 : 40;
+        int column = paneNumber == 0 ? 1 : (width == 25 ? 56 : 41);
+        std::map<int, int> rowsSeen;
+        for (const auto& t : f.Lay(mode)) {
+          if (t.colour.empty()) {
+            EXPECT_LE(t.column + static_cast<int>(t.text.size()) - 1, 80) << t.text;
+            continue;
+          }
+          EXPECT_EQ(static_cast<int>(t.text.size()), width) << "mode " << mode << " row " << t.row << ": " << t.text;
+          EXPECT_EQ(t.column, column);
+          ++rowsSeen[t.row];
         }
-        EXPECT_EQ(static_cast<int>(t.text.size()), width) << "mode " << mode << " row " << t.row << ": " << t.text;
-        EXPECT_EQ(t.column, column);
-        ++rowsSeen[t.row];
+        // Title, list and footer take every row above the drive line, once each.
+        EXPECT_EQ(rowsSeen.size(), static_cast<size_t>(rows + 3)) << "mode " << mode;
+        EXPECT_EQ(rowsSeen.rbegin()->first, rows + 3) << "mode " << mode;
       }
-      EXPECT_EQ(rowsSeen.size(), 23u) << "rows 1 to 23 of a 25-line screen, mode " << mode;
     }
   }
 }
