@@ -26,8 +26,9 @@ int PaneColumn(int paneNumber, int mode) {
 }
 
 std::string SizeText(int32_t size) {
-  if (size > 99999999) return FormatUsing("###,### MB", size / 1000000.0);
-  return FormatUsing("##,###,###", size);
+  if (size > 99999999) return FormatWithin("###,### MB", size / 1000000.0);
+  // A size below zero can only come from a damaged archive; it still keeps its column.
+  return FormatWithin("##,###,###", size);
 }
 
 std::string AttributeLetters(uint16_t attributes) {

@@ -99,6 +99,8 @@ TEST(PaneRows, NamesColoursAndMarks) {
   EXPECT_EQ(f.At(0, 7).colour, "EXEFILE");
   EXPECT_EQ(f.At(0, 8).text.substr(14, 10), "99,999,999");
   EXPECT_EQ(f.At(0, 9).colour, "ASSOCIATED");
+  f.entries[7].size = -2147483647 - 1;  // only a damaged archive says so
+  EXPECT_EQ(f.At(0, 9).text.substr(14, 10), "   -2,147M");
   f.around.active = false;
   EXPECT_EQ(f.At(0, 4).colour, "TAGGED");
   f.pane.showAttributes = true;
