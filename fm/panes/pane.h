@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/dos_services.h"
 #include "fm/panes/file_entry.h"
 
 // Counts and positions are 16-bit: a pane lists at most this many entries.
@@ -88,6 +89,13 @@ void ReadPane(int pane);
 // returns false when the list was cut at kMaxPaneEntries.
 bool ReadDirectoryList(int pane, std::string_view directory, std::string_view filespec,
                        int& count, int64_t& totalBytes);
+
+// The entry that a directory search found, as a pane lists it: the name padded and in
+// lower case (".." as "<UP-DIR>"), the date and time as texts, and as directory field
+// `prefix` followed by a backslash (`prefix` is empty for a directory read, the
+// entry's directory in a global list).
+// False for ".", which is never listed.
+bool EntryFromFound(const FindRecord& record, std::string_view prefix, FileEntry& entry);
 
 // The reader of global search lists, set by the search when the program starts: it
 // asks for its pattern (which replaces the filespec), fills the pane through

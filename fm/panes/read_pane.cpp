@@ -1,7 +1,5 @@
 // Reading a pane's list: a directory, a global search list or an archive's members, all
 // into the same records of the pane files.
-#include <cstdio>
-
 #include "common/device_services.h"
 #include "common/dos_services.h"
 #include "common/names.h"
@@ -48,20 +46,6 @@ std::string EntryTime(uint16_t packed) {
   return time;
 }
 
-// The entry of the find record; false for "." (which is never listed).
-bool EntryFromFound(const FindRecord& record, std::string_view prefix, FileEntry& entry) {
-  std::string name = FoundName(record);
-  if (name == ".") return false;
-  if (name == "..") name = "<UP-DIR>";
-  entry.name = Lower(PadName83(name));
-  entry.size = FoundSize(record);
-  entry.date = EntryDate(FoundPackedDate(record));
-  entry.time = EntryTime(FoundPackedTime(record));
-  entry.attributes = FoundAttr(record) & kKeptAttributes;
-  entry.directory = std::string(prefix) + "\\";
-  return true;
-}
-
 struct Scan {
   int pane;
   int& count;
@@ -100,6 +84,19 @@ void ScanPattern(Scan& scan, const std::string& pattern, bool directories,
 bool MatchesAll(std::string_view piece) { return piece == "*.*" || piece == "*"; }
 
 }  // namespace
+
+bool EntryFromFound(const FindRecord& record, std::string_view prefix, FileEntry& entry) {
+  std::string name = FoundName(record);
+  if (name == ".") return false;
+  if (name == "..") name = "<UP-DIR>";
+  entry.name = Lower(PadName83(name));
+  entry.size = FoundSize(record);
+  entry.date = EntryDate(FoundPackedDate(record));
+  entry.time = EntryTime(FoundPackedTime(record));
+  entry.attributes = FoundAttr(record) & kKeptAttributes;
+  entry.directory = std::string(prefix) + "\\";
+  return true;
+}
 
 bool ReadDirectoryList(int pane, std::string_view directory, std::string_view filespec,
                        int& count, int64_t& totalBytes) {
