@@ -151,7 +151,8 @@ bool IsValid83(std::string_view name) {
 }
 
 std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
-                                        const std::function<uint64_t(size_t)>& age) {
+                                        const std::function<uint64_t(size_t)>& age,
+                                        const AliasMemory& memory) {
   using detail::UpperAscii;
   const size_t n = names.size();
   std::vector<std::string> aliases(n);
@@ -198,42 +199,63 @@ std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
   }
   if (contested.empty()) return aliases;
 
-  // The contested names take aliases oldest first, each the first variant still free,
-  // as if the files had been named one after the other. A settled name whose alias a
-  // contested older name reaches joins the contest.
+  // The contested names take aliases as remembered, then oldest first, each the first
+  // variant still free, as if the files had been named one after the other. A settled
+  // name whose alias a contested name before it reaches joins the contest.
+  AliasChoices remembered = memory.recall ? memory.recall() : AliasChoices{};
   std::vector<std::optional<uint64_t>> ages(n);
   auto ageOf = [&](size_t i) {
     if (!ages[i]) ages[i] = age(i);
     return *ages[i];
   };
-  auto older = [&](size_t a, size_t b) {
+  auto before = [&](size_t a, size_t b) {
+    bool ra = remembered.count(names[a]), rb = remembered.count(names[b]);
+    if (ra != rb) return ra;
     uint64_t x = ageOf(a), y = ageOf(b);
     return x != y ? x < y : names[a] < names[b];
   };
+  std::vector<uint32_t> variant(n, 0);
   for (;;) {
-    std::sort(contested.begin(), contested.end(), older);
+    std::sort(contested.begin(), contested.end(), before);
     std::unordered_set<std::string> used;
     bool joined = false;
     for (size_t i : contested) {
+      auto kept = remembered.find(names[i]);
       std::string choice;
-      for (uint32_t probe = 0; probe < detail::kMaxProbes && choice.empty(); ++probe) {
+      for (uint32_t k = 0; k <= detail::kMaxProbes && choice.empty(); ++k) {
+        // The remembered variant first, then the others in order.
+        uint32_t probe = kept == remembered.end() ? k : k == 0 ? kept->second : k - 1;
+        if (k > 0 && kept != remembered.end() && probe == kept->second) continue;
+        if (probe >= detail::kMaxProbes) continue;
         std::string alias = detail::GeneratedAlias(names[i], probe);
         if (taken.count(alias) || used.count(alias)) continue;
         auto holder = settled.find(alias);
         if (holder != settled.end() && holder->second != i) {
-          if (older(holder->second, i)) continue;
+          if (before(holder->second, i)) continue;
           contested.push_back(holder->second);
           settled.erase(holder);
           joined = true;
           break;
         }
         choice = alias;
+        variant[i] = probe;
       }
       if (joined) break;
       used.insert(choice);
       aliases[i] = choice;  // empty: no free variant, the entry stays unseen by DOS
     }
     if (!joined) break;
+  }
+
+  if (memory.keep) {
+    // What is remembered of names still here stays; the contest's outcome is added.
+    std::unordered_set<std::string_view> present(names.begin(), names.end());
+    AliasChoices choices;
+    for (const auto& [name, probe] : remembered)
+      if (present.count(name)) choices.emplace(name, probe);
+    for (size_t i : contested)
+      if (!aliases[i].empty()) choices[names[i]] = variant[i];
+    if (choices != remembered) memory.keep(choices);
   }
   return aliases;
 }

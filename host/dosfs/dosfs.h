@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,10 +149,21 @@ int DosErrorOf(int hostErrno, bool writing);
 // True when `name` is a valid DOS 8.3 name as it stands (upper case, base 1-8 and
 // extension 0-3 of the characters DOS allows in a name).
 bool IsValid83(std::string_view name);
-// The 8.3 alias of every host name of one directory, in the same order. `age` orders
-// files whose generated aliases collide (the older keeps its alias; it is asked only
-// for such files); a name that cannot be given an alias gets an empty one.
+// Which variant of its generated alias each file took where generated aliases met
+// (host name -> variant). Kept per directory, as a FAT directory keeps its short
+// names, so that the choice outlives a change of the files' ages (a file an editor
+// saves anew is a new, younger file).
+using AliasChoices = std::map<std::string, uint32_t>;
+struct AliasMemory {
+  std::function<AliasChoices()> recall;           // asked only where aliases meet
+  std::function<void(const AliasChoices&)> keep;  // told when the choices changed
+};
+// The 8.3 alias of every host name of one directory, in the same order. Where
+// generated aliases meet, the choices remembered hold; the other files take the first
+// free variant, the older first (`age` is asked only for such files). A name that
+// cannot be given an alias gets an empty one.
 std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
-                                        const std::function<uint64_t(size_t)>& age);
+                                        const std::function<uint64_t(size_t)>& age,
+                                        const AliasMemory& memory = {});
 
 }  // namespace dosfs

@@ -170,31 +170,6 @@ bool TakeCurrent(Drive& drive, const std::string& host) {
   return true;
 }
 
-std::string Escape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '%') out += "%25";
-    else if (c == '\n') out += "%0A";
-    else if (c == '\r') out += "%0D";
-    else out += c;
-  }
-  return out;
-}
-
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      std::string_view code = text.substr(i + 1, 2);
-      if (code == "25") { out += '%'; i += 2; continue; }
-      if (code == "0A") { out += '\n'; i += 2; continue; }
-      if (code == "0D") { out += '\r'; i += 2; continue; }
-    }
-    out += text[i];
-  }
-  return out;
-}
-
 void LoadSession(State& state, const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::string line;
@@ -206,13 +181,13 @@ void LoadSession(State& state, const std::string& file) {
     } else if (line.rfind("net ", 0) == 0 && line.size() > 6 && line[5] == ' ') {
       const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line[4])));
       if (letter < 'A' || letter > 'Z' || state.drives[static_cast<size_t>(letter - 'A')]) continue;
-      const std::string root = CleanHostPath(Unescape(line.substr(6)));
+      const std::string root = CleanHostPath(UnescapeLine(line.substr(6)));
       state.drives[static_cast<size_t>(letter - 'A')] = Drive{root, root, DriveType::Remote, true};
     } else if (line.rfind("dir ", 0) == 0 && line.size() > 6 && line[5] == ' ') {
       Drive* drive = DriveOf(line[4]);
       if (!drive) continue;
       // A directory removed since leaves the drive in the nearest one above.
-      std::string host = CleanHostPath(Unescape(line.substr(6)));
+      std::string host = CleanHostPath(UnescapeLine(line.substr(6)));
       while (IsUnder(host, drive->root) && !TakeCurrent(*drive, host) && host != drive->root) host = HostParent(host);
     }
   }
@@ -284,7 +259,7 @@ void SaveSession() {
     text += "net ";
     text += static_cast<char>('A' + i);
     text += ' ';
-    text += Escape(state.drives[i]->root);
+    text += EscapeLine(state.drives[i]->root);
     text += '\n';
   }
   for (size_t i = 0; i < state.drives.size(); ++i) {
@@ -292,16 +267,10 @@ void SaveSession() {
     text += "dir ";
     text += static_cast<char>('A' + i);
     text += ' ';
-    text += Escape(state.drives[i]->current);
+    text += EscapeLine(state.drives[i]->current);
     text += '\n';
   }
-  // Written beside and renamed over, so that a reader never sees half a file.
-  std::string temp = std::string(session) + ".new";
-  FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) return;
-  bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), session) != 0) std::remove(temp.c_str());
+  WriteWhole(session, text);
 }
 
 char CurrentDriveLetter() { return TheState().current; }

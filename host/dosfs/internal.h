@@ -125,6 +125,14 @@ std::string PadPattern(std::string_view component);
 bool MatchPadded(std::string_view pattern11, std::string_view alias);
 std::string Padded83(std::string_view alias);
 
+// --- Files of the layer's own (state_files.cpp) -----------------------------------------
+std::string StateDirectory();  // $XDG_STATE_HOME/nx4, else ~/.local/state/nx4
+// One text a line: "%" as "%25", line feed "%0A", carriage return "%0D".
+std::string EscapeLine(std::string_view text);
+std::string UnescapeLine(std::string_view text);
+// Writes a file whole through a temporary beside it; false when that failed.
+bool WriteWhole(const std::string& path, std::string_view text);
+
 // --- Host file systems (volumes.cpp) --------------------------------------------------
 bool IsRemoteFileSystem(int64_t type);
 

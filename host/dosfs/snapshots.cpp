@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
 #include <list>
 
 #include "host/dosfs/dosfs.h"
@@ -154,6 +156,37 @@ void Evict(Cache& cache) {
   }
 }
 
+// The short names chosen where generated names met in a directory, kept in the state
+// directory under the directory's identity: "aliases/<device>-<inode>", one line per
+// name, the variant, a blank and the host name.
+AliasMemory MemoryOf(const struct stat& dir) {
+  char key[64];
+  std::snprintf(key, sizeof key, "/aliases/%llx-%llx", static_cast<unsigned long long>(dir.st_dev),
+                static_cast<unsigned long long>(dir.st_ino));
+  std::string path = StateDirectory() + key;
+  AliasMemory memory;
+  memory.recall = [path] {
+    AliasChoices choices;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      size_t blank = line.find(' ');
+      if (blank == 0 || blank == std::string::npos || blank > 3) continue;
+      uint32_t probe = 0;
+      for (size_t i = 0; i < blank; ++i) probe = probe * 10 + static_cast<uint32_t>(line[i] - '0');
+      if (line.find_first_not_of("0123456789") != blank) continue;
+      choices[UnescapeLine(line.substr(blank + 1))] = probe;
+    }
+    return choices;
+  };
+  memory.keep = [path](const AliasChoices& choices) {
+    std::string text;
+    for (const auto& [name, probe] : choices) text += std::to_string(probe) + " " + EscapeLine(name) + "\n";
+    WriteWhole(path, text);
+  };
+  return memory;
+}
+
 std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int& error) {
   auto snapshot = std::make_shared<Snapshot>();
   // The watch comes first, so that a change made while the listing is read is seen.
@@ -193,14 +226,15 @@ std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int&
     error = DosErrorOf(readError, false);
     return nullptr;
   }
-  auto aliases = ComputeAliases(names, [&names, fd](size_t i) -> uint64_t {
+  auto age = [&names, fd](size_t i) -> uint64_t {
     struct statx sx;
     if (statx(fd, names[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_INO, &sx) != 0)
       return UINT64_MAX;
     if (sx.stx_mask & STATX_BTIME)
       return static_cast<uint64_t>(sx.stx_btime.tv_sec) * 1'000'000'000u + sx.stx_btime.tv_nsec;
     return sx.stx_ino;
-  });
+  };
+  auto aliases = ComputeAliases(names, age, MemoryOf(st));
   snapshot->remote = IsRemote(fd);
   closedir(dir);
   snapshot->entries.reserve(names.size());

@@ -66,13 +66,6 @@ std::optional<uint64_t> FileSystemId(const std::string& root) {
   return id;
 }
 
-std::string StateDirectory() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && *state == '/') return std::string(state) + "/nx4";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.local/state/nx4";
-}
-
 std::string LabelKey(char drive, uint64_t fsid) {
   char key[32];
   std::snprintf(key, sizeof key, "%c %016llx ", drive, static_cast<unsigned long long>(fsid));
@@ -81,28 +74,16 @@ std::string LabelKey(char drive, uint64_t fsid) {
 
 std::vector<std::string> LabelLines() {
   std::vector<std::string> lines;
-  std::ifstream in(StateDirectory() + "/labels", std::ios::binary);
+  std::ifstream in(detail::StateDirectory() + "/labels", std::ios::binary);
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
 }
 
 bool WriteLabelLines(const std::vector<std::string>& lines) {
-  std::string dir = StateDirectory();
-  // Make the state directory and its parents as needed.
-  for (size_t i = 1; i <= dir.size(); ++i)
-    if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0755);
-  std::string file = dir + "/labels", temp = file + ".new";
-  FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) return false;
-  bool ok = true;
-  for (const auto& line : lines) ok = std::fputs(line.c_str(), out) >= 0 && std::fputc('\n', out) != EOF && ok;
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), file.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return detail::WriteWhole(detail::StateDirectory() + "/labels", text);
 }
 
 char Letter(char drive) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace nxtest {
@@ -18,6 +19,10 @@ class TempTree {
   TempTree() {
     std::string pattern = (std::filesystem::temp_directory_path() / "nxtest.XXXXXX").string();
     root_ = mkdtemp(pattern.data());
+    // What the host layer keeps for itself (labels, short-name choices) stays in the tree.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state) oldState_ = state;
+    setenv("XDG_STATE_HOME", path("state").c_str(), 1);
   }
   ~TempTree() {
     // Read-only files and directories must not keep the tree from going.
@@ -27,6 +32,8 @@ class TempTree {
       if (!it->is_symlink()) chmod(it->path().c_str(), 0755);
     }
     std::filesystem::remove_all(root_, ignored);
+    if (oldState_) setenv("XDG_STATE_HOME", oldState_->c_str(), 1);
+    else unsetenv("XDG_STATE_HOME");
   }
   const std::string& root() const { return root_; }
   std::string path(const std::string& relative) const { return root_ + "/" + relative; }
@@ -47,6 +54,7 @@ class TempTree {
 
  private:
   std::string root_;
+  std::optional<std::string> oldState_;
 };
 
 }  // namespace nxtest

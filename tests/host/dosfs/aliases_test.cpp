@@ -2,6 +2,7 @@
 // and that every alias leads back to its own entry and stays put.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -93,6 +94,33 @@ TEST(Aliases, CollisionsGoToTheYounger) {
   for (size_t i = 0; i < names.size(); ++i) ASSERT_EQ(after[i], aliases[i]) << names[i];
 }
 
+// Two names whose first generated aliases are the same.
+std::pair<std::string, std::string> CollidingNames() {
+  std::map<std::string, std::string> byAlias;
+  for (int i = 0;; ++i) {
+    std::string name = "holiday photo " + std::to_string(i) + ".jpeg";
+    std::string alias = AliasIn({name}, name);
+    auto [it, fresh] = byAlias.emplace(alias, name);
+    if (!fresh) return {it->second, name};
+  }
+}
+
+TEST(Aliases, RememberedChoicesHold) {
+  auto [a, b] = CollidingNames();
+  auto first = dosfs::ComputeAliases({a, b}, [](size_t i) { return uint64_t{i}; });
+  ASSERT_NE(first[0], first[1]);
+  EXPECT_EQ(first[0], AliasIn({a}, a)) << "the older keeps its first choice";
+  // Remembered: the same outcome even when the ages turn round.
+  dosfs::AliasChoices kept;
+  dosfs::AliasMemory memory{[] { return dosfs::AliasChoices{}; }, [&kept](const dosfs::AliasChoices& c) { kept = c; }};
+  dosfs::ComputeAliases({a, b}, [](size_t i) { return uint64_t{i}; }, memory);
+  ASSERT_EQ(kept.size(), 2u);
+  dosfs::AliasMemory recalled{[&kept] { return kept; }, nullptr};
+  auto turned = dosfs::ComputeAliases({b, a}, [](size_t i) { return uint64_t{i}; }, recalled);
+  EXPECT_EQ(turned[0], first[1]);
+  EXPECT_EQ(turned[1], first[0]);
+}
+
 class AliasDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -153,6 +181,26 @@ TEST_F(AliasDirectory, ThousandsOfLongNamesStayPut) {
     auto found = after.find(alias);
     ASSERT_NE(found, after.end()) << alias;
     EXPECT_EQ(found->second, host) << alias;
+  }
+}
+
+TEST_F(AliasDirectory, AFileSavedAnewKeepsItsAlias) {
+  auto [a, b] = CollidingNames();
+  t.write("S/" + a, "first");
+  usleep(20000);
+  t.write("S/" + b, "second");
+  auto before = Listing("C:\\S");
+  ASSERT_EQ(before.size(), 2u);
+  // An editor saves the older file as a new one and renames it over the old.
+  usleep(20000);
+  t.write("S/saving.tmp", "first, edited");
+  ASSERT_EQ(rename(t.path("S/saving.tmp").c_str(), t.path("S/" + a).c_str()), 0);
+  auto after = Listing("C:\\S");
+  EXPECT_EQ(after, before);
+  for (const auto& [alias, host] : after) {
+    std::string contents;
+    ASSERT_EQ(ReadWholeFile("C:\\S\\" + alias, contents), 0);
+    EXPECT_EQ(host == t.path("S/" + a), contents == "first, edited") << alias;
   }
 }
 
