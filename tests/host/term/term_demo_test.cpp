@@ -1,0 +1,67 @@
+// A small screen program for the tmux test (tests/host/term/tmux_test.sh) to drive as a
+// person would. It runs only when NX_TERM_DEMO is set: windows with shadows, a message
+// box, slots saved and restored, and the name of every key typed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/device_services.h"
+#include "common/keyboard.h"
+#include "common/mouse.h"
+#include "common/text_screen.h"
+#include "common/windows.h"
+
+namespace {
+
+void DrawBackground() {
+  SetTextColours(3, 1);
+  ClearScreen();
+  PrintAt(1, 1, "Terminal demo: M message, S save slot 4, R restore slot 4, W window, ALT+Q quit");
+  Box(5, 4, 30, 8, 15, 1, 0);
+  PrintAt(5, 6, "Left window");
+  Box(45, 4, 75, 10, 0, 3, 25);
+  SetTextColours(0, 3);
+  PrintAt(5, 47, "Right window, growing");
+}
+
+TEST(TermDemo, Interactive) {
+  if (!std::getenv("NX_TERM_DEMO")) GTEST_SKIP() << "run by the tmux test";
+  ASSERT_TRUE(StartDevices());
+  InitMouse();
+  Keyboard().enhancedKeyboard = 1;
+  DrawBackground();
+  std::vector<std::string> names;
+  for (;;) {
+    int col = 0, row = 0, button = 0;
+    std::string name;
+    GetKey(col, row, button, name, 0);
+    if (name == "ALT+Q") break;
+    if (name == "M") {
+      MessageBox("A message box", -1);
+      std::string closing;
+      GetKey(col, row, button, closing, 0);
+      RestoreScreen(1);
+    } else if (name == "S") {
+      SaveScreen(4);
+    } else if (name == "R") {
+      RestoreScreen(4);
+    } else if (name == "W") {
+      SaveScreen(1);
+      DrawWindow(14, 20, 16, 60, 1, 14, 4, 0, -2, 15, "Label", 0, true);
+    } else if (name == "C") {
+      DrawBackground();
+    }
+    names.push_back(name + (button ? " button " + std::to_string(button) + " at " + std::to_string(col) + "," +
+                                         std::to_string(row)
+                                   : ""));
+    if (names.size() > 8) names.erase(names.begin());
+    SetTextColours(7, 0);
+    for (size_t i = 0; i < names.size(); ++i) PrintAt(static_cast<int>(16 + i), 1, ("[" + names[i] + "]" + std::string(30, ' ')).substr(0, 30));
+  }
+  SetTextColours(7, 0);
+  ClearScreen();
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Drives the terminal stand-in in tmux as a person would: windows with shadows, a
+# message box, a slot saved and restored, keys typed with send-keys arriving under the
+# PC's names. Usage: tmux_test.sh BUILD_DIR SOURCE_DIR
+set -u
+build=$1
+if ! command -v tmux >/dev/null; then echo "tmux missing: skipped"; exit 0; fi
+dir=$(mktemp -d)
+sock=$dir/sock
+trap 'tmux -S "$sock" kill-server 2>/dev/null; rm -rf "$dir"' EXIT
+printf 'set -s extended-keys on\nset -s escape-time 10\n' > "$dir/tmux.conf"
+tmux -S "$sock" -f "$dir/tmux.conf" new-session -d -x 90 -y 28 \
+  "env NX_TERM_DEMO=1 TERM=tmux-256color $build/test_host_term --gtest_filter=TermDemo.Interactive; sleep 5"
+fails=0
+screen() { tmux -S "$sock" capture-pane -p; }
+wait_for() {  # text, seconds
+  for _ in $(seq 1 $(( $2 * 10 ))); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
+  echo "FAIL: never saw: $1"; screen; fails=$((fails + 1)); return 1
+}
+key() {  # tmux key, name the program should show
+  tmux -S "$sock" send-keys "$1"
+  wait_for "[$2]" 3
+}
+wait_for "Terminal demo" 5
+wait_for "Right window, growing" 3
+# The frames and the grey shadow columns of the right window.
+screen | grep -q '╔' || { echo "FAIL: no double frame"; fails=$((fails + 1)); }
+tmux -S "$sock" send-keys m
+wait_for "A message box" 2
+screen | grep -q '║  A message box  ║' || { echo "FAIL: message box"; screen; fails=$((fails + 1)); }
+key Escape M
+screen | grep -qF "A message box" && { echo "FAIL: message box not restored"; fails=$((fails + 1)); }
+key s S
+key w W
+wait_for "[Label]" 2
+key r R
+screen | grep -qF "[Label]" && { echo "FAIL: slot 4 not restored"; fails=$((fails + 1)); }
+for pair in "S-DC SHIFT+DEL" "C-F5 CTRL+F5" "M-F10 ALT+F10" "F11 F11" "F12 F12" "BTab SHIFT+TAB" \
+            "C-Home CTRL+HOME" "M-a ALT+A" "C-t CTRL+T" "C-NPage CTRL+DOWN" "C-PPage CTRL+PGUP" \
+            "S-Up SHIFT+UP" "C-Left CTRL+LEFT" "Home HOME" "IC INS" "x X" "X SHIFT+X" "% SHIFT+5" \
+            "C-Enter CTRL+ENTER" "S-Enter SHIFT+ENTER" "C-S-c SHIFT+CTRL+C" "M-x ALT+X" "Enter ENTER"; do
+  set -- $pair
+  key "$1" "$2"
+done
+tmux -S "$sock" send-keys M-q
+for _ in $(seq 1 30); do screen | grep -qF "Terminal demo" || break; sleep 0.1; done
+screen | grep -qF "Terminal demo" && { echo "FAIL: ALT+Q did not end the program"; fails=$((fails + 1)); }
+if [ "$fails" -gt 0 ]; then echo "$fails failed"; exit 1; fi
+echo "tmux terminal test: 1 passed, 0 failed"
