@@ -45,5 +45,16 @@ done
 tmux -S "$sock" send-keys M-q
 for _ in $(seq 1 30); do screen | grep -qF "Terminal demo" || break; sleep 0.1; done
 screen | grep -qF "Terminal demo" && { echo "FAIL: ALT+Q did not end the program"; fails=$((fails + 1)); }
+# The terminal is left as it was found: main screen, cursor shown, no mouse reports,
+# ordinary keypad; after a normal end and after the program is killed.
+modes() { tmux -S "$sock" display -p '#{alternate_on}#{cursor_flag}#{mouse_any_flag}#{keypad_flag}'; }
+[ "$(modes)" = "0100" ] || { echo "FAIL: terminal modes after ALT+Q: $(modes)"; fails=$((fails + 1)); }
+tmux -S "$sock" respawn-pane -k "env NX_TERM_DEMO=1 $build/test_host_term --gtest_filter=TermDemo.Interactive; sleep 30"
+wait_for "Right window, growing" 5
+[ "$(modes)" = "1011" ] || { echo "FAIL: terminal modes while drawing: $(modes)"; fails=$((fails + 1)); }
+shell=$(tmux -S "$sock" display -p '#{pane_pid}')
+pkill -TERM -P "$shell" -f TermDemo
+sleep 0.5
+[ "$(modes)" = "0100" ] || { echo "FAIL: terminal modes after SIGTERM: $(modes)"; fails=$((fails + 1)); }
 if [ "$fails" -gt 0 ]; then echo "$fails failed"; exit 1; fi
 echo "tmux terminal test: 1 passed, 0 failed"
