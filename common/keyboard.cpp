@@ -110,7 +110,7 @@ std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::strin
       bool shift = r.shifts.Shift() > 0, ctrl = r.shifts.Ctrl() > 0, alt = r.shifts.Alt() > 0;
       if (!(shift && ctrl)) {
         DrawHelpColumn(helpMode, r.shifts);
-      } else if (!alt) {
+      } else if (!alt && Keyboard().mainLoopWaiting) {
         PollResult peek = FullScreenPeek(mouse, idleStart);
         if (Ends(peek.input)) {
           r = peek;
@@ -165,6 +165,14 @@ std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::strin
     keyName = "NULL";
   }
   return std::string(1, static_cast<char>(r.input.character));
+}
+
+std::string GetKeyInMainLoop(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName,
+                             int helpMode) {
+  Keyboard().mainLoopWaiting = true;
+  std::string c = GetKey(mouseColumn, mouseRow, mouseButton, keyName, helpMode);
+  Keyboard().mainLoopWaiting = false;
+  return c;
 }
 
 std::string InitKeyboard() {

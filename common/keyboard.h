@@ -17,6 +17,7 @@ struct KeyboardState {
   int enhancedKeyboard = 0;   // 1: read through the enhanced keyboard services
   int saverIdleTime = 0;      // seconds before the screen saver starts; 0 only the hot corner
   std::string saverCommand;   // "Screen Saver Command"
+  bool mainLoopWaiting = false;  // set by GetKeyInMainLoop: the full-screen peek is allowed
 };
 KeyboardState& Keyboard();
 
@@ -39,6 +40,10 @@ KeyboardHooks& GetKeyHooks();
 // Waits for a key or a mouse press (see the help mode under KeyboardHooks: below 0 no
 // clock; 1-3 the help column follows the shift state). Returns the key's character.
 std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName, int helpMode);
+// GetKey for the main loop's own wait: only there do SHIFT and CTRL held alone show
+// both panes in the normal view (dialogs on the screen would be lost under them).
+std::string GetKeyInMainLoop(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName,
+                             int helpMode);
 // The name of a keystroke.
 std::string KeyName(uint8_t character, uint8_t scan, const ShiftState& shifts);
 // The base name of a scan code; empty for codes without one.

@@ -336,11 +336,15 @@ size_t DecodeOne(InputDecoder& d, std::string_view p, std::vector<InputEvent>& o
       if (f >= 'A' && f <= 'E') out.push_back(KeyPress(Main(static_cast<uint8_t>(0x3B + f - 'A')), 0));
       return i + 2;
     }
+    // No key sequence is this long: one that is, is dropped at that length (whatever
+    // way its bytes arrived), and decoding goes on after it.
+    constexpr size_t kLongest = 64;
     size_t paramsStart = i;
-    while (i < p.size() && p[i] >= 0x30 && p[i] <= 0x3F) ++i;
+    while (i < p.size() && i < kLongest && p[i] >= 0x30 && p[i] <= 0x3F) ++i;
     size_t paramsEnd = i;
-    while (i < p.size() && p[i] >= 0x20 && p[i] <= 0x2F) ++i;
-    if (i >= p.size()) return p.size() > 64 ? p.size() : 0;  // unfinished (or garbage)
+    while (i < p.size() && i < kLongest && p[i] >= 0x20 && p[i] <= 0x2F) ++i;
+    if (i >= kLongest) return kLongest;
+    if (i >= p.size()) return 0;  // unfinished
     char final = p[i];
     if (final < 0x40 || final > 0x7E) return i;  // broken sequence: drop what came
     Csi csi;

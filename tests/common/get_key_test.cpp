@@ -15,6 +15,7 @@
 #include "common/text_screen.h"
 #include "common/windows.h"
 #include "host/term/term.h"
+#include "tests/support/screen_dump.h"
 
 namespace {
 
@@ -51,6 +52,12 @@ struct Got {
 Got Key(int helpMode = 0) {
   Got g;
   g.character = GetKey(g.column, g.row, g.button, g.name, helpMode);
+  return g;
+}
+
+Got MainLoopKey(int helpMode = 0) {
+  Got g;
+  g.character = GetKeyInMainLoop(g.column, g.row, g.button, g.name, helpMode);
   return g;
 }
 
@@ -172,15 +179,21 @@ TEST(GetKey, FullScreenPeekLeavesTheSlots) {
     ++peeks;
     PrintAt(1, 1, "panes!");
   };
-  EXPECT_EQ(Key(0).name, "K");
+  EXPECT_EQ(MainLoopKey(0).name, "K");
   EXPECT_EQ(peeks, 1);
   EXPECT_EQ(Row(1, 1, 6), "screen");
   // A key read during the peek ends the whole wait.
-  EXPECT_EQ(Key(0).name, "SHIFT+CTRL+C");
+  EXPECT_EQ(MainLoopKey(0).name, "SHIFT+CTRL+C");
+  EXPECT_EQ(peeks, 2);
   EXPECT_EQ(Row(1, 1, 6), "screen");
   ClearScreen();
   RestoreScreen(3);
   EXPECT_EQ(Row(3, 3, 13), "dialog slot");
+  // A dialog's wait shows no peek.
+  Script("hold SHIFT+CTRL\nrelease\n\"k\"\n");
+  GetKeyHooks().drawPanesNormal = [&] { ++peeks; };
+  EXPECT_EQ(Key(0).name, "K");
+  EXPECT_EQ(peeks, 2);
 }
 
 TEST(GetKey, ScreenSaverAfterTheIdleTime) {
@@ -248,6 +261,36 @@ TEST(KeyNames, ScanCodeTable) {
            {163, "DEL"}, {164, "DIVIDE"}, {165, ""}, {224, ""}, {0, ""}}) {
     EXPECT_EQ(ScanKeyName(c.scan), c.name) << c.scan;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The screen dump a test reads: a frame before each step, labelled with the step.
+TEST(ScriptedTerminal, ScreenDumpFrames) {
+  setenv("NX_SCREEN_ATTRS", "1", 1);
+  Script("\"ab\"\nsnap after b\nF5\n");
+  unsetenv("NX_SCREEN_ATTRS");
+  SetTextColours(14, 1);
+  ClearScreen();
+  PrintAt(2, 3, "first \xC9\xCD");
+  Key(-1);
+  PrintAt(2, 3, "second");
+  Key(-1);
+  EXPECT_EQ(Key(-1).name, "F5");
+  term::Stop();  // writes the exit frame, as a program's end does
+  auto frames = ReadScreenDump(TempDir() + "/screen");
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_EQ(frames[0].label, "1 \"ab\"");
+  EXPECT_EQ(frames[1].label, "2 snap after b");
+  EXPECT_EQ(frames[2].label, "3 F5");
+  EXPECT_EQ(frames[3].label, "exit");
+  ASSERT_EQ(frames[0].rows.size(), 25u);
+  EXPECT_EQ(frames[0].rows[1].substr(0, 14), "  first \u2554\u2550");
+  EXPECT_TRUE(frames[2].Contains("second"));
+  EXPECT_EQ(frames[0].AttributeAt(2, 3), 0x1E);
+  EXPECT_EQ(FrameLabelled(frames, "3").label, "3 F5");
 }
 
 }  // namespace
