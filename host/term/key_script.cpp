@@ -113,8 +113,8 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptStep>& steps, int& 
       double seconds = 0;
       auto w = words.size() == 2 ? words[1] : std::string_view();
       auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), seconds);
-      if (w.empty() || ec != std::errc() || p != w.data() + w.size() || seconds < 0) {
-        reason = "wait needs a number of seconds";
+      if (w.empty() || ec != std::errc() || p != w.data() + w.size() || !(seconds >= 0 && seconds <= 86400)) {
+        reason = "wait needs a number of seconds, at most 86400";
         return false;
       }
       step.kind = ScriptStep::Kind::Wait;

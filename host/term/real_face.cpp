@@ -330,9 +330,10 @@ void RealPresent(bool force) {
   S().dirty = false;
   if (r.termColumns < 80 || r.termRows < S().rows) {
     if (!r.tooSmallShown) {
-      std::string msg = "\x1b[0m\x1b[2J\x1b[H\x1b[?25lThe window is " + std::to_string(r.termColumns) +
-                        " x " + std::to_string(r.termRows) + "; this program needs 80 x " +
-                        std::to_string(S().rows) + ". Please make it larger.";
+      // Short lines, so that even a narrow window shows them whole.
+      std::string msg = "\x1b[0m\x1b[2J\x1b[H\x1b[?25lThe window is " + std::to_string(r.termColumns) + " x " +
+                        std::to_string(r.termRows) + ".\x1b[2;1HThis program needs " +
+                        std::to_string(80) + " x " + std::to_string(S().rows) + ".\x1b[3;1HPlease make it larger.";
       Send(msg);
       r.tooSmallShown = true;
     }

@@ -18,7 +18,7 @@ namespace {
 void DrawBackground() {
   SetTextColours(3, 1);
   ClearScreen();
-  PrintAt(1, 1, "Terminal demo: M message, S save slot 4, R restore slot 4, W window, ALT+Q quit");
+  PrintAt(1, 1, "Terminal demo: M message, S save slot 4, R restore slot 4, W window, B DOS screen, ALT+Q");
   Box(5, 4, 30, 8, 15, 1, 0);
   PrintAt(5, 6, "Left window");
   Box(45, 4, 75, 10, 0, 3, 25);
@@ -50,6 +50,8 @@ TEST(TermDemo, Interactive) {
     } else if (name == "W") {
       SaveScreen(1);
       DrawWindow(14, 20, 16, 60, 1, 14, 4, 0, -2, 15, "Label", 0, true);
+    } else if (name == "B") {
+      ShowDosScreen("");
     } else if (name == "C") {
       DrawBackground();
     }

@@ -35,6 +35,17 @@ key w W
 wait_for "[Label]" 2
 key r R
 screen | grep -qF "[Label]" && { echo "FAIL: slot 4 not restored"; fails=$((fails + 1)); }
+# B shows the terminal's own screen (what was there before) until a key is pressed.
+tmux -S "$sock" send-keys b
+wait_for "Running main()" 3
+screen | grep -qF "Right window" && { echo "FAIL: B still shows the program's screen"; fails=$((fails + 1)); }
+key Space B
+wait_for "Right window, growing" 3
+# A window too small for the screen gets a message, and the screen comes back whole.
+tmux -S "$sock" resize-window -x 70 -y 20
+wait_for "This program needs 80 x 25." 3
+tmux -S "$sock" resize-window -x 90 -y 28
+wait_for "Right window, growing" 3
 for pair in "S-DC SHIFT+DEL" "C-F5 CTRL+F5" "M-F10 ALT+F10" "F11 F11" "F12 F12" "BTab SHIFT+TAB" \
             "C-Home CTRL+HOME" "M-a ALT+A" "C-t CTRL+T" "C-NPage CTRL+DOWN" "C-PPage CTRL+PGUP" \
             "S-Up SHIFT+UP" "C-Left CTRL+LEFT" "Home HOME" "IC INS" "x X" "X SHIFT+X" "% SHIFT+5" \
