@@ -15,7 +15,7 @@
 #include "common/text_screen.h"
 #include "common/windows.h"
 #include "host/term/term.h"
-#include "tests/support/screen_dump.h"
+#include "tests/support/scripted_screen.h"
 
 namespace {
 
@@ -269,9 +269,8 @@ namespace {
 
 // The screen dump a test reads: a frame before each step, labelled with the step.
 TEST(ScriptedTerminal, ScreenDumpFrames) {
-  setenv("NX_SCREEN_ATTRS", "1", 1);
-  Script("\"ab\"\nsnap after b\nF5\n");
-  unsetenv("NX_SCREEN_ATTRS");
+  nxtest::ScriptedScreen screen;
+  screen.Start("\"ab\"\nsnap after b\nF5\n");
   SetTextColours(14, 1);
   ClearScreen();
   PrintAt(2, 3, "first \xC9\xCD");
@@ -280,17 +279,16 @@ TEST(ScriptedTerminal, ScreenDumpFrames) {
   Key(-1);
   EXPECT_EQ(Key(-1).name, "F5");
   term::Stop();  // writes the exit frame, as a program's end does
-  auto frames = ReadScreenDump(TempDir() + "/screen");
+  auto frames = screen.Frames();
   ASSERT_EQ(frames.size(), 4u);
   EXPECT_EQ(frames[0].label, "1 \"ab\"");
   EXPECT_EQ(frames[1].label, "2 snap after b");
   EXPECT_EQ(frames[2].label, "3 F5");
   EXPECT_EQ(frames[3].label, "exit");
-  ASSERT_EQ(frames[0].rows.size(), 25u);
-  EXPECT_EQ(frames[0].rows[1].substr(0, 14), "  first \u2554\u2550");
-  EXPECT_TRUE(frames[2].Contains("second"));
-  EXPECT_EQ(frames[0].AttributeAt(2, 3), 0x1E);
-  EXPECT_EQ(FrameLabelled(frames, "3").label, "3 F5");
+  ASSERT_EQ(frames[0].cells.size(), 25u);
+  EXPECT_EQ(frames[0].Text(2, 1, 10), "  first \u2554\u2550");
+  EXPECT_TRUE(frames[2].Holds("second"));
+  EXPECT_EQ(frames[0].Attribute(2, 3), 0x1E);
 }
 
 }  // namespace
