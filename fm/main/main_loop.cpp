@@ -1,51 +1,234 @@
-// A stand-in for the main loop until the panes exist: one screen that names the
-// current directory, ENTER hands a fixed command to RunOutside (so the relaunch loop
-// runs end to end), R hands it a command that does nothing (the round trip alone), B
-// shows the DOS screen, ALT+Q quits through the real shutdown.
+// The main loop: preparation, the cycle, and the translation of clicks into keys.
 #include "fm/main/main_loop.h"
 
-#include <string>
+#include <algorithm>
+#include <vector>
 
 #include "common/command_line.h"
+#include "common/config.h"
 #include "common/device_services.h"
 #include "common/dos_services.h"
 #include "common/keyboard.h"
+#include "common/line_edit.h"
+#include "common/names.h"
+#include "common/pick_list.h"
 #include "common/text_screen.h"
 #include "common/windows.h"
-#include "fm/main/relaunch.h"
-#include "fm/main/start_up.h"
+#include "fm/config/window_settings.h"
+#include "fm/fileops/error_box.h"
+#include "fm/main/key_translation.h"
+#include "fm/main/loop_commands.h"
+#include "fm/screen/pane_display.h"
+#include "fm/sysinfo/log_disk.h"
 
 namespace {
 
-// Shows where a command runs, and that a host program starts there too.
-constexpr const char* kFixedCommand = "ECHO Ran in %D%P;pwd";
+// The error code that tells the user why a drive could not be read.
+int DriveStatusError(int status) {
+  switch (status) {
+    case 1:
+      return 26;  // unknown media type
+    case 2:
+      return kErrNotReady;
+    default:
+      return kErrInvalidDrive;
+  }
+}
 
-std::string CurrentDirectory() { return CurrentDrive() + ":" + CurrentDirOf(CurrentDrive()); }
+void SetPaneRows(int lines) {
+  if (ScreenRows() != lines) SetScreenRows(lines);
+  gPanes.rowsPerPane = lines == 50 ? 45 : 20;
+  Keyboard().listHeight = gPanes.rowsPerPane;
+}
 
-void Draw() {
-  SetTextColours(7, 1);
-  ClearScreen();
-  Box(10, 6, 70, 16, 15, 1, 0);
-  PrintAt(7, 34, " NXFM V3.74 ");
-  PrintAt(9, 13, "Directory: " + CurrentDirectory());
-  PrintAt(11, 13, std::string("ENTER   run \"") + kFixedCommand + "\" here");
-  PrintAt(12, 13, "R       run nothing (REM) and come back");
-  PrintAt(13, 13, "B       show the DOS screen");
-  PrintAt(14, 13, "ALT+Q   quit");
+// After a fresh start, every "*.PIC" screen image of the home directory is shown in
+// turn until a key is pressed.
+void ShowStartupPictures() {
+  FindRecord record;
+  std::vector<std::string> names;
+  for (int error = FindFirst(record, HomeDir() + "\\*.PIC", 247); error == 0; error = FindNext(record)) {
+    names.push_back(FoundName(record));
+  }
+  for (const std::string& name : names) {
+    if (LoadScreenFile(name, 0) != 0) continue;
+    int column = 0, row = 0, button = 0;
+    std::string key;
+    GetKey(column, row, button, key, -1);
+  }
+}
+
+// Preparation; false when the loop ends before its first cycle.
+bool Prepare(LoopState& loop) {
+  OpenPaneFiles();
+  loop.startDirectory = DosCurrentDirectory();
+  std::string sort = ConfigGet("Default Sort Order", "General");
+  if (sort.empty()) sort = "NAME";
+  for (Pane& pane : gPanes.pane) {
+    pane = Pane{};
+    pane.directory = loop.startDirectory;
+    pane.sortMethod = sort;
+    pane.first = 1;
+    pane.last = 20;
+  }
+  gPanes.rowsPerPane = 20;
+  gPanes.current = 0;
+  gPanes.infoMode = std::clamp(static_cast<int>(ConfigNumber(ConfigGet("Information", "General"))), 0, 5);
+  const bool reentry = CommandWordPresent("SET");
+  if (CommandWordPresent("RUN")) ShowStartupPictures();
+  if (reentry) LoadWindowSettings();
+  CurrentPane().directory = loop.startDirectory;
+  loop.previous = 1 - gPanes.current;
+  SetPaneRows(ConfigNumber(ConfigGet("EGA Lines", "General")) != 0 && EgaOrBetter() ? 50 : 25);
+  ReadPane(0);
+  ReadPane(1);
+  gPanes.pane[0].reread = false;
+  gPanes.pane[1].reread = false;
+  const VersionNumber dos = DosVersion();
+  if (dos.major > 6 && WindowsVersion().major == 0) {
+    MessageBox("WARNING! Windows 95 not running, long filenames may be lost!", 2);
+    int column = 0, row = 0, button = 0;
+    std::string key;
+    GetKey(column, row, button, key, -1);
+    RestoreScreen(1);
+    if (key == "ESC") return false;
+  }
+  return true;
+}
+
+// Step 1 and 2 of the cycle: every pane that needs it is checked, read and drawn, and
+// the current pane's directory is made the DOS current directory.
+void BringPanesUpToDate(LoopState& loop) {
+  const bool switched = loop.previous != gPanes.current;
+  for (int n = 0; n < 2; ++n) {
+    Pane& pane = gPanes.pane[n];
+    if (switched || pane.reread) {
+      bool failed = false;
+      for (;;) {
+        const int status = DriveStatus(DriveOf(pane.directory));
+        int error = status != 0 ? DriveStatusError(status) : EnterDirectory(pane.directory);
+        if (error == 0) break;
+        failed = true;
+        ErrorBox("MAIN", "Main", "Error reading directory " + pane.directory, error, "");
+        const std::string drive = LogDisk(DriveOf(pane.directory), "", "FHC");
+        pane.directory = DirPart(drive + CurrentDirOf(drive));
+      }
+      if (failed || pane.reread) {
+        ReadPane(n);
+        pane.taggedCount = 0;
+        pane.taggedBytes = 0;
+      }
+    }
+    if (n == gPanes.current || switched || pane.reread) DrawPane(n, gPanes.infoMode);
+  }
+  if (switched || CurrentPane().reread) EnterDirectory(CurrentPane().directory);
+  loop.previous = gPanes.current;
+  gPanes.pane[0].reread = false;
+  gPanes.pane[1].reread = false;
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The pop-up menu of a right click on the entry under the cursor.
+std::string PopUpMenu() {
+  const std::optional<FileEntry> entry = EntryUnderCursor();
+  if (!entry) return "";
+  const bool directory = IsDirectoryEntry(*entry);
+  const std::vector<std::string> items = {
+      " " + UpperName(*entry) + " ", directory ? "Change to" : "Execute", "Copy", "Delete", "View",
+      "Edit", "Log", "Add to menu", "Attributes", "Association", "EXIT"};
+  static const char* const kKeys[] = {"X", "C", "D", "V", "E", "L", "ALT+M", "A", "CTRL+ENTER", ""};
+  int current = 1;
+  std::string key;
+  const int choice = PickList(items, 10, current, 0, 1, key, 0, 0, 0);
+  return choice >= 1 && choice <= 10 ? kKeys[choice - 1] : "";
+}
+
+// A click as a key: on a pane it selects the pane and moves the cursor (a second click
+// on the cursor runs or opens the entry), above and below the lists it scrolls, in the
+// middle help area it acts as the key printed there, on the bottom line as F1, I, F10.
+std::string MouseKey(LoopState& loop, std::string key) {
+  const int rows = gPanes.rowsPerPane;
+  const int row = loop.mouseRow, column = loop.mouseColumn, mode = gPanes.infoMode;
+  const int before = gPanes.current;
+  if (row < rows + 3) {
+    gPanes.current = column > 39 || (mode >= 1 && mode <= 3 && column > 25) ? 1 : 0;
+  }
+  if (column >= 25 && column <= 54 && (mode == 2 || mode == 3)) {
+    gPanes.current = before;
+    if (key == "NULL") key.clear();
+    if (row >= 1 && row <= rows + 1) {
+      key += static_cast<char>(ScreenCharAt(row + 1, 27));
+      if (mode == 3) {
+        key += static_cast<char>(ScreenCharAt(row + 1, 28));
+        key += static_cast<char>(ScreenCharAt(row + 1, 29));
+      }
+      key = TrimRight(key);
+    }
+    return key;
+  }
+  const bool left = loop.mouseButton == 1;
+  Pane& pane = CurrentPane();
+  if (row == 0) {
+    key = left ? "PGUP" : "UP";
+  } else if (row == rows + 2) {
+    key = left ? "PGDN" : "DOWN";
+  } else if (row >= 1 && row <= rows + 1) {
+    const int target = pane.first + row - 1;
+    if (pane.cursor != target) {
+      pane.cursor = target;
+    } else {
+      key = left ? "ENTER" : PopUpMenu();
+    }
+  } else if (row == rows + 3) {
+    if (column >= 26 && column <= 34) key = "F1";
+    if (column >= 35 && column <= 42) key = "I";
+    if (column >= 43 && column <= 52) key = "F10";
+  }
+  return key;
+}
+
+void RunCycle(LoopState& loop) {
+  BringPanesUpToDate(loop);
+  std::string key;
+  const std::string typed = GetKey(loop.mouseColumn, loop.mouseRow, loop.mouseButton, key, gPanes.infoMode);
+  loop.typed = typed.size() == 1 ? typed[0] : 0;
+  key = TranslateKey(loop, key);
+  const std::optional<FileEntry> entry = EntryUnderCursor();
+  loop.ext = entry ? ExtOf(entry->name) : "   ";
+  const VersionNumber dos = DosVersion();
+  loop.dosMajor = dos.major;
+  loop.windowsRunning = WindowsVersion().major != 0;
+  loop.page = gPanes.infoMode == 4 ? gPanes.rowsPerPane - 5 : gPanes.rowsPerPane;
+  RunLoopCommand(CommandOfKey(key), loop, key);
+  if (loop.quit) return;
+  Pane& pane = CurrentPane();
+  SpeedSearch(key, loop.typed, loop.searchText, pane.cursor, pane.count, [](int at) {
+    const std::optional<FileEntry> found = EntryAt(gPanes.current, at);
+    return found ? UpperName(*found) : std::string();
+  });
 }
 
 }  // namespace
 
+bool LongNamesAvailable(const LoopState& loop) { return loop.dosMajor > 6 && loop.windowsRunning; }
+
+std::string TranslateKey(LoopState& loop, std::string key) {
+  key = WithoutShiftCtrl(key);
+  if (loop.mouseButton > 0) key = MouseKey(loop, key);
+  key = TranslateForSources(key, CurrentPane().source, OtherPane().source);
+  return KeyAlias(key);
+}
+
 void MainLoop() {
-  if (CommandWordPresent("RUN")) ShowStartUpPictures();
-  for (;;) {
-    Draw();
-    int column = 0, row = 0, button = 0;
-    std::string key;
-    GetKey(column, row, button, key, -1);
-    if (key == "ALT+Q") return;
-    if (key == "ENTER") RunOutside(kFixedCommand, "", CurrentDirectory());
-    if (key == "R") RunOutside("REM", "", CurrentDirectory());
-    if (key == "B") ShowDosScreen("");
+  LoopState loop;
+  if (!Prepare(loop)) {
+    ClosePaneFiles();
+    return;
   }
+  while (!loop.quit) RunCycle(loop);
+  SaveWindowSettings();
+  ClosePaneFiles();
 }

@@ -1,0 +1,37 @@
+// The main loop's commands and the small helpers they share with the loop.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fm/main/main_loop.h"
+#include "fm/panes/file_entry.h"
+#include "fm/panes/pane.h"
+
+inline Pane& CurrentPane() { return gPanes.pane[gPanes.current]; }
+inline Pane& OtherPane() { return gPanes.pane[1 - gPanes.current]; }
+// Both panes are drawn again at the next cycle.
+inline void RedrawBoth(LoopState& loop) { loop.previous = 1 - gPanes.current; }
+
+// The entry at a position of a pane; nullopt outside the list.
+std::optional<FileEntry> EntryAt(int pane, int position);
+// The entry under the current pane's cursor.
+std::optional<FileEntry> EntryUnderCursor();
+// An entry's name in "NAME.EXT" form, upper case ("<UP-DIR>" for the parent).
+std::string UpperName(const FileEntry& entry);
+bool IsDirectoryEntry(const FileEntry& entry);
+std::string UpperText(std::string_view text);
+// The drive of a directory ("C:").
+std::string DriveOf(std::string_view directory);
+// Drive + its current directory without a trailing backslash ("C:", "C:\WORK").
+std::string CurrentDirectoryOfDrive(std::string_view drive);
+// The DOS current directory as a pane holds a directory.
+std::string DosCurrentDirectory();
+
+// Makes a command's working directory current; when that fails, the current pane's
+// drive and directory are made current again, so that nothing runs elsewhere.
+bool EnterWorkingDirectory(std::string directory);
+
+// ENTER, CTRL+HOME, ESC and SHIFT+HOME on a directory pane.
+void RunFile(LoopState& loop, std::string_view key);

@@ -1,0 +1,29 @@
+// The drive list the panes change drive with, where network drives are also connected
+// (INS) and disconnected (DEL), and the names of the diskette drive types.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The name of a CMOS diskette type: "Not Installed", 360K 5¼" ... 2.88MB 3½",
+// "Unknown Type" from 6 on.
+std::string FloppyTypeName(int type);
+// The types of drives A and B, exchanged when "Floppy Drive Swap" ("Setup") is 1.
+struct FloppyPair {
+  int a = 0, b = 0;
+};
+FloppyPair FloppyDriveTypes();
+
+// Whether the letter is one of the CD-ROM drives.
+bool IsCdromDrive(char letter);
+
+// The drive list: `current` is the drive under the bar at the start ("C:"); `kinds`
+// holds "F" (diskettes A and B), "H" (hard and other drives), "C" (CD-ROM drives),
+// "FHC" when empty; `preselection` is a drive letter taken without showing the list.
+// A drive letter typed while the list is being built is taken at once. Returns the
+// drive chosen ("D:"); ESC keeps `current`.
+std::string LogDisk(std::string_view current, std::string_view preselection, std::string_view kinds);
+
+// One line of the list for a ready hard drive: letter, ":", blank, the label in 14
+// characters, blank, capacity and free space in millions of bytes ("#,###MB").
+std::string DriveListLine(char letter, std::string_view label, double capacity, double free);
