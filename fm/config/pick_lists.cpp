@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/config.h"
+#include "common/names.h"
 #include "common/line_edit.h"
 #include "common/pick_list.h"
 
@@ -19,13 +20,6 @@ std::vector<std::string> ReadList(std::string_view section, int maximum) {
 
 void WriteList(std::string_view section, const std::vector<std::string>& items) {
   ConfigWriteSection(section, items, static_cast<int>(items.size()));
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 // The pick list over `items`, titled; returns the chosen entry (1-based) or 0.
@@ -58,7 +52,7 @@ std::string PickEditable(std::string_view section, std::string_view editPrompt) 
     }
     if (key == "F1") {
       std::string editKey;
-      const std::string answer = Upper(InputBox(editPrompt, item, 70, editKey, item, ""));
+      const std::string answer = UpperCase(InputBox(editPrompt, item, 70, editKey, item, ""));
       if (static_cast<size_t>(pick) > items.size()) {
         if (!answer.empty()) items.push_back(answer);
       } else if (answer.empty()) {

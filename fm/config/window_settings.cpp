@@ -44,14 +44,6 @@ int Position(std::string_view value) {
   return static_cast<int>(std::clamp(LeadingNumber(value), -32768.0, 32767.0));
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string WindowSettingsText(const WindowSettings& s) {
@@ -96,7 +88,7 @@ void ReadWindowSettingsText(std::string_view text, WindowSettings& s) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    const std::string key = Upper(line.substr(0, eq));
+    const std::string key = UpperCase(line.substr(0, eq));
     const std::string_view value = line.substr(eq + 1);
     for (int n = 0; n < 2; ++n) {
       const std::string side = n == 0 ? " LEFT" : " RIGHT";

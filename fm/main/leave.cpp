@@ -6,11 +6,14 @@
 #include "common/dos_services.h"
 #include "common/names.h"
 #include "common/text_screen.h"
+#include "fm/config/window_settings.h"
 #include "fm/fileops/activity_log.h"
 #include "fm/main/relaunch.h"
 
 void BeforeRelaunch(std::string_view expandedCommand) {
   LogLine("Executed command " + std::string(expandedCommand));
+  // The program comes back with SET to the same panes.
+  SaveWindowSettings();
 }
 
 void LeaveProgram() {

@@ -425,15 +425,7 @@ std::optional<FileEntry> EntryAt(int pane, int position) {
 
 std::optional<FileEntry> EntryUnderCursor() { return EntryAt(gPanes.current, CurrentPane().cursor); }
 
-std::string UpperText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-std::string UpperName(const FileEntry& entry) { return UpperText(Unpad83(entry.name)); }
+std::string UpperName(const FileEntry& entry) { return UpperCase(Unpad83(entry.name)); }
 
 bool IsDirectoryEntry(const FileEntry& entry) { return (entry.attributes & kAttrDirectory) != 0; }
 

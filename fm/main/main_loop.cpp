@@ -18,6 +18,7 @@
 #include "fm/fileops/error_box.h"
 #include "fm/main/key_translation.h"
 #include "fm/main/loop_commands.h"
+#include "fm/main/start_up.h"
 #include "fm/screen/pane_display.h"
 #include "fm/sysinfo/log_disk.h"
 
@@ -41,22 +42,6 @@ void SetPaneRows(int lines) {
   Keyboard().listHeight = gPanes.rowsPerPane;
 }
 
-// After a fresh start, every "*.PIC" screen image of the home directory is shown in
-// turn until a key is pressed.
-void ShowStartupPictures() {
-  FindRecord record;
-  std::vector<std::string> names;
-  for (int error = FindFirst(record, HomeDir() + "\\*.PIC", 247); error == 0; error = FindNext(record)) {
-    names.push_back(FoundName(record));
-  }
-  for (const std::string& name : names) {
-    if (LoadScreenFile(name, 0) != 0) continue;
-    int column = 0, row = 0, button = 0;
-    std::string key;
-    GetKey(column, row, button, key, -1);
-  }
-}
-
 // Preparation; false when the loop ends before its first cycle.
 bool Prepare(LoopState& loop) {
   OpenPaneFiles();
@@ -74,7 +59,7 @@ bool Prepare(LoopState& loop) {
   gPanes.current = 0;
   gPanes.infoMode = std::clamp(static_cast<int>(ConfigNumber(ConfigGet("Information", "General"))), 0, 5);
   const bool reentry = CommandWordPresent("SET");
-  if (CommandWordPresent("RUN")) ShowStartupPictures();
+  if (CommandWordPresent("RUN")) ShowStartUpPictures();
   if (reentry) LoadWindowSettings();
   CurrentPane().directory = loop.startDirectory;
   loop.previous = 1 - gPanes.current;

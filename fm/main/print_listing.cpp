@@ -7,15 +7,8 @@
 
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 bool IsPrinterDevice(std::string port) {
-  port = Upper(port);
+  port = UpperCase(port);
   if (!port.empty() && port.back() == ':') port.pop_back();
   return port == "PRN" || (port.size() == 4 && port.compare(0, 3, "LPT") == 0 && port[3] >= '1' && port[3] <= '4');
 }
@@ -31,7 +24,7 @@ std::string DirectoryListing(const Pane& pane, const std::vector<FileEntry>& ent
     if (tagged && !(entry.attributes & kEntryTagged)) continue;
     std::string line;
     if (entry.attributes & kAttrDirectory) {
-      line = Upper(entry.name) + "  <SUB-DIR>";
+      line = UpperCase(entry.name) + "  <SUB-DIR>";
     } else {
       line = entry.name + " " +
              (entry.size > 99999999 ? FormatUsing("###,### MB", entry.size / 1000000.0)
