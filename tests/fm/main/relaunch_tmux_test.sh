@@ -30,6 +30,18 @@ wait_for() {  # TEXT: waits up to 15 s for the screen to show it
   echo "FAILED: the screen never showed: $1"; echo "---- screen:"; screen; exit 1
 }
 
+# The program reads one key at a time and drops what was typed ahead, as the PC's
+# keyboard loop did: a text is typed key by key, the way a person types.
+type_text() {
+  local text=$1 i c
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    [ "$c" = ";" ] && c='\;'  # a lone ";" would end tmux's command
+    tmux -L "$sock" send-keys -t nx -l -- "$c"
+    sleep 0.05
+  done
+}
+
 tmux -L "$sock" new-session -d -s nx -x 80 -y 25 -c "$work/project" \
   "env -u NX_SESSION -u NX_HOME -u NX_SHELL $work/bin/nx DEMO; echo NX-ENDED; sleep 60"
 
@@ -40,10 +52,13 @@ for label in "InitMouse......" "InitDisplay....OK" "InitKeyboard..." "InitUtils.
 done
 wait_for "*any key*"
 tmux -L "$sock" send-keys -t nx Space
-wait_for "Directory: C:"
+wait_for 'PROJECT\*.*'
 
-# ENTER hands the placeholder's command to RunOutside: it runs in the pane's
-# directory, its output stays in view, and the program comes back with SET.
+# X takes a command for RunOutside: it runs in the pane's directory, its output stays
+# in view, and the program comes back with SET.
+tmux -L "$sock" send-keys -t nx x
+wait_for "Enter command to execute"
+type_text 'ECHO Ran in %D%P;pwd'
 tmux -L "$sock" send-keys -t nx Enter
 wait_for "$work/project"
 wait_for "Ran in C:"
@@ -51,7 +66,7 @@ wait_for "*any key*"
 tmux -L "$sock" send-keys -t nx Space
 wait_for "Reset..........OK"
 tmux -L "$sock" send-keys -t nx Space
-wait_for "Directory: C:"
+wait_for 'PROJECT\*.*'
 
 # ALT+Q: the idle batch file, the temporary files gone, the window settings kept, nx ends.
 tmux -L "$sock" send-keys -t nx M-q
