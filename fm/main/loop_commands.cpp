@@ -23,6 +23,7 @@
 #include "fm/main/key_translation.h"
 #include "fm/main/print_listing.h"
 #include "fm/main/relaunch.h"
+#include "fm/menu/associations.h"
 #include "fm/panes/sorting.h"
 #include "fm/screen/pane_display.h"
 #include "fm/sysinfo/log_disk.h"
@@ -491,8 +492,9 @@ void RunFile(LoopState& loop, std::string_view key) {
   // A program by its whole extension: FOO.C is no FOO.COM.
   const std::string ext = TrimRight(ExtOf(name));
   const bool program = ext == "BAT" || ext == "COM" || ext == "EXE";
-  if (program) {
-    Run(name);
+  const std::string association = AssociationOf("." + ext);
+  if (program || !association.empty()) {
+    Run(association.empty() ? name : association);
     return;
   }
   std::string command = name;

@@ -38,7 +38,7 @@ type_text() {
     c=${text:i:1}
     [ "$c" = ";" ] && c='\;'  # a lone ";" would end tmux's command
     tmux -L "$sock" send-keys -t nx -l -- "$c"
-    sleep 0.05
+    sleep 0.2
   done
 }
 

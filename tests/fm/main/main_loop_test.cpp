@@ -1,0 +1,345 @@
+// The main loop as a user drives it: the real programs (nx running NX.BAT, NX4MAIN)
+// in a tree of their own, keys from a script, and what the screens and files show.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/host/shell/nx_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nxtest::Read;
+using nxtest::Write;
+
+struct Outcome {
+  int code = -1;
+  std::string screens;  // every frame the scripted terminal wrote
+  std::string ini;      // "\NX4.INI" after the run
+  std::string config;   // "\NX4.CFG" after the run
+  std::string err;
+};
+
+// An installation in home/ (the build's programs and shipped files) and a work tree
+// with two directories and a few files; nx starts in work/.
+struct Installation : nxtest::Tree {
+  std::map<std::string, std::string> env;
+  Installation() {
+    for (const auto& entry : fs::directory_iterator(NX_HOME_BUILD)) {
+      fs::copy(entry.path(), home / entry.path().filename(), fs::copy_options::recursive);
+    }
+    fs::create_directories(work / "ALPHA");
+    fs::create_directories(work / "BETA");
+    for (const char* name : {"README.TXT", "RECIPE.DOC", "REPORT.TXT", "FOO.C", "ZEBRA.TXT"}) {
+      Write(work / name, std::string("contents of ") + name + "\n");
+    }
+    Write(work / "RUN.BAT", "@ECHO OFF\nECHO ran > RAN.TXT\n");
+    Write(work / "ALPHA" / "INSIDE.TXT", "inside\n");
+    SetConfig("Pause After Execution", "0");
+  }
+  // Replaces a "General" value of the shipped configuration file.
+  void SetConfig(const std::string& key, const std::string& value) {
+    std::string text = Read(home / "NX4.CFG");
+    const std::string line = key + "=";
+    const size_t at = text.find("\r\n" + line);
+    if (at == std::string::npos) {
+      const size_t general = text.find("[General]\r\n");
+      text.insert(general + 11, line + value + "\r\n");
+    } else {
+      const size_t end = text.find("\r\n", at + 2);
+      text.replace(at + 2, end - at - 2, line + value);
+    }
+    Write(home / "NX4.CFG", text, false);
+  }
+  // Runs nx with the key script (one step a line); the script should end in ALT+Q.
+  Outcome Drive(const std::string& keys, const std::string& drives = "") {
+    Write(root / "keys", keys, false);
+    fs::remove(root / "screens");
+    fs::remove(root / "state");
+    std::map<std::string, std::string> vars = env;
+    vars["NX_KEYS"] = (root / "keys").string();
+    vars["NX_SCREEN"] = (root / "screens").string();
+    vars["NX_KEYS_STATE"] = (root / "state").string();
+    vars["NX_CLOCK"] = "2026-12-22 10:00:00";
+    if (!drives.empty()) vars["NX_DRIVES"] = drives;
+    auto r = nxtest::RunNx(*this, {"NOMOUSE"}, vars);
+    return Outcome{r.code, Read(root / "screens"), Read(home / "NX4.INI"), Read(home / "NX4.CFG"), r.err};
+  }
+};
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The value of a "Key=" line of a settings text, or "(missing)".
+std::string LineValue(const std::string& text, const std::string& key) {
+  const size_t at = text.find("\n" + key + "=");
+  if (at == std::string::npos) return "(missing)";
+  const size_t from = at + key.size() + 2;
+  return text.substr(from, text.find('\r', from) - from);
+}
+
+// The pane entries in display order: directories first (the parent, ALPHA, BETA), then
+// the files by name: FOO.C, README.TXT, RECIPE.DOC, REPORT.TXT, RUN.BAT, ZEBRA.TXT.
+constexpr int kAlpha = 2, kBeta = 3, kFooC = 4, kReadme = 5, kRecipe = 6, kReport = 7,
+              kZebra = 9;
+
+std::string Cursor(int n) { return " " + std::to_string(n) + " "; }
+
+TEST(MainLoop, MovingThroughAPane) {
+  Installation t;
+  struct Case {
+    const char* what;
+    const char* keys;
+    std::string cursorLeft;
+  } cases[] = {
+      {"DOWN twice", "DOWN\nDOWN\n", Cursor(3)},
+      {"END, and DOWN past the end comes back to the last entry", "END\nDOWN\nDOWN\n", Cursor(kZebra)},
+      {"HOME after END", "END\nHOME\n", Cursor(1)},
+      {"UP at the top stays at the top", "UP\n", Cursor(1)},
+      {"PGDN beyond the list ends on the last entry", "PGDN\n", Cursor(kZebra)},
+      {"SHIFT+R, SHIFT+E: the first name from the cursor that starts with RE", "SHIFT+R\nSHIFT+E\n",
+       Cursor(kReadme)},
+      {"SHIFT+R, SHIFT+E, SHIFT+C", "SHIFT+R\nSHIFT+E\nSHIFT+C\n", Cursor(kRecipe)},
+      {"SHIFT+R, SHIFT+E, SHIFT+P", "SHIFT+R\nSHIFT+E\nSHIFT+P\n", Cursor(kReport)},
+      {"another key starts a new search", "SHIFT+R\nDOWN\nSHIFT+Z\n", Cursor(kZebra)},
+      {"SHIFT+CTRL+END acts as END", "SHIFT+CTRL+END\n", Cursor(kZebra)},
+      {"SPACE without tagged entries leaves the cursor", "DOWN\nSPACE\n", Cursor(2)},
+  };
+  for (const Case& c : cases) {
+    Outcome r = t.Drive(std::string(c.keys) + "ALT+Q\n");
+    EXPECT_EQ(r.code, 0) << c.what << "\n" << r.err;
+    EXPECT_EQ(LineValue(r.ini, "Cursor left"), c.cursorLeft) << c.what;
+  }
+}
+
+TEST(MainLoop, EnteringAndLeavingDirectories) {
+  Installation t;
+  const std::string work = "WORK";
+  // ENTER on ALPHA goes in; ESC goes up with the cursor on ALPHA.
+  Outcome r = t.Drive("DOWN\nENTER\nALT+Q\n");
+  EXPECT_TRUE(LineValue(r.ini, "Directory left").ends_with("\\WORK\\ALPHA")) << r.ini;
+  r = t.Drive("DOWN\nENTER\nESC\nALT+Q\n");
+  EXPECT_TRUE(LineValue(r.ini, "Directory left").ends_with("\\WORK")) << r.ini;
+  EXPECT_EQ(LineValue(r.ini, "Cursor left"), Cursor(kAlpha));
+  // ENTER on the parent entry is ESC too; CTRL+HOME goes to the root of the drive.
+  r = t.Drive("DOWN\nDOWN\nENTER\nHOME\nENTER\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.ini, "Cursor left"), Cursor(kBeta));
+  r = t.Drive("CTRL+HOME\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.ini, "Directory left"), "C:");
+  // ESC in the root reads the root again and stays there.
+  r = t.Drive("CTRL+HOME\nESC\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.ini, "Directory left"), "C:");
+  // The other pane stays where it was.
+  EXPECT_TRUE(LineValue(r.ini, "Directory right").ends_with("\\WORK")) << r.ini;
+}
+
+TEST(MainLoop, SwitchingAndSwappingPanes) {
+  Installation t;
+  Outcome r = t.Drive("TAB\nDOWN\nENTER\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.ini, "Window"), Cursor(1));
+  EXPECT_TRUE(LineValue(r.ini, "Directory right").ends_with("\\ALPHA"));
+  EXPECT_TRUE(LineValue(r.ini, "Directory left").ends_with("\\WORK"));
+  // SHIFT+TAB exchanges the panes and the user stays with the pane moved.
+  r = t.Drive("DOWN\nENTER\nSHIFT+TAB\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.ini, "Window"), Cursor(1));
+  EXPECT_TRUE(LineValue(r.ini, "Directory right").ends_with("\\ALPHA")) << r.ini;
+  EXPECT_TRUE(LineValue(r.ini, "Directory left").ends_with("\\WORK")) << r.ini;
+  r = t.Drive("RIGHT\nLEFT\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.ini, "Window"), Cursor(0));
+}
+
+TEST(MainLoop, Filespecs) {
+  Installation t;
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* filespec;
+  } cases[] = {
+      {"ALT+D: programs only", "ALT+D\n", "*.BAT;*.COM;*.EXE"},
+      {"ALT+D twice: back to all", "ALT+D\nALT+D\n", "*.*"},
+      {"F offers *. and the extension under the cursor", "END\nF\nENTER\n", "*.txt"},
+      {"F with a typed filespec", "F\nCTRL+Y\n\"*.DOC\"\nENTER\n", "*.DOC"},
+      {"F left with ESC keeps the filespec", "F\nCTRL+Y\n\"*.DOC\"\nESC\n", "*.*"},
+      {"F left empty keeps the filespec", "F\nCTRL+Y\nENTER\n", "*.*"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = t.Drive(std::string(c.keys) + "ALT+Q\n");
+    EXPECT_EQ(LineValue(r.ini, "Filespec left"), c.filespec) << c.what;
+  }
+  // ALT+F sets the other pane's filespec.
+  Outcome r = t.Drive("ALT+F\nCTRL+Y\n\"*.C\"\nENTER\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.ini, "Filespec right"), "*.C");
+  EXPECT_EQ(LineValue(r.ini, "Filespec left"), "*.*");
+  EXPECT_TRUE(Holds(r.screens, "Press UP arrow for pick list"));
+}
+
+TEST(MainLoop, SortingKeepsTheEntryUnderTheCursor) {
+  Installation t;
+  // ZEBRA.TXT is last by name; by extension (C, DOC, TXT...) it stays among the TXT files.
+  Outcome r = t.Drive("END\nS\nE\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.ini, "Sort method left"), "EXT");
+  EXPECT_TRUE(Holds(r.screens, "SORT BY"));
+  // By extension: RUN.BAT, FOO.C, RECIPE.DOC, then the TXT files. ZEBRA stays last,
+  // RUN.BAT moves up to the first file.
+  EXPECT_EQ(LineValue(r.ini, "Cursor left"), Cursor(kZebra));
+  r = t.Drive("DOWN\nDOWN\nDOWN\nDOWN\nDOWN\nDOWN\nDOWN\nS\nE\nALT+Q\n");  // RUN.BAT
+  EXPECT_EQ(LineValue(r.ini, "Cursor left"), Cursor(kFooC));
+  // ALT+S sorts the other pane; ESC in the menu keeps the method.
+  r = t.Drive("ALT+S\nS\nS\nESC\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.ini, "Sort method right"), "SIZE");
+  EXPECT_EQ(LineValue(r.ini, "Sort method left"), "NAME");
+}
+
+TEST(MainLoop, InformationMode) {
+  Installation t;
+  Outcome r = t.Drive("I\nI\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.config, "Information"), " 2");
+  // From the highest mode (5 with long names) I goes back to 0.
+  t.SetConfig("Information", "5");
+  r = t.Drive("I\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.config, "Information"), " 0");
+  // CTRL+I: the list of modes; a letter picks one.
+  r = t.Drive("CTRL+I\nE\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.config, "Information"), " 4");
+  EXPECT_TRUE(Holds(r.screens, "NORMAL DISPLAY WITH STATS"));
+}
+
+TEST(MainLoop, RunningCommandsThroughTheRelaunch) {
+  Installation t;
+  // X with a typed command: it runs in the pane's directory, and the program comes back
+  // with both panes as they were (the right pane sorted by size, its cursor moved).
+  Outcome r = t.Drive("TAB\nS\nS\nDOWN\nDOWN\nTAB\nX\n\"ECHO made > MADE.TXT\"\nENTER\nALT+Q\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Read(t.work / "MADE.TXT"), "made \r\n");  // ECHO keeps the blank before ">"
+  EXPECT_EQ(LineValue(r.ini, "Sort method right"), "SIZE");
+  EXPECT_EQ(LineValue(r.ini, "Cursor right"), Cursor(3));
+  EXPECT_EQ(LineValue(r.ini, "Window"), Cursor(0));
+  EXPECT_TRUE(Holds(r.config, "[History]\r\nECHO made > MADE.TXT\r\n")) << r.config;
+  // ESC in the command line cancels: nothing runs.
+  r = t.Drive("X\n\"ECHO no > NO.TXT\"\nESC\nALT+Q\n");
+  EXPECT_FALSE(fs::exists(t.work / "NO.TXT"));
+  // H: the history list; ENTER takes the command into the line, ENTER runs it again.
+  fs::remove(t.work / "MADE.TXT");
+  r = t.Drive("H\nENTER\nENTER\nALT+Q\n");
+  EXPECT_EQ(Read(t.work / "MADE.TXT"), "made \r\n");  // ECHO keeps the blank before ">"
+  EXPECT_TRUE(Holds(r.screens, "[ F1:Edit  DEL:Delete ]"));
+}
+
+TEST(MainLoop, EnterOnFiles) {
+  Installation t;
+  std::string config = Read(t.home / "NX4.CFG");
+  config.replace(config.find(".TXT=NXVIEW %F"), 14, ".TXT=ECHO viewed %F > VIEWED.LOG");
+  Write(t.home / "NX4.CFG", config, false);
+  // A batch file runs at once.
+  Outcome r = t.Drive("DOWN\nDOWN\nDOWN\nDOWN\nDOWN\nDOWN\nDOWN\nENTER\nALT+Q\n");  // RUN.BAT
+  EXPECT_EQ(Read(t.work / "RAN.TXT"), "ran \r\n") << r.err;
+  fs::remove(t.work / "RAN.TXT");
+  // A file with an association runs through it.
+  r = t.Drive("DOWN\nDOWN\nDOWN\nDOWN\nENTER\nALT+Q\n");  // README.TXT
+  EXPECT_EQ(Read(t.work / "VIEWED.LOG"), "viewed readme.txt \r\n") << r.err;
+  // FOO.C is no program (its extension is not COM) and has no association: ENTER asks
+  // for the command, and ESC there runs nothing.
+  r = t.Drive("DOWN\nDOWN\nDOWN\nENTER\nESC\nALT+Q\n");
+  EXPECT_TRUE(Holds(r.screens, "Enter command to execute"));
+  EXPECT_TRUE(Holds(r.screens, "FOO.C"));
+  EXPECT_FALSE(fs::exists(t.work / "RAN.TXT"));
+  // The command asked for runs.
+  r = t.Drive("DOWN\nDOWN\nDOWN\nENTER\nCTRL+Y\n\"RUN\"\nENTER\nALT+Q\n");
+  EXPECT_EQ(Read(t.work / "RAN.TXT"), "ran \r\n");
+}
+
+TEST(MainLoop, DriveStepping) {
+  Installation t;
+  fs::create_directories(t.root / "d");
+  fs::create_directories(t.root / "e");
+  const std::string c = "C=" + t.root.string();
+  // + (the grey plus key) steps to the next ready drive; the CD-ROM drive F is skipped.
+  Outcome r = t.Drive("PLUS\nALT+Q\n", c + ";D=" + (t.root / "d").string() + ";F,cdrom=" + (t.root / "e").string());
+  EXPECT_EQ(LineValue(r.ini, "Directory left"), "D:") << r.err;
+  r = t.Drive("MINUS\nALT+Q\n", c + ";D=" + (t.root / "d").string() + ";F,cdrom=" + (t.root / "e").string());
+  EXPECT_EQ(LineValue(r.ini, "Directory left"), "D:");
+  // ALT++ steps the other pane's drive.
+  r = t.Drive("ALT+PLUS\nALT+Q\n", c + ";E=" + (t.root / "e").string());
+  EXPECT_EQ(LineValue(r.ini, "Directory right"), "E:");
+  EXPECT_EQ(LineValue(r.ini, "Directory left"), "C:\\WORK");
+  // With no other ready drive the pane stays (and the program does not hang).
+  r = t.Drive("PLUS\nMINUS\nALT+Q\n", c + ";G=" + (t.root / "missing").string());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(LineValue(r.ini, "Directory left"), "C:\\WORK");
+}
+
+TEST(MainLoop, DriveList) {
+  Installation t;
+  fs::create_directories(t.root / "d");
+  const std::string drives = "C=" + t.root.string() + ";D=" + (t.root / "d").string();
+  // The list is built before it waits; the script lets that time pass first.
+  Outcome r = t.Drive("L\nwait 3\nDOWN\nENTER\nALT+Q\n", drives);
+  EXPECT_TRUE(Holds(r.screens, "[ SELECT DRIVE - INS/DEL NETWORK ]")) << r.screens;
+  EXPECT_TRUE(Holds(r.screens, "TOTALS"));
+  EXPECT_EQ(LineValue(r.ini, "Directory left"), "D:");
+  // A drive letter typed while the list is built is taken at once.
+  r = t.Drive("L\nD\nALT+Q\n", drives);
+  EXPECT_EQ(LineValue(r.ini, "Directory left"), "D:");
+}
+
+TEST(MainLoop, NetworkDrivesFromTheDriveList) {
+  Installation t;
+  fs::create_directories(t.root / "d");
+  fs::create_directories(t.root / "share");
+  Write(t.root / "share" / "SHARED.TXT", "shared\n");
+  t.env["NX_SHARES"] = "\\\\SERVER\\DATA=" + (t.root / "share").string();
+  const std::string drives = "C=" + t.root.string() + ";D=" + (t.root / "d").string();
+  // INS connects the share to E, the first free letter; the list then offers it.
+  Outcome r = t.Drive("L\nwait 3\nINS\n\"\\\\SERVER\\DATA\"\nENTER\nwait 3\nDOWN\nDOWN\nENTER\nALT+Q\n", drives);
+  EXPECT_TRUE(Holds(r.screens, "Enter network drive")) << r.screens;
+  EXPECT_TRUE(Holds(r.screens, "Ie \\\\SERVER\\C"));
+  EXPECT_EQ(LineValue(r.ini, "Directory left"), "E:") << r.err;
+  // DEL on it disconnects it: the list then ends at D.
+  r = t.Drive("L\nwait 3\nINS\n\"\\\\SERVER\\DATA\"\nENTER\nwait 3\nDOWN\nDOWN\nDEL\nwait 3\nDOWN\nDOWN\nENTER\nALT+Q\n",
+              drives);
+  EXPECT_EQ(LineValue(r.ini, "Directory left"), "D:") << r.err;
+}
+
+TEST(MainLoop, BackupAndSecuring) {
+  Installation t;
+  Write(t.home / "NX4.MNU", "menu\n");
+  Outcome r = t.Drive("ALT+B\nALT+Q\n");
+  EXPECT_EQ(Read(t.home / "NX4.CF$"), Read(t.home / "NX4.CFG"));
+  EXPECT_EQ(Read(t.home / "NX4.MN$"), "menu\r\n");
+  // A backup that fails says so.
+  fs::remove(t.home / "NX4.MNU");
+  r = t.Drive("ALT+B\nESC\nALT+Q\n");
+  EXPECT_TRUE(Holds(r.screens, "Error backing up")) << r.screens;
+  // CTRL+ALT+S: the second item secures the directory alone.
+  r = t.Drive("CTRL+ALT+S\nDOWN\nENTER\nALT+Q\n");
+  EXPECT_TRUE(Holds(r.config, "[Secure Paths]")) << r.config;
+  EXPECT_TRUE(Holds(r.config, "\\WORK=YES\r\n")) << r.config;
+}
+
+TEST(MainLoop, MakeDirectory) {
+  Installation t;
+  Outcome r = t.Drive("INS\n\"New Folder\"\nENTER\nALT+Q\n");
+  EXPECT_TRUE(fs::is_directory(t.work / "New Folder")) << r.err;
+  EXPECT_TRUE(LineValue(r.ini, "Directory left").starts_with("C:")) << r.ini;
+  EXPECT_FALSE(LineValue(r.ini, "Directory left").ends_with("\\WORK"));
+  // CTRL+ENTER makes it and stays.
+  r = t.Drive("INS\n\"SECOND\"\nCTRL+ENTER\nALT+Q\n");
+  EXPECT_TRUE(fs::is_directory(t.work / "SECOND"));
+  EXPECT_TRUE(LineValue(r.ini, "Directory left").ends_with("\\WORK"));
+}
+
+TEST(MainLoop, PrintedListingToAFile) {
+  Installation t;
+  // The port names a file (here in the pane's directory).
+  t.SetConfig("Printer Port", "LISTING.PRN");
+  Outcome r = t.Drive("CTRL+P\nALT+Q\n");
+  const std::string listing = Read(t.work / "LISTING.PRN");
+  EXPECT_TRUE(listing.starts_with("Directory of C:")) << listing << r.err;
+  EXPECT_TRUE(Holds(listing, "\\*.* ( All Files )\r\n"));
+  EXPECT_TRUE(Holds(listing, "\r\nTotal 9 files "));
+  EXPECT_TRUE(listing.ends_with("\f"));
+}
+
+}  // namespace
