@@ -53,6 +53,11 @@ class PaneScreen : public testing::Test {
     MakeFile(tree / "Quarterly Report For The Board.text", "long");
     MakeFile(tree / "RO.TXT", "read only");
     fs::permissions(tree / "RO.TXT", fs::perms::owner_read | fs::perms::group_read);
+    // Names no DOS ever had: control characters, bytes that are not UTF-8, letters
+    // code page 437 has and letters it lacks.
+    for (const char* name : {"line\nbreak.txt", "tab\there", "\xff\xfe.bin", "caf\xc3\xa9.txt",
+                             "\xe5\x90\x8d\xe5\x89\x8d.txt"})
+      MakeFile(tree / name);
     fs::create_directories(tree / "SUB");
     fs::create_directories(tree / "A Long Directory Name");
     int fd = open((tree / "SPARSE.DAT").c_str(), O_CREAT | O_WRONLY, 0644);
@@ -103,9 +108,9 @@ class PaneScreen : public testing::Test {
 };
 
 TEST_F(PaneScreen, ReadsBothPanes) {
-  EXPECT_EQ(gPanes.pane[0].count, 9);  // six files, two directories, the parent
+  EXPECT_EQ(gPanes.pane[0].count, 14);  // eleven files, two directories, the parent
   EXPECT_EQ(gPanes.pane[1].count, kMaxPaneEntries);
-  EXPECT_EQ(gPanes.pane[0].totalBytes, 5 + 9 + 17 + 4 + 9 + 2147483647LL);
+  EXPECT_EQ(gPanes.pane[0].totalBytes, 5 + 9 + 17 + 4 + 9 + 5 + 2147483647LL);
   EXPECT_EQ(gPanes.pane[0].driveLine.size(), 23u);
   EXPECT_EQ(gPanes.pane[0].driveLine.substr(0, 3), "C: ");
 }
@@ -136,8 +141,8 @@ TEST_F(PaneScreen, NormalMode) {
   ASSERT_GT(hidden, 0);
   EXPECT_TRUE(std::isupper(ScreenCharAt(hidden, 2))) << Row(hidden);
   // Blank rows below the last entry, the footer and the bottom lines.
-  EXPECT_EQ(Row(15, 1, 40), "\xB3            \xB3          \xB3        \xB3     \xB3");
-  EXPECT_EQ(Row(23, 1, 34), "   0/   9           0/ 2,147,483K ");
+  EXPECT_EQ(Row(16, 1, 40), "\xB3            \xB3          \xB3        \xB3     \xB3");
+  EXPECT_EQ(Row(23, 1, 34), "   0/  14           0/ 2,147,483K ");
   EXPECT_EQ(ScreenAttributeAt(23, 1), kFooter);
   EXPECT_EQ(Row(24, 2, 4), "C: ");
   EXPECT_EQ(Row(24, 28, 52), "F1:HELP  I:INFO  F10:MENU");
@@ -168,7 +173,7 @@ TEST_F(PaneScreen, BriefModes) {
     EXPECT_EQ(Row(1, 1, 25), " " + std::string("C:\\TREE\\*.*") + std::string(12, ' ') + " ") << mode;
     EXPECT_EQ(Row(2, 1, 25), "\xB3<UP-DIR>    \xB3 <SUB-DIR>\xB3");
     EXPECT_EQ(Row(2, 56, 80), "\xB3<UP-DIR>    \xB3 <SUB-DIR>\xB3");
-    EXPECT_EQ(Row(23, 1, 19), "   9  2,147,483K   ");
+    EXPECT_EQ(Row(23, 1, 19), "  14  2,147,483K   ");
     EXPECT_EQ(Row(23, 56, 74), " 32K           0   ");
     EXPECT_EQ(Row(2, 26, 55), std::string(30, ' ')) << "the help column is left alone";
   }
@@ -178,7 +183,7 @@ TEST_F(PaneScreen, StatsMode) {
   Draw(kModeStats);
   EXPECT_EQ(Row(17, 1, 40), "\xB3            \xB3          \xB3        \xB3     \xB3");
   EXPECT_EQ(Row(18, 1, 2), "\xC3\xC4");
-  EXPECT_EQ(Row(19, 1, 40), "\xB3    9 total files       2,147,483,691 \xB3");
+  EXPECT_EQ(Row(19, 1, 40), "\xB3   14 total files       2,147,483,696 \xB3");
   EXPECT_EQ(Row(20, 1, 40), "\xB3    0 tagged files                  0 \xB3");
   EXPECT_EQ(Row(21, 1, 22), "\xB3 Total bytes on disk ");
   EXPECT_EQ(Row(23, 1, 2), "\xC0\xC4");
@@ -196,6 +201,16 @@ TEST_F(PaneScreen, LongNameMode) {
   }
   EXPECT_TRUE(report) << Row(9);
   EXPECT_TRUE(directory);
+  // Strange names stay inside their row, in code page 437 where it has the letters.
+  bool cafe = false;
+  for (int r = 1; r <= 25; ++r) {
+    cafe = cafe || Row(r, 2, 39).starts_with("caf\x82.txt ");
+    if (r >= 2 && r <= 22) {
+      EXPECT_EQ(ScreenCharAt(r, 1), 0xB3) << r;
+      EXPECT_EQ(ScreenCharAt(r, 40), 0xB3) << r;
+    }
+  }
+  EXPECT_TRUE(cafe);
   // Under DOS 6.22 there are no long names: the short ones stay.
   setenv("NX_DOS_VERSION", "6.22", 1);
   Draw(kModeLongNames);
