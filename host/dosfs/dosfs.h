@@ -57,7 +57,8 @@ int SetCurrentDrive(char drive);
 // 21 when the drive's root is missing or unreadable.
 int CurrentDirectoryChecked(char drive, std::string& directory);
 // Makes the named directory the current directory of its drive (DOS keeps one per
-// drive): 0, 2/3 missing, 5 not a directory one may enter, 15, 21.
+// drive): 0, 3 missing or no directory (or deeper than DOS can name), 5 a directory
+// one may not enter, 15, 21.
 int ChangeDirectory(std::string_view path);
 
 // --- Directory search ------------------------------------------------------------------
@@ -85,7 +86,8 @@ int RemoveDirectory(std::string_view path);
 // --- Handles ------------------------------------------------------------------------
 // Access 0 read, 1 write, 2 both; sharing as DOS 3 (1 deny all is enforced between
 // all openers that take part, the rest open shared). Handles start at 5; 0 is never
-// a handle.
+// a handle. Where no file has the name, NUL, CON, PRN and LPT1-LPT3 open the devices
+// DOS gives those names (the printer is NX_PRINTER; 21 without one).
 int Open(std::string_view path, int access, int sharing, int& handle);
 // Creates or truncates with plain attributes; a read-only file is refused with 5.
 int Create(std::string_view path, int& handle);
