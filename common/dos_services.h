@@ -150,7 +150,9 @@ int ReplaceWholeFile(std::string_view path, std::string_view temporary, std::str
 // told; ShortPathOf the full 8.3 form of a path whose components may be long names,
 // "" when there is none. Long names are matched exactly, else without regard to case
 // when only one entry fits. MakeDirLong and RenameLong create the last component as
-// given; RenameLong never replaces an existing target.
+// given; RenameLong never replaces an existing target. Long names are code page 437
+// texts like every other; a character of a host name that code page 437 lacks shows as
+// "?", and such a name is reached through its short name.
 std::string LongPathOf(std::string_view path);
 std::string ShortPathOf(std::string_view path);
 int MakeDirLong(std::string_view path);

@@ -136,7 +136,8 @@ std::string ProgramPath();
 // The host's own names are the long names. LongPathOf gives the full path with the
 // host names of every component ("C:\home\ann\Notes for Ann.txt"); ShortPathOf turns a
 // path whose components may be long names (matched exactly, else without regard to
-// case when only one entry matches) into its full 8.3 form.
+// case when only one entry matches) into its full 8.3 form. Long names are code page
+// 437 texts; host names are UTF-8 (a character code page 437 lacks shows as "?").
 std::optional<std::string> LongPathOf(std::string_view path);
 std::optional<std::string> ShortPathOf(std::string_view path);
 // Make a directory or rename under a long name, created as given.

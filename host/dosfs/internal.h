@@ -56,7 +56,7 @@ struct Resolved {
   char drive = 'C';
   std::string host;        // the entry, or parent + "/" + last component when missing
   std::string parentHost;  // the directory holding it
-  std::string lastName;    // last component as typed (empty for a drive root)
+  std::string lastName;    // last component as typed (a long name in UTF-8; empty for a root)
   bool isRoot = false;     // the path names the drive's root
 };
 // 0 (the entry exists), 2 (only the last component is missing), 3, 15, 21.

@@ -9,6 +9,7 @@
 
 #include "host/dosfs/dosfs.h"
 #include "host/dosfs/internal.h"
+#include "host/term/cp437.h"
 
 namespace dosfs {
 namespace detail {
@@ -24,10 +25,13 @@ int Lookup(const std::string& dir, std::string_view component, NameForm form, st
   std::string upper = DosName(component);
   bool short83 = IsValid83(upper);
   struct stat st;
-  if (form == NameForm::Long && component.find('/') == std::string_view::npos &&
-      lstat(JoinHost(dir, component).c_str(), &st) == 0) {
+  // Long names come in code page 437, as the programs keep every text; host names are
+  // UTF-8.
+  std::string hostForm = form == NameForm::Long ? term::Cp437ToUtf8(component) : std::string();
+  if (form == NameForm::Long && hostForm.find('/') == std::string::npos &&
+      lstat(JoinHost(dir, hostForm).c_str(), &st) == 0) {
     // A long name names the entry that has exactly that name before any alias.
-    name = std::string(component);
+    name = hostForm;
     return 0;
   }
   if (short83 && lstat(JoinHost(dir, upper).c_str(), &st) == 0) {
@@ -46,10 +50,12 @@ int Lookup(const std::string& dir, std::string_view component, NameForm form, st
     }
   }
   if (form == NameForm::Long) {
-    // A long name typed in another case: taken when exactly one entry fits.
+    // A long name typed in another case, or shown with "?" for a character code page
+    // 437 lacks: taken when exactly one entry fits.
+    const std::string wanted = UpperAscii(component);
     int found = -1;
     for (size_t i = 0; i < snapshot->entries.size(); ++i) {
-      if (UpperAscii(snapshot->entries[i].name) != upper) continue;
+      if (UpperAscii(term::Utf8ToCp437(snapshot->entries[i].name)) != wanted) continue;
       if (found >= 0) return 2;
       found = static_cast<int>(i);
     }
@@ -117,8 +123,8 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
     int error = Lookup(host, component, form, name);
     if (error == 2 && isLast && !mustBeDirectory) {
       out.parentHost = host;
-      out.host = JoinHost(host, component);
-      out.lastName = std::string(component);
+      out.lastName = form == NameForm::Long ? term::Cp437ToUtf8(component) : std::string(component);
+      out.host = JoinHost(host, out.lastName);
       return 2;
     }
     if (error) return error == 2 ? 3 : error;
@@ -129,7 +135,7 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
   out.isRoot = host == drive->root;
   out.host = host;
   out.parentHost = out.isRoot ? host : HostParent(host);
-  out.lastName = out.isRoot ? "" : std::string(last);
+  out.lastName = out.isRoot ? "" : form == NameForm::Long ? term::Cp437ToUtf8(last) : std::string(last);
   return 0;
 }
 
@@ -148,7 +154,7 @@ std::optional<std::string> LongPathOf(std::string_view path) {
   const detail::Drive& drive = *detail::DriveOf(resolved.drive);
   std::string longPath = std::string(1, resolved.drive) + ":";
   std::string_view below = std::string_view(resolved.host).substr(drive.root == "/" ? 0 : drive.root.size());
-  for (char c : below) longPath += c == '/' ? '\\' : c;
+  for (char c : term::Utf8ToCp437(below)) longPath += c == '/' ? '\\' : c;
   if (longPath.size() == 2) longPath += '\\';
   return longPath;
 }

@@ -107,6 +107,27 @@ TEST_F(Resolve, LongNames) {
   EXPECT_FALSE(t.exists("c/Projects/Keep Me.txt"));
 }
 
+TEST_F(Resolve, LongNamesAreCodePage437Texts) {
+  t.write("c/caf\xc3\xa9.txt", "coffee");       // "café.txt" in UTF-8
+  t.write("c/\xe6\x97\xa5\xe6\x9c\xac.txt", "jp");  // a name code page 437 cannot show
+  EXPECT_EQ(LongPathOf(ShortPathOf("C:\\caf\x82.txt")), "C:\\caf\x82.txt");
+  EXPECT_EQ(ShortPathOf("C:\\CAF\x82.TXT"), ShortPathOf("C:\\caf\x82.txt")) << "case goes by ASCII letters";
+  EXPECT_EQ(RenameLong("C:\\caf\x82.txt", "C:\\na\x8Fve.txt"), 0);
+  EXPECT_EQ(t.read("c/na\xc3\x85ve.txt"), "coffee");
+  EXPECT_EQ(MakeDirLong("C:\\\x9B cents"), 0);
+  EXPECT_TRUE(t.exists("c/\xc2\xa2 cents"));
+  // A name it cannot show is reached through its short name.
+  FindRecord record;
+  ASSERT_EQ(FindFirst(record, "C:\\*.TXT", 0), 0);
+  std::string alias;
+  for (int e = 0; e == 0; e = FindNext(record))
+    if (LongPathOf("C:\\" + FoundName(record)) == "C:\\??.txt") alias = FoundName(record);
+  ASSERT_FALSE(alias.empty());
+  std::string contents;
+  EXPECT_EQ(ReadWholeFile("C:\\" + alias, contents), 0);
+  EXPECT_EQ(contents, "jp");
+}
+
 TEST_F(Resolve, ALongNameMeansTheEntryOfThatName) {
   t.write("c/K/readme.txt", "lower");
   t.write("c/K/README.TXT", "upper");
