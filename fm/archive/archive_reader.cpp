@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "common/names.h"
+
 namespace {
 
 // The one walk of the program.
@@ -54,14 +56,6 @@ ArchiveBytes BytesOfHandle(int handle) {
   return bytes;
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 // A name given without an ending is looked for with each archive ending in turn.
 std::string WithEnding(std::string name) {
   size_t last = name.find_last_of("\\:");
@@ -77,7 +71,7 @@ std::string WithEnding(std::string name) {
 int ArcFindFirst(std::string_view archiveName, std::string_view pattern) {
   ArcClose();
   gArchive = {};
-  std::string name = WithEnding(Upper(archiveName));
+  std::string name = WithEnding(UpperCase(archiveName));
   int kind = ArchiveKindOfName(name);
   if (kind == kArchiveNone) return kArcNotArchive;
   OpenResult opened = OpenFile(name, 0, kDenyWrite);

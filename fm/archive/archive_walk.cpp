@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "common/names.h"
 #include "fm/archive/match_name83.h"
 
 namespace {
@@ -465,8 +466,7 @@ bool CurrentMatches(const ArchiveState& state) {
 
 int ArchiveKindOfName(std::string_view name) {
   if (name.size() < 3) return kArchiveNone;
-  std::string end;
-  for (char c : name.substr(name.size() - 3)) end += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  std::string end = UpperCase(name.substr(name.size() - 3));
   if (end == "ARC" || end == "PAK") return kArchiveArc;
   if (end == "LZH") return kArchiveLzh;
   if (end == "ZIP") return kArchiveZip;

@@ -13,11 +13,7 @@ bool OpenArchive(int pane) {
   Pane& p = gPanes.pane[static_cast<size_t>(pane)];
   FileEntry entry;
   if (!GetEntry(entry, p.cursor, pane) || (entry.attributes & kAttrDirectory) != 0) return false;
-  std::string name = Unpad83(entry.name);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  std::string path = p.directory + "\\" + name;
+  std::string path = p.directory + "\\" + UpperCase(Unpad83(entry.name));
   if (IsArchive(path) != kArcFound) {
     MessageBox("Unknown archive type!", pane);
     int column = 0, row = 0, button = 0;

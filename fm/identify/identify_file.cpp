@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/dos_services.h"
+#include "common/names.h"
 
 namespace {
 
@@ -220,14 +221,6 @@ const TypeRow kTypes[] = {
 // DOS sharing code "deny write".
 constexpr int kDenyWrite = 2;
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 std::string DescribeBasic(const ReadFileStart& readStart) {
   std::optional<std::string> start = readStart(4);
   if (!start) return "";
@@ -277,7 +270,7 @@ std::string DescribeProgram(bool namedCom, const ReadFileStart& readStart) {
 }  // namespace
 
 std::string DescribeFile(std::string_view fileName, const ReadFileStart& readStart) {
-  std::string name = Upper(fileName);
+  std::string name = UpperCase(fileName);
   if (!name.empty() && name.back() == '\0') name.pop_back();
   size_t dot = name.find('.');
   std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
