@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
+
+#include "common/names.h"
 
 #include "fm/archive/archive_list.h"
 #include "tests/fm/archive/archive_test_util.h"
@@ -55,6 +58,62 @@ TEST_F(RealArchives, MatchTheOutsideListing) {
     EXPECT_EQ(listing.entries.size(), c.members) << c.file;
     ExpectSameEntries(listing.entries, OutsideListing(FixturePath(c.file)), c.file);
   }
+}
+
+// The lines a command prints.
+std::vector<std::string> Lines(const std::string& command) {
+  std::vector<std::string> lines;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return lines;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    lines.push_back(text);
+  }
+  pclose(pipe);
+  return lines;
+}
+
+// A pane entry from a stored path, a size and "YYYYMMDD.HHMMSS" or "YY-MM-DD HH:MM:SS".
+FileEntry ExpectedEntry(const std::string& stored, int32_t size, const std::string& yy,
+                        const std::string& mm, const std::string& dd, const std::string& time) {
+  size_t slash = stored.find_last_of('/');
+  std::string directory = slash == std::string::npos ? "" : stored.substr(0, slash + 1);
+  std::replace(directory.begin(), directory.end(), '/', '\\');
+  std::string name = PadName83(slash == std::string::npos ? stored : stored.substr(slash + 1));
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
+  return FileEntry{name, size, dd + "/" + mm + "/" + yy, time, 0, directory.substr(0, 80)};
+}
+
+TEST_F(RealArchives, MatchUnzipAndArjListings) {
+  for (const char* file : {"tree.zip", "stored.zip", "piped.zip", "longname.zip"}) {
+    // "-rw-r--r--  3.0 unx       53 t- defN 19991231.235830 README"
+    std::vector<FileEntry> want;
+    for (const std::string& line : Lines("unzip -Z -T '" + FixturePath(file) + "'")) {
+      std::istringstream fields(line);
+      std::string mode, version, os, size, kind, method, stamp, name;
+      if (!(fields >> mode >> version >> os >> size >> kind >> method >> stamp >> name)) continue;
+      if (mode.size() != 10 || mode[0] == 'd' || stamp.size() != 15) continue;
+      want.push_back(ExpectedEntry(name, std::stoi(size), stamp.substr(2, 2), stamp.substr(4, 2),
+                                   stamp.substr(6, 2), stamp.substr(9, 2) + ":" + stamp.substr(11, 2)));
+    }
+    ExpectSameEntries(ListBytes(ReadFixture(file), kArchiveZip).entries, want, file);
+  }
+  // "001) src/util/longname.txt" then " 11 UNIX   12   12 1.000 99-12-31 23:58:30 -rw-r--r-- ..."
+  std::vector<FileEntry> want;
+  std::vector<std::string> lines = Lines("arj v '" + FixturePath("tree.arj") + "'");
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].size() < 6 || lines[i].compare(3, 2, ") ") != 0) continue;
+    std::istringstream fields(lines[i + 1]);
+    std::string revision, os, size, compressed, ratio, date, time, mode;
+    if (!(fields >> revision >> os >> size >> compressed >> ratio >> date >> time >> mode)) continue;
+    if (mode[0] == 'd') continue;
+    want.push_back(ExpectedEntry(lines[i].substr(5), std::stoi(size), date.substr(0, 2),
+                                 date.substr(3, 2), date.substr(6, 2), time.substr(0, 5)));
+  }
+  ExpectSameEntries(ListBytes(ReadFixture("tree.arj"), kArchiveArj).entries, want, "tree.arj");
 }
 
 TEST_F(RealArchives, ShowTheFieldsAPaneShows) {
