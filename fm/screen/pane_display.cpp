@@ -2,7 +2,6 @@
 #include "common/colours.h"
 #include "common/device_services.h"
 #include "common/dos_services.h"
-#include "common/host_names.h"
 #include "common/names.h"
 #include "common/text_format.h"
 #include "common/text_screen.h"
@@ -38,7 +37,7 @@ bool IsCdromDrive(std::string_view drive) {
 std::string LongNameFor(const Pane& pane, const FileEntry& entry) {
   if (DosVersion().major < 7) return "";
   std::string path = pane.directory + "\\" + Unpad83(PadTo(entry.name, kEntryNameWidth));
-  return HostNameForScreen(LastComponent(LongPathOf(path)));
+  return LastComponent(LongPathOf(path));  // already code page 437
 }
 
 }  // namespace
