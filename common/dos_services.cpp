@@ -315,34 +315,27 @@ uint32_t VolumeSerialOf(int driveNumber) {
 
 // --- Files by handle ---------------------------------------------------------------
 
-OpenResult OpenFile(std::string_view path, int access, int sharing) {
+namespace {
+
+template <typename HostOpen>
+OpenResult Opened(std::string_view path, HostOpen open) {
   OpenResult result;
-  if (path.empty()) {
-    result.error = 2;
-    return result;
-  }
-  result.error = dosfs::Open(path, access, sharing, result.handle);
+  result.error = path.empty() ? kErrFileNotFound : open(result.handle);
   return result;
+}
+
+}  // namespace
+
+OpenResult OpenFile(std::string_view path, int access, int sharing) {
+  return Opened(path, [&](int& handle) { return dosfs::Open(path, access, sharing, handle); });
 }
 
 OpenResult CreateFile(std::string_view path) {
-  OpenResult result;
-  if (path.empty()) {
-    result.error = 2;
-    return result;
-  }
-  result.error = dosfs::Create(path, result.handle);
-  return result;
+  return Opened(path, [&](int& handle) { return dosfs::Create(path, handle); });
 }
 
 OpenResult OpenOrCreateFile(std::string_view path) {
-  OpenResult result;
-  if (path.empty()) {
-    result.error = 2;
-    return result;
-  }
-  result.error = dosfs::OpenOrCreate(path, result.handle);
-  return result;
+  return Opened(path, [&](int& handle) { return dosfs::OpenOrCreate(path, handle); });
 }
 
 int32_t ReadBlock(int handle, std::string& buffer, int& shortRead) {
