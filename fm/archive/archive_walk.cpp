@@ -338,6 +338,21 @@ int TakeZooEntry(ArchiveState& state) {
 }
 
 // --- ARJ ---------------------------------------------------------------------------
+// Where the header starting at `position` with basic size `size` ends: the basic header,
+// its CRC, then extended headers (each a size, its bytes and their CRC) until a size of
+// 0. Most archives have none, which makes size + 10.
+int64_t ArjHeaderEnd(const ArchiveBytes& bytes, int64_t position, size_t size) {
+  int64_t at = position + 4 + static_cast<int64_t>(size) + 4;
+  std::string length;
+  for (int guard = 0; guard < 16; ++guard) {
+    if (ReadAt(bytes, at, 2, length) != 0 || length.size() < 2) return at + 2;
+    uint32_t extended = Le16(length, 0);
+    if (extended == 0) return at + 2;
+    at += 2 + extended + 4;
+  }
+  return at;
+}
+
 int TakeArjHeader(const ArchiveBytes& bytes, ArchiveState& state) {
   const std::string& h = state.header;
   if (h.size() < 4) return h.empty() ? kArcEndOfFile : Fail(state, ArchiveProblem::kHeaderCut);
@@ -370,7 +385,7 @@ int TakeArjHeader(const ArchiveBytes& bytes, ArchiveState& state) {
   }
   m.compressedSize = Le32(h, 16);
   m.uncompressedSize = Le32(h, 20);
-  state.next = state.position + static_cast<int64_t>(size) + m.compressedSize + 10;
+  state.next = ArjHeaderEnd(bytes, state.position, size) + m.compressedSize;
   return kArcFound;
 }
 
@@ -499,7 +514,7 @@ int WalkFirst(const ArchiveBytes& bytes, int kind, ArchiveState& state) {
   } else {
     if (Byte(h, 0) != 0x60 || Byte(h, 1) != 0xEA) return kArcNotArchive;
     if (h.size() < 4) return Fail(state, ArchiveProblem::kHeaderCut);
-    first = start + Le16(h, 2) + 10;
+    first = ArjHeaderEnd(bytes, start, Le16(h, 2));
   }
   ++state.steps;
   return MoveTo(bytes, state, first);

@@ -57,7 +57,7 @@ constexpr uint32_t kZooFirst = 34;
 constexpr uint32_t kZooEntry = 51;
 
 std::string ArjHeader(int fixed, const std::string& namesAndComment, int type = 0,
-                      uint32_t compressed = 0) {
+                      uint32_t compressed = 0, const std::string& extended = "") {
   std::string basic(static_cast<size_t>(fixed), '\0');
   basic[0] = static_cast<char>(fixed);
   basic[1] = 11;
@@ -68,8 +68,10 @@ std::string ArjHeader(int fixed, const std::string& namesAndComment, int type = 
   basic.replace(12, 4, Le32(compressed));
   basic.replace(16, 4, Le32(9));
   std::string body = basic + namesAndComment;
-  return "\x60\xEA" + Le16(static_cast<uint32_t>(body.size())) + body + Le32(0) + Le16(0) +
-         std::string(compressed, 'x');
+  std::string extensions;
+  if (!extended.empty()) extensions = Le16(static_cast<uint32_t>(extended.size())) + extended + Le32(0);
+  return "\x60\xEA" + Le16(static_cast<uint32_t>(body.size())) + body + Le32(0) + extensions +
+         Le16(0) + std::string(compressed, 'x');
 }
 
 std::string ArjArchive(const std::vector<std::string>& files) {
@@ -140,6 +142,10 @@ TEST(DamagedArchives, EndWithWhatWasReadAndSaySo) {
        kArchiveZip, {}, ""},
       {"ARJ name without NUL", ArjArchive({ArjHeader(30, "NONUL.TXT"), ArjHeader(30, std::string("OK.TXT\0\0", 8))}),
        kArchiveArj, {"ok      .txt"}, ""},
+      {"ARJ extended headers",
+       ArjArchive({ArjHeader(30, std::string("A.TXT\0\0", 7), 0, 3, "owner data"),
+                   ArjHeader(30, std::string("B.TXT\0\0", 7), 0, 2)}),
+       kArchiveArj, {"a       .txt", "b       .txt"}, ""},
       {"ARJ fixed part too short", ArjArchive({ArjHeader(12, std::string("A.TXT\0\0", 7))}),
        kArchiveArj, {}, kBad},
       {"ARJ directories and comments",
