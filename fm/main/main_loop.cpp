@@ -57,6 +57,11 @@ bool Prepare(LoopState& loop) {
   }
   gPanes.rowsPerPane = 20;
   gPanes.current = 0;
+  // SHIFT and CTRL held together show both panes in the normal view.
+  GetKeyHooks().drawPanesNormal = [] {
+    DrawPane(0, 0);
+    DrawPane(1, 0);
+  };
   gPanes.infoMode = std::clamp(static_cast<int>(ConfigNumber(ConfigGet("Information", "General"))), 0, 5);
   const bool reentry = CommandWordPresent("SET");
   if (CommandWordPresent("RUN")) ShowStartUpPictures();
@@ -178,7 +183,8 @@ std::string MouseKey(LoopState& loop, std::string key) {
 void RunCycle(LoopState& loop) {
   BringPanesUpToDate(loop);
   std::string key;
-  const std::string typed = GetKey(loop.mouseColumn, loop.mouseRow, loop.mouseButton, key, gPanes.infoMode);
+  const std::string typed =
+      GetKeyInMainLoop(loop.mouseColumn, loop.mouseRow, loop.mouseButton, key, gPanes.infoMode);
   loop.typed = typed.size() == 1 ? typed[0] : 0;
   key = TranslateKey(loop, key);
   const std::optional<FileEntry> entry = EntryUnderCursor();
