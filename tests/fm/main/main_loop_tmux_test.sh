@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The file manager in a real terminal, as a new user drives it against a real tree:
+# move, enter and leave directories, switch and swap panes, change the filespec, the
+# drive and the sort, run "ls -l" with X and see its output, come back to the panes as
+# they were, and quit.
+# Usage: main_loop_tmux_test.sh BUILD_DIR SOURCE_DIR
+set -eu
+b=$(cd "$1" && pwd)
+command -v tmux >/dev/null || { echo "tmux is missing (tools/packages.txt lists it)"; exit 1; }
+
+work=$(mktemp -d /tmp/nx-loop-XXXXXX)
+sock="nx-loop-$$"
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+cp -r "$b/home" "$work/home"
+cp -r "$b/bin" "$work/bin"
+rm -f "$work/home/NX.BAT" "$work/home/NX4.INI"
+sed -i 's/^Pause After Execution=.*/Pause After Execution=1\r/' "$work/home/NX4.CFG"
+mkdir -p "$work/project/docs" "$work/project/src" "$work/other"
+printf 'a\n' > "$work/project/docs/small.txt"
+head -c 5000 /dev/zero > "$work/project/docs/large.txt"
+head -c 300 /dev/zero > "$work/project/docs/middle.txt"
+printf 'int main(void) { return 0; }\n' > "$work/project/src/main.c"
+printf 'notes\n' > "$work/project/notes.txt"
+printf 'other\n' > "$work/other/away.txt"
+
+screen() { tmux -L "$sock" capture-pane -p -t nx; }
+wait_for() {  # TEXT: waits up to 15 s for the screen to show it
+  for _ in $(seq 150); do
+    if screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  echo "FAILED: the screen never showed: $1"; echo "---- screen:"; screen; exit 1
+}
+row() { screen | sed -n "$1p"; }  # one screen row
+key() { tmux -L "$sock" send-keys -t nx "$@"; sleep 0.3; }
+# The program reads one key at a time and drops what was typed ahead, as the PC's
+# keyboard loop did: a text is typed key by key, the way a person types.
+type_text() {
+  local text=$1 i
+  for ((i = 0; i < ${#text}; i++)); do
+    tmux -L "$sock" send-keys -t nx -l -- "${text:i:1}"
+    sleep 0.2
+  done
+}
+
+tmux -L "$sock" new-session -d -s nx -x 80 -y 25 -c "$work/project" \
+  "env -u NX_SESSION -u NX_HOME -u NX_SHELL NX_DRIVES='C=/;D=$work/other' $work/bin/nx; echo NX-ENDED; sleep 60"
+
+# Both panes show the directory nx was started in.
+wait_for 'PROJECT\*.*'
+# DOWN to DOCS, ENTER goes in; ESC goes back up.
+key Down
+key Enter
+wait_for 'PROJECT\DOCS\*.*'
+key Escape
+wait_for 'PROJECT\*.*'
+row 1 | grep -qF 'DOCS' && { echo "FAILED: still in DOCS"; screen; exit 1; }
+# TAB to the right pane, into SRC there.
+key Tab
+key Down
+key Down
+key Enter
+wait_for 'PROJECT\SRC\*.*'
+row 1 | cut -c1-40 | grep -qF 'SRC' && { echo "FAILED: the left pane moved"; screen; exit 1; }
+# SHIFT+TAB swaps the panes: SRC is on the left now.
+key BTab
+sleep 0.5
+row 1 | cut -c1-40 | grep -qF 'PROJECT\SRC\*.*' || { echo "FAILED: no swap"; screen; exit 1; }
+# Back to the right pane (PROJECT; the cursor on DOCS came along), into DOCS, filespec
+# *.TXT, sort by size.
+key Tab
+key Enter
+wait_for 'DOCS\*.*'
+key f
+wait_for 'Enter filespec'
+key C-y
+type_text '*.TXT'
+key Enter
+wait_for 'DOCS\*.TXT'
+key s
+wait_for 'SORT BY'
+key s
+sleep 0.5
+# Sorted by size: small, middle, large below the parent entry.
+order=$(screen | cut -c41-80 | grep -oE '(small|middle|large) +\.txt' | tr -s ' ' | tr '\n' ,)
+[ "$order" = "small .txt,middle .txt,large .txt," ] || { echo "FAILED: size order is $order"; screen; exit 1; }
+# The left pane changes drive: L, the drive list, D.
+key Tab
+key l
+wait_for 'SELECT DRIVE'
+key Down
+key Enter
+wait_for 'D:\*.*'
+wait_for 'away    .txt'
+# Back in the right pane: X runs "ls -l" there; its output stays in view until a key.
+key Tab
+key x
+wait_for 'Enter command to execute'
+type_text 'ls -l'
+key Enter
+wait_for 'large.txt'
+wait_for '*any key*'
+screen | grep -qE -- '-rw.* 5000 .*large\.txt' || { echo "FAILED: no ls -l output"; screen; exit 1; }
+key Space
+# The panes come back as they were: the drive, the directory, filespec and sort.
+wait_for 'DOCS\*.TXT'
+wait_for 'D:\*.*'
+order=$(screen | cut -c41-80 | grep -oE '(small|middle|large) +\.txt' | tr -s ' ' | tr '\n' ,)
+[ "$order" = "small .txt,middle .txt,large .txt," ] || { echo "FAILED: after the command the order is $order"; screen; exit 1; }
+# ALT+Q quits; the window settings keep the state.
+key M-q
+wait_for 'NX-ENDED'
+ini=$(tr -d '\r' < "$work/home/NX4.INI")
+for line in 'Window= 1 ' 'Directory left=D:' 'Filespec right=*.TXT' 'Sort method right=SIZE' 'Cursor right= 1 '; do
+  grep -qxF -- "$line" <<< "$ini" || { echo "FAILED: NX4.INI lacks: $line"; echo "$ini"; exit 1; }
+done
+echo "main loop in tmux: OK"
