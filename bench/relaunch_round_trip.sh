@@ -14,10 +14,14 @@ cp -r "$b/bin" "$work/bin"
 mkdir "$work/project"
 cd "$work/project"
 
-# Keys come from a script (R: RunOutside with "REM"; ALT+Q: quit), so no terminal is
-# needed and nothing waits for a person.
+# A directory of 200 files for both panes to restore, one sorted by size.
+for i in $(seq 200); do printf '%*s' "$i" '' > "file$i.txt"; done
+
+# Keys come from a script (X, the command "REM", ENTER: RunOutside; ALT+Q: quit), so
+# no terminal is needed and nothing waits for a person.
 session() {  # ROUNDS: one nx session with that many round trips; prints nanoseconds
-  { for _ in $(seq "$1"); do echo R; done; echo ALT+Q; } > "$work/keys"
+  { echo TAB; echo S; echo S; echo END; echo TAB; echo PGDN
+    for _ in $(seq "$1"); do echo X; echo '"REM"'; echo ENTER; done; echo ALT+Q; } > "$work/keys"
   rm -f "$work/state"
   local start end
   start=$(date +%s%N)
@@ -36,8 +40,9 @@ for _ in $(seq "$rounds"); do /bin/true; done
 end=$(date +%s%N)
 trivial=$(( (end - start) / rounds ))
 
-awk -v t="$trip" -v p="$trivial" -v n="$rounds" 'BEGIN {
-  printf "relaunch round trip (no-op command, %d rounds): %.2f ms\n", n, t / 1e6
+awk -v t="$trip" -v p="$trivial" -v n="$rounds" -v s="$base" 'BEGIN {
+  printf "starting the file manager and quitting it: %.2f ms\n", s / 1e6
+  printf "relaunch round trip (no-op command, both panes restored, %d rounds): %.2f ms\n", n, t / 1e6
   printf "start and end of a trivial host program (/bin/true): %.2f ms\n", p / 1e6
   printf "ratio: %.1f\n", t / p
 }'
