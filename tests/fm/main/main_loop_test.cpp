@@ -55,7 +55,7 @@ struct Installation : nxtest::Tree {
     Write(home / "NX4.CFG", text, false);
   }
   // Runs nx with the key script (one step a line); the script should end in ALT+Q.
-  Outcome Drive(const std::string& keys, const std::string& drives = "") {
+  Outcome Drive(const std::string& keys, const std::string& drives = "", const std::string& words = "NOMOUSE") {
     Write(root / "keys", keys, false);
     fs::remove(root / "screens");
     fs::remove(root / "state");
@@ -65,7 +65,7 @@ struct Installation : nxtest::Tree {
     vars["NX_KEYS_STATE"] = (root / "state").string();
     vars["NX_CLOCK"] = "2026-12-22 10:00:00";
     if (!drives.empty()) vars["NX_DRIVES"] = drives;
-    auto r = nxtest::RunNx(*this, {"NOMOUSE"}, vars);
+    auto r = nxtest::RunNx(*this, {words}, vars);
     return Outcome{r.code, Read(root / "screens"), Read(home / "NX4.INI"), Read(home / "NX4.CFG"), r.err};
   }
 };
@@ -340,6 +340,60 @@ TEST(MainLoop, PrintedListingToAFile) {
   EXPECT_TRUE(Holds(listing, "\\*.* ( All Files )\r\n"));
   EXPECT_TRUE(Holds(listing, "\r\nTotal 9 files "));
   EXPECT_TRUE(listing.ends_with("\f"));
+}
+
+TEST(MainLoop, MouseClicks) {
+  Installation t;
+  // Row 3 of the left pane is BETA: the first click moves the cursor there, a second
+  // click on the cursor is ENTER.
+  Outcome r = t.Drive("click 5 3\nALT+Q\n", "", "RUN");
+  EXPECT_EQ(LineValue(r.ini, "Cursor left"), Cursor(kBeta)) << r.err;
+  r = t.Drive("click 5 3\nclick 5 3\nALT+Q\n", "", "RUN");
+  EXPECT_TRUE(LineValue(r.ini, "Directory left").ends_with("\\WORK\\BETA")) << r.ini;
+  // A click on the right half selects the right pane; the bottom line's I is the key I.
+  r = t.Drive("click 50 2\nclick 38 23\nALT+Q\n", "", "RUN");
+  EXPECT_EQ(LineValue(r.ini, "Window"), Cursor(1));
+  EXPECT_EQ(LineValue(r.ini, "Cursor right"), Cursor(2));
+  EXPECT_EQ(LineValue(r.config, "Information"), " 1");
+  // The right button on the cursor opens the entry's menu.
+  r = t.Drive("click 5 4\nclick 5 4 right\nESC\nALT+Q\n", "", "RUN");
+  EXPECT_TRUE(Holds(r.screens, " FOO.C ")) << r.screens;
+  EXPECT_TRUE(Holds(r.screens, "Execute"));
+  EXPECT_TRUE(Holds(r.screens, "Association"));
+}
+
+TEST(MainLoop, ArchiveView) {
+  Installation t;
+  fs::copy_file(NX_SOURCE_DIR "/tests/fixtures/archive/tree.zip", t.work / "TREE.ZIP");
+  // TREE.ZIP is the ninth entry. O lists its members in the pane; ENTER does nothing
+  // there; O again (as ESC) goes back with the cursor where it was.
+  const std::string toZip = "DOWN\nDOWN\nDOWN\nDOWN\nDOWN\nDOWN\nDOWN\nDOWN\n";
+  Outcome r = t.Drive(toZip + "O\nALT+Q\n");
+  EXPECT_TRUE(LineValue(r.ini, "Archive left").ends_with("\\WORK\\TREE.ZIP")) << r.ini;
+  EXPECT_TRUE(Holds(r.screens, "zeros")) << r.screens;
+  r = t.Drive(toZip + "O\nDOWN\nENTER\nO\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.ini, "Archive left"), "");
+  EXPECT_EQ(LineValue(r.ini, "Cursor left"), Cursor(9));
+  EXPECT_TRUE(LineValue(r.ini, "Directory left").ends_with("\\WORK"));
+  // The archive view comes back after a command.
+  r = t.Drive(toZip + "O\nX\n\"REM\"\nENTER\nALT+Q\n");
+  EXPECT_TRUE(LineValue(r.ini, "Archive left").ends_with("\\TREE.ZIP")) << r.ini;
+  // A file that is no archive says so and stays a file.
+  r = t.Drive("DOWN\nDOWN\nDOWN\nO\nESC\nALT+Q\n");
+  EXPECT_TRUE(Holds(r.screens, "Unknown archive type!"));
+  EXPECT_EQ(LineValue(r.ini, "Archive left"), "");
+}
+
+TEST(MainLoop, ScreenLinesAndVolumeLabel) {
+  Installation t;
+  Outcome r = t.Drive("CTRL+N\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.config, "EGA Lines"), "1");
+  r = t.Drive("CTRL+N\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.config, "EGA Lines"), "0");
+  r = t.Drive("CTRL+L\nCTRL+Y\n\"WORKDISK\"\nENTER\nALT+Q\n");
+  EXPECT_TRUE(Holds(r.screens, "Enter volume label for drive C:"));
+  r = t.Drive("ALT+Q\n");
+  EXPECT_TRUE(Holds(r.screens, "C: WORKDISK")) << r.screens.substr(0, 2000);
 }
 
 }  // namespace
