@@ -9,7 +9,11 @@
 //     of four characters from a hash of the whole host name, up to three characters of
 //     its extension. Tails come from the name alone, so an alias does not shift when
 //     neighbours come and go. When two generated aliases meet, the older file keeps
-//     its alias and the younger tries the hash's next variant.
+//     its alias and the younger tries the hash's next variant; the choice is
+//     remembered, so it holds when a file is later saved anew (and so is younger).
+// Rule 2 is the one place where a new neighbour can change an alias: a file made
+// under the exact upper-case name takes that name from a lower-case variant, which
+// then gets a generated alias. Rule 1 must hold for the programs' own files.
 // No alias begins with "." (the leading dots of Linux hidden files are dropped), and
 // every alias names exactly one entry of its directory.
 #include <algorithm>
