@@ -14,5 +14,8 @@ uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);
 // Runs the empty busy-wait loop `count` times.
 void WaitLoops(uint32_t count);
+// Lets `ticks` of the BIOS clock (18.2 a second) pass while the hardware sounds, as a
+// program waits on the tick counter; a tone started before it lasts that long.
+void WaitClockTicks(int ticks);
 // The word at 0040:offset.
 uint16_t BiosDataWord(uint16_t offset);

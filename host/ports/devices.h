@@ -70,6 +70,10 @@ struct Speaker {
   int32_t restLevel = 0;
   uint64_t restSince = 0;  // the rest not yet deposited begins here
   bool firstPeriod = false;
+  // Mode 3 with the gate and the speaker bit set: the square wave of a beep, deposited
+  // up to `squareUntil`.
+  bool square = false;
+  uint64_t squareUntil = 0;
 };
 
 uint8_t SpeakerIn(Speaker& speaker, Mixer& mixer, uint16_t port, uint64_t now);

@@ -4,6 +4,8 @@
 // mode 1, the retriggerable one-shot, as a pulse-width modulator: each rising edge of
 // the gate pulls the speaker line low for the count just written, so the fraction of a
 // pulse period the line stays high is the sample. That fraction becomes the level.
+// Programs that beep use mode 3, the square wave: the line is high for the first half
+// of every count and low for the second, for as long as both bits of port 0x61 are set.
 #include <algorithm>
 
 #include "host/ports/devices.h"
@@ -84,6 +86,7 @@ void GateRises(Speaker& speaker, Mixer& mixer, uint64_t now) {
 }
 
 void GateFalls(TimerChannel2& timer, uint64_t now) {
+  if (timer.mode == 3) timer.running = false;  // the wave stops with the line high
   if (timer.mode == 2 && timer.running) {
     timer.held = CountNow(timer, now);
     timer.running = false;
@@ -123,7 +126,7 @@ void WriteCount(TimerChannel2& timer, uint8_t value, bool gate, uint64_t now) {
   // The counter takes the count at once and holds it until the gate lets it count.
   timer.held = timer.reload ? timer.reload : 65536;
   timer.running = false;
-  if (timer.mode == 2 && gate) {
+  if ((timer.mode == 2 || timer.mode == 3) && gate) {
     timer.running = true;
     timer.runStart = now;
     timer.startValue = timer.reload ? timer.reload : 65536;
@@ -143,6 +146,54 @@ uint8_t ReadCount(TimerChannel2& timer, uint64_t now) {
   return static_cast<uint8_t>(high ? count >> 8 : count & 0xFF);
 }
 
+
+bool SquareSounds(const Speaker& speaker) {
+  const TimerChannel2& timer = speaker.timer;
+  return timer.mode == 3 && timer.running && (speaker.port61 & 3) == 3;
+}
+
+// The square wave from `squareUntil` to `now`, half periods at full level each way. The
+// half-period edges are worked out from the start of counting, so they never drift.
+void DepositSquare(Speaker& speaker, Mixer& mixer, uint64_t now) {
+  const TimerChannel2& timer = speaker.timer;
+  const uint64_t period = timer.startValue;
+  const uint64_t high = (period + 1) / 2;  // an odd count stays high one tick longer
+  uint64_t from = speaker.squareUntil;
+  while (from < now) {
+    uint64_t cycle = TicksIn(from - timer.runStart) / period;
+    uint64_t start = timer.runStart + NsOfTicks(cycle * period);
+    uint64_t middle = timer.runStart + NsOfTicks(cycle * period + high);
+    uint64_t end = timer.runStart + NsOfTicks((cycle + 1) * period);
+    if (end <= from) end = from + 1;  // rounding at an edge: move on
+    if (from < middle) Deposit(mixer, Channel::kSpeaker, std::max(from, start), std::min(now, middle), 32767);
+    if (now > middle) Deposit(mixer, Channel::kSpeaker, std::max(from, middle), std::min(now, end), -32767);
+    from = std::min(now, end);
+  }
+  speaker.squareUntil = now;
+}
+
+// Called around every port write: the wave up to the write is deposited, and the rest
+// before a beep or after it is accounted at the speaker's resting level.
+void SquareBefore(Speaker& speaker, Mixer& mixer, uint64_t now) {
+  if (speaker.square) DepositSquare(speaker, mixer, now);
+}
+
+void SquareAfter(Speaker& speaker, Mixer& mixer, uint64_t now) {
+  bool sounds = SquareSounds(speaker);
+  if (sounds && !speaker.square) {
+    if (!speaker.pulsing) Deposit(mixer, Channel::kSpeaker, speaker.restSince, now, speaker.restLevel);
+    speaker.restSince = now;
+    speaker.squareUntil = now;
+  } else if (!sounds && speaker.square) {
+    // The wave's mean is the middle level, where the speaker then rests.
+    speaker.restLevel = 0;
+    speaker.restSince = now;
+    speaker.periodStart = now;
+    speaker.highNs = 0;
+  }
+  speaker.square = sounds;
+}
+
 }  // namespace
 
 uint8_t SpeakerIn(Speaker& speaker, Mixer&, uint16_t port, uint64_t now) {
@@ -156,6 +207,7 @@ uint8_t SpeakerIn(Speaker& speaker, Mixer&, uint16_t port, uint64_t now) {
 
 void SpeakerOut(Speaker& speaker, Mixer& mixer, uint16_t port, uint8_t value, uint64_t now) {
   Account(speaker, now);
+  SquareBefore(speaker, mixer, now);
   TimerChannel2& timer = speaker.timer;
   if (port == 0x43) {
     if ((value >> 6) == 2) WriteControl(timer, value, now);
@@ -168,9 +220,14 @@ void SpeakerOut(Speaker& speaker, Mixer& mixer, uint16_t port, uint8_t value, ui
     if (gate && !wasGate) GateRises(speaker, mixer, now);
     if (!gate && wasGate) GateFalls(timer, now);
   }
+  SquareAfter(speaker, mixer, now);
 }
 
 uint64_t SettleSpeaker(Speaker& speaker, Mixer& mixer, uint64_t now) {
+  if (speaker.square) {
+    DepositSquare(speaker, mixer, now);
+    return now;
+  }
   if (!speaker.pulsing) {
     Account(speaker, now);
     speaker.periodStart = now;

@@ -148,6 +148,71 @@ TEST(Speaker, PulseWidthsFollowASine) {
   EXPECT_NEAR(crossings / seconds, 440, 440 * 0.02);
 }
 
+// Rising crossings of the middle level, with a margin so that the decay of the DC
+// blocker between edges does not count, and where the first and last one lie.
+struct Crossings {
+  int count = 0;
+  size_t first = 0, last = 0;
+};
+Crossings RisingCrossings(const std::vector<int16_t>& pcm, size_t from, size_t to) {
+  Crossings c;
+  bool low = false;
+  for (size_t i = from; i < to && i < pcm.size(); ++i) {
+    if (pcm[i] < -8000) low = true;
+    if (low && pcm[i] > 8000) {
+      low = false;
+      if (c.count++ == 0) c.first = i;
+      c.last = i;
+    }
+  }
+  return c;
+}
+
+TEST(Speaker, Mode3BeepsAtTheCountsFrequencyWhileBothBitsAreSet) {
+  // A beep as programs make it: mode 3, the count, then both bits of port 0x61; a
+  // second count changes the pitch; clearing the bits ends it.
+  Session s;
+  ports::Spin(40000);  // 10 ms of silence first
+  struct Tone {
+    double hz;
+    uint32_t loops;  // 100 ms
+  } tones[] = {{600, 400000}, {400, 400000}};
+  for (const Tone& tone : tones) {
+    uint16_t count = static_cast<uint16_t>(std::lround(1193182.0 / tone.hz));
+    ports::Out(0x43, 0xB6);
+    ports::Out(0x42, count & 0xFF);
+    ports::Out(0x42, count >> 8);
+    ports::Out(0x61, 3);
+    ports::Spin(tone.loops);
+  }
+  ports::Out(0x61, 0);
+  ports::Spin(40000);
+  std::vector<int16_t>& pcm = s.Off();
+  const size_t bin10ms = 441, bin100ms = 4410;
+  for (size_t i = 0; i < bin10ms - 2; ++i) ASSERT_EQ(pcm[i], 0) << i;
+  Crossings first = RisingCrossings(pcm, bin10ms, bin10ms + bin100ms);
+  Crossings second = RisingCrossings(pcm, bin10ms + bin100ms, bin10ms + 2 * bin100ms);
+  EXPECT_NEAR((first.count - 1) * 44100.0 / (first.last - first.first), 600, 3);
+  EXPECT_NEAR((second.count - 1) * 44100.0 / (second.last - second.first), 400, 3);
+  // 60 and 40 periods; the first rise, from the rest, is not a crossing.
+  EXPECT_EQ(first.count, 59);
+  EXPECT_EQ(second.count, 39);
+  // After the bits are cleared only the DC blocker's decay is left.
+  EXPECT_EQ(RisingCrossings(pcm, bin10ms + 2 * bin100ms + 5, pcm.size()).count, 0);
+}
+
+TEST(Speaker, Mode3IsSilentWithTheSpeakerBitClear) {
+  Session s;
+  ports::Out(0x43, 0xB6);
+  ports::Out(0x42, 0xA9);
+  ports::Out(0x42, 0x07);
+  ports::Out(0x61, 1);  // the gate alone: the timer runs, the speaker is off
+  ports::Spin(400000);
+  std::vector<int16_t>& pcm = s.Off();
+  ASSERT_GT(pcm.size(), 4000u);
+  for (size_t i = 0; i < pcm.size(); ++i) ASSERT_EQ(pcm[i], 0) << i;
+}
+
 TEST(Dacs, HoldTheirSampleUntilTheNext) {
   struct Case {
     const char* name;
