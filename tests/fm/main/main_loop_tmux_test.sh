@@ -6,17 +6,8 @@
 # Usage: main_loop_tmux_test.sh BUILD_DIR SOURCE_DIR
 set -eu
 b=$(cd "$1" && pwd)
-command -v tmux >/dev/null || { echo "tmux is missing (tools/packages.txt lists it)"; exit 1; }
-
-work=$(mktemp -d /tmp/nx-loop-XXXXXX)
-sock="nx-loop-$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-cp -r "$b/home" "$work/home"
-cp -r "$b/bin" "$work/bin"
-rm -f "$work/home/NX.BAT" "$work/home/NX4.INI"
-sed -i 's/^Pause After Execution=.*/Pause After Execution=1\r/' "$work/home/NX4.CFG"
+. "$2/tests/support/tmux_installation.sh"
+rm -f "$work/home/NX4.INI"
 mkdir -p "$work/project/docs" "$work/project/src" "$work/other"
 printf 'a\n' > "$work/project/docs/small.txt"
 head -c 5000 /dev/zero > "$work/project/docs/large.txt"
@@ -25,28 +16,9 @@ printf 'int main(void) { return 0; }\n' > "$work/project/src/main.c"
 printf 'notes\n' > "$work/project/notes.txt"
 printf 'other\n' > "$work/other/away.txt"
 
-screen() { tmux -L "$sock" capture-pane -p -t nx; }
-wait_for() {  # TEXT: waits up to 15 s for the screen to show it
-  for _ in $(seq 150); do
-    if screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  echo "FAILED: the screen never showed: $1"; echo "---- screen:"; screen; exit 1
-}
 row() { screen | sed -n "$1p"; }  # one screen row
 key() { tmux -L "$sock" send-keys -t nx "$@"; sleep 0.3; }
-# The program reads one key at a time and drops what was typed ahead, as the PC's
-# keyboard loop did: a text is typed key by key, the way a person types.
-type_text() {
-  local text=$1 i
-  for ((i = 0; i < ${#text}; i++)); do
-    tmux -L "$sock" send-keys -t nx -l -- "${text:i:1}"
-    sleep 0.2
-  done
-}
-
-tmux -L "$sock" new-session -d -s nx -x 80 -y 25 -c "$work/project" \
-  "env -u NX_SESSION -u NX_HOME -u NX_SHELL NX_DRIVES='C=/;D=$work/other' $work/bin/nx; echo NX-ENDED; sleep 60"
+start_nx "NX_DRIVES='C=/;D=$work/other'" "$work/project"
 
 # Both panes show the directory nx was started in.
 wait_for 'PROJECT\*.*'

@@ -4,46 +4,11 @@
 # Usage: relaunch_tmux_test.sh BUILD_DIR SOURCE_DIR
 set -eu
 b=$(cd "$1" && pwd)
-command -v tmux >/dev/null || { echo "tmux is missing (tools/packages.txt lists it)"; exit 1; }
-
-work=$(mktemp -d /tmp/nx-tmux-XXXXXX)
-sock="nx-test-$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-# An installation of its own, so the test never touches the build's home directory.
-cp -r "$b/home" "$work/home"
-cp -r "$b/bin" "$work/bin"
-rm -f "$work/home/NX.BAT"
+. "$2/tests/support/tmux_installation.sh"
 mkdir "$work/project"
-# Keep the command's output in view until a key, as a user may set it.
-sed -i 's/^Pause After Execution=.*/Pause After Execution=1\r/' "$work/home/NX4.CFG"
 printf 'window settings\r\n' > "$work/home/NX4.INI"
 for f in DIR0.IDX DIR1.IDX DIR0.DIR DIR1.DIR NX40.TAG NX41.TAG NX4.TMP NX4TMP.BAT; do : > "$work/home/$f"; done
-
-screen() { tmux -L "$sock" capture-pane -p -t nx; }
-wait_for() {  # TEXT: waits up to 15 s for the screen to show it
-  for _ in $(seq 150); do
-    if screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  echo "FAILED: the screen never showed: $1"; echo "---- screen:"; screen; exit 1
-}
-
-# The program reads one key at a time and drops what was typed ahead, as the PC's
-# keyboard loop did: a text is typed key by key, the way a person types.
-type_text() {
-  local text=$1 i c
-  for ((i = 0; i < ${#text}; i++)); do
-    c=${text:i:1}
-    [ "$c" = ";" ] && c='\;'  # a lone ";" would end tmux's command
-    tmux -L "$sock" send-keys -t nx -l -- "$c"
-    sleep 0.2
-  done
-}
-
-tmux -L "$sock" new-session -d -s nx -x 80 -y 25 -c "$work/project" \
-  "env -u NX_SESSION -u NX_HOME -u NX_SHELL $work/bin/nx DEMO; echo NX-ENDED; sleep 60"
+start_nx "$work/project" DEMO
 
 # The fresh start prints one label per step with its result; DEMO waits for a key.
 wait_for "Reset..........OK"
