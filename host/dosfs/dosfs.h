@@ -86,8 +86,8 @@ int RemoveDirectory(std::string_view path);
 // --- Handles ------------------------------------------------------------------------
 // Access 0 read, 1 write, 2 both; sharing as DOS 3 (1 deny all is enforced between
 // all openers that take part, the rest open shared). Handles start at 5; 0 is never
-// a handle. Where no file has the name, NUL, CON, PRN and LPT1-LPT3 open the devices
-// DOS gives those names (the printer is NX_PRINTER; 21 without one).
+// a handle. Where no file has the name, NUL and CON open the null device and the
+// terminal; PRN, LPT1-LPT3, AUX and COM1-COM4 answer 21 (not ready).
 int Open(std::string_view path, int access, int sharing, int& handle);
 // Creates or truncates with plain attributes; a read-only file is refused with 5.
 int Create(std::string_view path, int& handle);

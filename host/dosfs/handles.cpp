@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "host/dosfs/dosfs.h"
 #include "host/dosfs/internal.h"
@@ -90,31 +89,27 @@ int CreateHost(const detail::Resolved& target, int& handle) {
 }
 
 // DOS reserves a few names in every directory for its devices: "NUL" swallows what
-// is written, "CON" is the terminal, "PRN" and "LPT1"-"LPT3" the printer (the file or
-// device that NX_PRINTER names; printed text is added to its end). Here a device name
-// counts only where no file of that name exists, and only without an extension, so
-// that a Linux user's "aux.c" stays a file. Returns the host path, "" for a device
-// that is not there (error 21), nullopt for any other name.
+// is written, "CON" is the terminal; the printer and serial ports ("PRN", "LPT1"-
+// "LPT3", "AUX", "COM1"-"COM4") are devices that are not ready (the file manager
+// prints through the host's own spooler). Here a device name counts only where no
+// file of that name exists, and only without an extension, so that a Linux user's
+// "aux.c" stays a file. Returns the host path, "" for a device that is not ready
+// (error 21), nullopt for any other name.
 std::optional<std::string> DeviceOf(const detail::Resolved& missing) {
   std::string name = detail::UpperAscii(missing.lastName);
+  if (name.size() > 1 && name.back() == ':') name.pop_back();  // "LPT1:" as DOS takes it
   if (name == "NUL") return "/dev/null";
   if (name == "CON") return "/dev/tty";
-  if (name == "PRN" || name == "LPT1" || name == "LPT2" || name == "LPT3") {
-    const char* printer = std::getenv("NX_PRINTER");
-    return printer && *printer ? printer : "";
-  }
-  if (name == "AUX" || name == "COM1" || name == "COM2" || name == "COM3" || name == "COM4") return "";
+  for (const char* port : {"PRN", "LPT1", "LPT2", "LPT3", "AUX", "COM1", "COM2", "COM3", "COM4"})
+    if (name == port) return "";
   return std::nullopt;
 }
 
 int OpenDevice(const std::string& host, int flags, int& handle) {
   if (host.empty()) return 21;
-  struct stat st;
-  bool file = stat(host.c_str(), &st) != 0 || S_ISREG(st.st_mode);
-  if (file && (flags & O_ACCMODE) != O_RDONLY) flags |= O_CREAT | O_APPEND;
-  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | (file ? 0 : O_NONBLOCK), 0666);
+  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return DosErrorOf(errno, (flags & O_ACCMODE) != O_RDONLY);
-  if (!file) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return Keep(OpenEntry{fd, host, (flags & O_ACCMODE) != O_RDONLY, true}, handle);
 }
 

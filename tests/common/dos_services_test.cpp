@@ -548,16 +548,15 @@ TEST_F(DosServices, RandomFilesAreCreatedWhenMissing) {
 }
 
 TEST_F(DosServices, DeviceNamesWhereNoFileHasThem) {
-  unsetenv("NX_PRINTER");
   EXPECT_EQ(WriteWholeFile("C:\\NUL", "gone"), 0);
   EXPECT_FALSE(t.exists("c/NUL"));
   EXPECT_TRUE(FileExists("NUL"));
-  EXPECT_EQ(WriteWholeFile("C:\\PRN", "x"), kErrNotReady);
-  setenv("NX_PRINTER", t.path("printout").c_str(), 1);
-  EXPECT_EQ(WriteWholeFile("LPT1", "page one\r\n"), 0);
-  EXPECT_EQ(WriteWholeFile("C:\\PRN", "page two\r\n"), 0);
-  EXPECT_EQ(t.read("printout"), "page one\r\npage two\r\n");
-  unsetenv("NX_PRINTER");
+  EXPECT_EQ(WriteWholeFile("NUL:", "gone"), 0);
+  for (const char* port : {"C:\\PRN", "LPT1", "LPT1:", "C:\\AUX", "com2"}) {
+    EXPECT_EQ(WriteWholeFile(port, "x"), kErrNotReady) << port;
+    EXPECT_EQ(OpenFile(port, 0, 0).error, kErrNotReady) << port;
+  }
+  EXPECT_FALSE(t.exists("c/PRN"));
   // A file of such a name stays a file, and so does any name with an extension.
   t.write("c/aux", "file");
   t.write("c/nul.txt", "file");
