@@ -1,5 +1,5 @@
 // Text functions on DOS names and paths that the file operations share: the target
-// name of a wildcard copy, the parts of a file specification, the last occurrence of
+// name of a wildcard copy, the parts of a filespec, the last occurrence of
 // a text. None of them touches the disk.
 #pragma once
 
@@ -14,12 +14,12 @@ std::string ForceMatch(std::string_view pattern, std::string_view name);
 struct FileSpecParts {
   char drive = 0;          // the drive letter as written; 0 without one
   bool hasDrive = false;
-  std::string directory;   // "" when the file specification names no directory; "\" for the root
+  std::string directory;   // "" when the filespec names no directory; "\" for the root
   int directoryLength = 0;
   std::string name;
   int nameLength = 0;
 };
-// Splits an archive member's path or a file specification: C:\DIR\FILE.TXT gives
+// Splits an archive member's path or a filespec: C:\DIR\FILE.TXT gives
 // drive C, directory \DIR and name FILE.TXT.
 FileSpecParts SplitFileSpec(std::string_view fileSpec);
 
