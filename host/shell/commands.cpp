@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "host/dosfs/dosfs.h"
+#include "host/term/cp437.h"
 #include "host/shell/line.h"
 #include "host/shell/programs.h"
 
@@ -569,7 +570,8 @@ int Dir(std::string_view tail) {
     if (f.name != "." && f.name != "..") {
       if (auto longPath = dosfs::LongPathOf(Join(dir, f.name))) {
         std::string longName = longPath->substr(longPath->find_last_of('\\') + 1);
-        if (UpperAscii(longName) != f.name) text += " " + longName;
+        // The long name is the host's own name: shown as the terminal shows host names.
+        if (UpperAscii(longName) != f.name) text += " " + term::Cp437ToUtf8(longName);
       }
     }
     SayLine(text);
