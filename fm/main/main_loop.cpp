@@ -14,6 +14,7 @@
 #include "common/pick_list.h"
 #include "common/text_screen.h"
 #include "common/windows.h"
+#include "fm/config/sound_events.h"
 #include "fm/config/window_settings.h"
 #include "fm/fileops/error_box.h"
 #include "fm/main/key_translation.h"
@@ -64,7 +65,10 @@ bool Prepare(LoopState& loop) {
   };
   gPanes.infoMode = std::clamp(static_cast<int>(ConfigNumber(ConfigGet("Information", "General"))), 0, 5);
   const bool reentry = CommandWordPresent("SET");
-  if (CommandWordPresent("RUN")) ShowStartUpPictures();
+  if (CommandWordPresent("RUN")) {
+    PlaySound("Sound on Startup");
+    ShowStartUpPictures();
+  }
   if (reentry) LoadWindowSettings();
   CurrentPane().directory = loop.startDirectory;
   loop.previous = 1 - gPanes.current;
