@@ -32,11 +32,6 @@
 
 namespace {
 
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 void ClearTags(Pane& pane) {
   pane.taggedCount = 0;
   pane.taggedBytes = 0;
@@ -427,6 +422,11 @@ std::optional<FileEntry> EntryAt(int pane, int position) {
 std::optional<FileEntry> EntryUnderCursor() { return EntryAt(gPanes.current, CurrentPane().cursor); }
 
 std::string UpperName(const FileEntry& entry) { return UpperCase(Unpad83(entry.name)); }
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
 
 bool IsDirectoryEntry(const FileEntry& entry) { return (entry.attributes & kAttrDirectory) != 0; }
 

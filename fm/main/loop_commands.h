@@ -21,6 +21,8 @@ std::optional<FileEntry> EntryUnderCursor();
 // An entry's name in "NAME.EXT" form, upper case ("<UP-DIR>" for the parent).
 std::string UpperName(const FileEntry& entry);
 bool IsDirectoryEntry(const FileEntry& entry);
+// The text without its trailing blanks.
+std::string TrimRight(std::string text);
 // The drive of a directory ("C:").
 std::string DriveOf(std::string_view directory);
 // Drive + its current directory without a trailing backslash ("C:", "C:\WORK").

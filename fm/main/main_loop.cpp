@@ -120,11 +120,6 @@ void BringPanesUpToDate(LoopState& loop) {
   gPanes.pane[1].reread = false;
 }
 
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // The pop-up menu of a right click on the entry under the cursor.
 std::string PopUpMenu() {
   const std::optional<FileEntry> entry = EntryUnderCursor();

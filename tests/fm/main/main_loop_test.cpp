@@ -282,6 +282,17 @@ TEST(MainLoop, DriveList) {
   // A drive letter typed while the list is built is taken at once.
   r = t.Drive("L\nD\nALT+Q\n", drives);
   EXPECT_EQ(LineValue(r.ini, "Directory left"), "D:");
+  // A typed letter of a drive that is not ready keeps the drive.
+  r = t.Drive("L\nA\nALT+Q\n", drives + ";A,floppy=" + (t.root / "no-disk").string());
+  EXPECT_EQ(LineValue(r.ini, "Directory left"), "C:\\WORK");
+  // An empty diskette drive chosen in the list is not ready (code 21); the list comes
+  // back with C: under the bar.
+  r = t.Drive("L\nwait 3\nHOME\nENTER\nF1\nESC\nESC\nwait 3\nENTER\nALT+Q\n",
+              drives + ";A,floppy=" + (t.root / "no-disk").string());
+  EXPECT_TRUE(Holds(r.screens, "A: 1.44MB 3½\"")) << r.screens;
+  EXPECT_TRUE(Holds(r.screens, "Drive A: not ready."));
+  EXPECT_TRUE(Holds(r.screens, "Code    : 21"));
+  EXPECT_EQ(LineValue(r.ini, "Directory left"), "C:\\WORK");
 }
 
 TEST(MainLoop, NetworkDrivesFromTheDriveList) {
