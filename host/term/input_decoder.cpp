@@ -241,7 +241,6 @@ void CodeKey(InputDecoder& d, const Csi& csi, int code, std::vector<InputEvent>&
   if (!CharKey(static_cast<char32_t>(code), 0, out)) return;
   // A code of a shifted character ("C" for SHIFT+CTRL+C) already carries SHIFT.
   for (size_t i = before; i < out.size(); ++i) {
-    if (code == 0x09 || code == 0x0D || code == 0x1B || code == 0x7F || code == 0x08) out[i].modifiers = 0;
     out[i].modifiers |= modifiers;
     if (text > 0 && !(modifiers & (kCtrl | kAlt)) && text >= 0x80) {
       auto b = UnicodeToCp437(static_cast<char32_t>(text));
@@ -257,9 +256,9 @@ void Mouse(const Csi& csi, bool release, std::vector<InputEvent>& out) {
   e.column = Field(csi, 1, 0, 1) - 1;
   e.row = Field(csi, 2, 0, 1) - 1;
   if (b & 64) return;  // the wheel
-  e.button = (b & 32) ? 3 : (b & 3);
-  e.press = !release && !(b & 32) && (b & 3) != 3;
-  if (b & 32) e.button = 3;
+  bool move = b & 32;
+  e.button = move ? 3 : (b & 3);
+  e.press = !release && !move && e.button != 3;
   out.push_back(e);
 }
 

@@ -210,10 +210,18 @@ void ReadAvailable(int waitMs) {
     if (timeout > left) timeout = left;
   }
   int n = ::poll(&p, 1, timeout);
+  if (n > 0 && !(p.revents & POLLIN) && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    raise(SIGHUP);  // the terminal is gone: end as a hang-up ends a program
+    return;
+  }
   if (n > 0 && (p.revents & POLLIN)) {
     char buffer[4096];
-    ssize_t got;
-    while ((got = ::read(r.in, buffer, sizeof buffer)) > 0) {
+    ssize_t got = ::read(r.in, buffer, sizeof buffer);
+    if (got == 0 && (p.revents & POLLHUP)) {
+      raise(SIGHUP);
+      return;
+    }
+    for (; got > 0; got = ::read(r.in, buffer, sizeof buffer)) {
       DecodeInput(r.decoder, std::string_view(buffer, static_cast<size_t>(got)), r.events);
       r.lastByte = machine::MonotonicSeconds();
       if (got < static_cast<ssize_t>(sizeof buffer)) break;

@@ -69,7 +69,11 @@ bool Start() {
   S().scripted = keys && *keys;
   bool ok = S().scripted ? detail::ScriptStart() : detail::RealStart();
   S().started = ok;
-  if (ok) std::atexit([] { Stop(); });
+  static bool stopAtExit = false;
+  if (ok && !stopAtExit) {
+    std::atexit([] { Stop(); });
+    stopAtExit = true;
+  }
   return ok;
 }
 

@@ -67,5 +67,12 @@ shell=$(tmux -S "$sock" display -p '#{pane_pid}')
 pkill -TERM -P "$shell" -f TermDemo
 sleep 0.5
 [ "$(modes)" = "0100" ] || { echo "FAIL: terminal modes after SIGTERM: $(modes)"; fails=$((fails + 1)); }
+# A crash too.
+tmux -S "$sock" respawn-pane -k "env NX_TERM_DEMO=1 $build/test_host_term --gtest_filter=TermDemo.Interactive; sleep 30"
+wait_for "Right window, growing" 5
+shell=$(tmux -S "$sock" display -p '#{pane_pid}')
+pkill -SEGV -P "$shell" -f TermDemo
+sleep 0.5
+[ "$(modes)" = "0100" ] || { echo "FAIL: terminal modes after a crash: $(modes)"; fails=$((fails + 1)); }
 if [ "$fails" -gt 0 ]; then echo "$fails failed"; exit 1; fi
 echo "tmux terminal test: 1 passed, 0 failed"
