@@ -32,8 +32,12 @@ constexpr const char* kKeyboardOn = "\x1b[>31u";
 constexpr const char* kKeyboardOff = "\x1b[<u";
 constexpr const char* kOtherKeysOn = "\x1b[>4;2m";
 constexpr const char* kOtherKeysOff = "\x1b[>4m";
-constexpr const char* kProgramScreenOn = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b=\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-constexpr const char* kProgramScreenOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b>\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+// The program's screen: alternate screen, no autowrap, hidden cursor (blinking
+// underline when shown, as on a PC), keypad in application mode, mouse reports.
+constexpr const char* kProgramScreenOn =
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[3 q\x1b=\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr const char* kProgramScreenOff =
+    "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b>\x1b[0 q\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 struct Real {
   int in = -1, out = -1;

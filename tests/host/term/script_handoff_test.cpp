@@ -1,0 +1,61 @@
+// A key script runs across programs: a child program started in the middle (the help
+// viewer, a relaunch) takes the next steps, and the parent goes on after them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "host/machine/clock.h"
+#include "host/term/term.h"
+
+namespace {
+
+std::string KeyNames(int n) {
+  std::string got;
+  while (n > 0) {
+    if (auto k = term::ReadKey()) {
+      got += static_cast<char>(k->ascii);
+      --n;
+    }
+  }
+  return got;
+}
+
+// The child's half: run as a separate program by the test below.
+TEST(ScriptHandoff, Child) {
+  if (!std::getenv("NX_HANDOFF_CHILD")) GTEST_SKIP() << "run by ScriptHandoff.ParentAndChild";
+  ASSERT_TRUE(term::Start());
+  std::ofstream(std::getenv("NX_HANDOFF_CHILD")) << KeyNames(2) << ' ' << machine::ScriptClockElapsedMs();
+  term::Stop();
+}
+
+TEST(ScriptHandoff, ParentAndChild) {
+  std::string dir = testing::TempDir() + "/handoff";
+  std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str());
+  std::ofstream(dir + "/keys") << "\"a\"\nwait 5\n\"bc\"\n\"d\"\n";
+  setenv("NX_KEYS", (dir + "/keys").c_str(), 1);
+  setenv("NX_SCREEN", (dir + "/screen").c_str(), 1);
+  setenv("NX_KEYS_STATE", (dir + "/state").c_str(), 1);
+  term::Stop();
+  ASSERT_TRUE(term::Start());
+  EXPECT_EQ(KeyNames(1), "a");
+  term::Suspend();
+  std::string child = "NX_HANDOFF_CHILD=" + dir + "/child " + NX_BUILD_DIR +
+                      "/test_host_term --gtest_filter=ScriptHandoff.Child >/dev/null";
+  ASSERT_EQ(std::system(child.c_str()), 0);
+  term::Resume();
+  std::ifstream in(dir + "/child");
+  std::string keys;
+  long long elapsed = 0;
+  in >> keys >> elapsed;
+  EXPECT_EQ(keys, "bc");
+  EXPECT_GE(elapsed, 5000);  // the child's clock went on through the wait
+  EXPECT_EQ(KeyNames(1), "d");
+  EXPECT_GE(machine::ScriptClockElapsedMs(), elapsed);  // and the parent's clock after it
+  term::Stop();
+  unsetenv("NX_KEYS");
+}
+
+}  // namespace
