@@ -1,5 +1,6 @@
 #include "common/device_services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -154,6 +155,29 @@ void WriteText(std::string_view text, int row, int column, uint8_t attribute, in
 void RetraceDelay(int count) {
   // 25 horizontal retraces of a VGA (31.5 kHz) take about 0.8 ms.
   if (count > 0) term::DisplayDelay(count * 25 / 31.469);
+}
+
+void CopyVideoPage(int from, int to) {
+  if (from < 0 || from >= kVideoPages || to < 0 || to >= kVideoPages || from == to) return;
+  auto source = term::Page(from);
+  auto target = term::Page(to);
+  std::copy(source.begin(), source.end(), target.begin());
+  if (to == 0) term::Touch();
+}
+
+std::vector<uint8_t> ReadVideoMemory(int page, int bytes) {
+  if (page < 0 || page >= kVideoPages) return {};
+  auto cells = term::Page(page);
+  size_t n = std::min(static_cast<size_t>(std::max(bytes, 0)), cells.size());
+  return std::vector<uint8_t>(cells.begin(), cells.begin() + static_cast<long>(n));
+}
+
+void WriteVideoMemory(int page, const std::vector<uint8_t>& bytes) {
+  if (page < 0 || page >= kVideoPages) return;
+  auto cells = term::Page(page);
+  size_t n = std::min(bytes.size(), cells.size());
+  std::copy(bytes.begin(), bytes.begin() + static_cast<long>(n), cells.begin());
+  if (page == 0) term::Touch();
 }
 
 // --- Machine configuration ---------------------------------------------------------

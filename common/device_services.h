@@ -63,6 +63,13 @@ uint8_t MakeAttribute(int foreground, int background);
 void FillAttributes(int top, int left, int bottom, int right, uint8_t attribute, int page, bool direct);
 void WriteText(std::string_view text, int row, int column, uint8_t attribute, int page, bool direct);
 void RetraceDelay(int count);
+// Video memory, a page at a time: character and attribute byte per cell, rows 160
+// bytes apart. Pages 0 (the visible one) to 7; a page holds a 50-row screen.
+constexpr int kVideoPages = 8;
+void CopyVideoPage(int from, int to);
+// The first `bytes` bytes of a page, and bytes written from its start.
+std::vector<uint8_t> ReadVideoMemory(int page, int bytes);
+void WriteVideoMemory(int page, const std::vector<uint8_t>& bytes);
 
 // --- Machine configuration ---------------------------------------------------------
 struct EquipmentInfo {

@@ -1,6 +1,6 @@
 #include "common/keyboard.h"
 
-#include <array>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 
@@ -11,7 +11,6 @@
 #include "common/names.h"
 #include "common/screen_image.h"
 #include "common/text_screen.h"
-#include "host/term/term.h"
 
 KeyboardState& Keyboard() {
   static KeyboardState state;
@@ -73,9 +72,7 @@ bool Ends(const PolledInput& in) { return in.scan > 0 || in.leftPresses > 0 || i
 // click, or one of the two is let go. The screen is kept in a buffer of its own, since
 // the slots may hold the screens of open dialogs.
 PollResult FullScreenPeek(bool mouse, double& idleStart) {
-  std::array<uint8_t, term::kPageBytes> saved;
-  auto page = term::Page(0);
-  std::copy(page.begin(), page.end(), saved.begin());
+  std::vector<uint8_t> saved = ReadVideoMemory(0, ScreenRows() * 160);
   if (GetKeyHooks().drawPanesNormal) GetKeyHooks().drawPanesNormal();
   PollResult r;
   for (;;) {
@@ -84,8 +81,7 @@ PollResult FullScreenPeek(bool mouse, double& idleStart) {
     WaitForInput(20);
   }
   idleStart = MonotonicSeconds();
-  std::copy(saved.begin(), saved.end(), page.begin());
-  term::Touch();
+  WriteVideoMemory(0, saved);
   return r;
 }
 
@@ -155,8 +151,8 @@ std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::strin
   keyName = KeyName(r.input.character, r.input.scan, r.shifts);
   if (!keyName.empty() && keyName.back() == '=' && CommandWordPresent("DEMO")) {
     ScreenImage image;
-    auto page = term::Page(0);
-    std::copy(page.begin(), page.begin() + static_cast<long>(image.cells.size()), image.cells.begin());
+    auto cells = ReadVideoMemory(0, static_cast<int>(image.cells.size()));
+    std::copy(cells.begin(), cells.end(), image.cells.begin());
     std::string name = GetKeyHooks().askDemoFileName ? GetKeyHooks().askDemoFileName() : "";
     if (!name.empty()) {
       if (name.find('.') == std::string::npos) name += ".PIC";

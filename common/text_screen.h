@@ -1,6 +1,6 @@
-// The text screen as the programs' own output statements see it: the current text
-// colours, a cursor that printed text moves on (wrapping at column 80 and scrolling
-// at the bottom), clearing, reading a cell back, the 25 and 50 row modes.
+// The text screen as the programs' output statements see it, a device service over video
+// memory: the current text colours, a cursor that printed text moves on (wrapping at
+// column 80 and scrolling at the bottom), clearing, reading a cell back, 25 or 50 rows.
 #pragma once
 
 #include <cstdint>

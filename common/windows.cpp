@@ -10,7 +10,6 @@
 #include "common/names.h"
 #include "common/screen_image.h"
 #include "common/text_screen.h"
-#include "host/term/term.h"
 
 namespace {
 
@@ -115,10 +114,7 @@ std::string HomeFile(std::string_view name) { return HomeDir() + "\\" + std::str
 
 void SaveScreen(int slot) {
   if (EgaOrBetter()) {
-    if (slot < 1 || slot >= term::kPageCount) return;
-    auto from = term::Page(0);
-    auto to = term::Page(slot);
-    std::copy(from.begin(), from.end(), to.begin());
+    if (slot >= 1) CopyVideoPage(0, slot);
   } else {
     SaveScreenFile(SlotFile(slot));
   }
@@ -126,11 +122,7 @@ void SaveScreen(int slot) {
 
 void RestoreScreen(int slot) {
   if (EgaOrBetter()) {
-    if (slot < 1 || slot >= term::kPageCount) return;
-    auto from = term::Page(slot);
-    auto to = term::Page(0);
-    std::copy(from.begin(), from.end(), to.begin());
-    term::Touch();
+    if (slot >= 1) CopyVideoPage(slot, 0);
   } else {
     LoadScreenFile(SlotFile(slot), 0);
   }
@@ -138,8 +130,8 @@ void RestoreScreen(int slot) {
 
 int SaveScreenFile(std::string_view fileName) {
   ScreenImage image;
-  auto page = term::Page(0);
-  std::copy(page.begin(), page.begin() + static_cast<long>(image.cells.size()), image.cells.begin());
+  auto cells = ReadVideoMemory(0, static_cast<int>(image.cells.size()));
+  std::copy(cells.begin(), cells.end(), image.cells.begin());
   return WriteWholeFile(HomeFile(fileName), WriteScreenImage(image));
 }
 
@@ -149,9 +141,7 @@ int LoadScreenFile(std::string_view fileName, int deleteFlag) {
   if (error != 0) return error;
   auto image = ReadScreenImage(bytes);
   if (!image) return 11;  // invalid format: the screen stays
-  auto page = term::Page(0);
-  std::copy(image->cells.begin(), image->cells.end(), page.begin());
-  term::Touch();
+  WriteVideoMemory(0, std::vector<uint8_t>(image->cells.begin(), image->cells.end()));
   if (deleteFlag == 1) return DeleteFile(HomeFile(fileName));
   return 0;
 }
