@@ -45,6 +45,8 @@ struct Real {
   termios saved{};
   bool raw = false;
   bool programScreen = false;  // on the alternate screen
+  // The keyboard protocol's flags are a stack per screen: pushed once, popped once.
+  bool pushedMain = false, pushedAlt = false;
   RenderState render;
   InputDecoder decoder;
   double lastByte = 0;
@@ -92,14 +94,24 @@ void SetRaw() {
   R().raw = true;
 }
 
+void Pop(bool& pushed) {
+  if (pushed) WriteAll(R().out, kKeyboardOff, std::strlen(kKeyboardOff));
+  pushed = false;
+}
+
+void Push(bool& pushed) {
+  if (!pushed) WriteAll(R().out, kKeyboardOn, std::strlen(kKeyboardOn));
+  pushed = true;
+}
+
 // Only async-signal-safe calls: the signal handlers use this too.
 void RestoreTerminal() {
   Real& r = R();
   if (r.programScreen) {
-    WriteAll(r.out, kKeyboardOff, std::strlen(kKeyboardOff));
+    Pop(r.pushedAlt);
     WriteAll(r.out, kProgramScreenOff, std::strlen(kProgramScreenOff));
   }
-  WriteAll(r.out, kKeyboardOff, std::strlen(kKeyboardOff));
+  Pop(r.pushedMain);
   WriteAll(r.out, kOtherKeysOff, std::strlen(kOtherKeysOff));
   if (r.raw) tcsetattr(r.in, TCSANOW, &r.saved);
 }
@@ -107,13 +119,13 @@ void RestoreTerminal() {
 void TakeTerminal() {
   SetRaw();
   Send(kOtherKeysOn);
-  Send(kKeyboardOn);
+  Push(R().pushedMain);
   Send("\x1b[?u\x1b[c");  // is the progressive protocol there? (answers come as input)
 }
 
 void EnterProgramScreen() {
   Send(kProgramScreenOn);
-  Send(kKeyboardOn);
+  Push(R().pushedAlt);
   R().programScreen = true;
   R().render = RenderState{};
   R().render.trueColour = [] {
@@ -126,7 +138,7 @@ void EnterProgramScreen() {
 }
 
 void LeaveProgramScreen() {
-  Send(kKeyboardOff);
+  Pop(R().pushedAlt);
   Send(kProgramScreenOff);
   R().programScreen = false;
 }
@@ -153,6 +165,20 @@ void OnContinue(int) {
 }
 
 void OnResize(int) { resized = 1; }
+
+// While a child program has the terminal, CTRL+C and CTRL+\ are the child's: the file
+// manager waits on. (A handler, unlike ignoring, is not inherited by the child.)
+void WhileChildRuns(int) {}
+
+void SetInterruptHandler(void (*handler)(int)) {
+  for (int sig : {SIGINT, SIGQUIT}) {
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = handler == WhileChildRuns ? SA_RESTART : SA_RESETHAND;
+    sigaction(sig, &sa, nullptr);
+  }
+}
 
 void InstallSignals() {
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
@@ -311,13 +337,16 @@ void RealSuspend() {
   Real& r = R();
   if (r.programScreen) LeaveProgramScreen();
   r.programScreen = false;
-  Send(kKeyboardOff);
+  Pop(r.pushedMain);
   Send(kOtherKeysOff);
   tcsetattr(r.in, TCSANOW, &r.saved);
   r.raw = false;
+  SetInterruptHandler(WhileChildRuns);
 }
 
 void RealResume() {
+  SetInterruptHandler(OnFatal);
+  continued = 0;
   TakeTerminal();
   R().decoder = InputDecoder{};
   S().keys.clear();

@@ -3,6 +3,10 @@
 // box, slots saved and restored, and the name of every key typed.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +16,8 @@
 #include "common/mouse.h"
 #include "common/text_screen.h"
 #include "common/windows.h"
+
+extern "C" char** environ;
 
 namespace {
 
@@ -50,6 +56,17 @@ TEST(TermDemo, Interactive) {
     } else if (name == "W") {
       SaveScreen(1);
       DrawWindow(14, 20, 16, 60, 1, 14, 4, 0, -2, 15, "Label", 0, true);
+    } else if (name == "CTRL+X") {
+      // A child program with the terminal in its ordinary mode.
+      SuspendDevices();
+      pid_t child = 0;
+      const char* argv[] = {"sleep", "20", nullptr};
+      if (posix_spawnp(&child, "sleep", nullptr, nullptr, const_cast<char**>(argv), environ) == 0) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+      }
+      ResumeDevices();
     } else if (name == "B") {
       ShowDosScreen("");
     } else if (name == "C") {

@@ -41,6 +41,14 @@ wait_for "Running main()" 3
 screen | grep -qF "Right window" && { echo "FAIL: B still shows the program's screen"; fails=$((fails + 1)); }
 key Space B
 wait_for "Right window, growing" 3
+# A child program gets the terminal in its ordinary mode; CTRL+C ends the child, and
+# the program comes back with its screen.
+tmux -S "$sock" send-keys C-x
+sleep 0.5
+screen | grep -qF "Right window" && { echo "FAIL: the child does not have the terminal"; fails=$((fails + 1)); }
+tmux -S "$sock" send-keys C-c
+wait_for "[CTRL+X]" 3
+wait_for "Right window, growing" 2
 # A window too small for the screen gets a message, and the screen comes back whole.
 tmux -S "$sock" resize-window -x 70 -y 20
 wait_for "This program needs 80 x 25." 3
