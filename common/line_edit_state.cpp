@@ -53,6 +53,20 @@ bool Typeable(char c) {
   return u >= 32 && u != 127;
 }
 
+// The enhanced keyboard gives the grey cursor keys the character 0xE0 (which is also
+// code page 437's alpha): with a cursor key's name it is no character to type, and the
+// key ends editing as UP and DOWN must (a caller's list opens on UP).
+bool GreyCursorKey(std::string_view keyName, char c) {
+  if (static_cast<unsigned char>(c) != 0xE0) return false;
+  const size_t plus = keyName.rfind('+');
+  const std::string_view base = plus == std::string_view::npos || plus + 1 == keyName.size()
+                                    ? keyName
+                                    : keyName.substr(plus + 1);
+  static constexpr std::array<std::string_view, 10> kCursorKeys = {
+      "UP", "DOWN", "LEFT", "RIGHT", "HOME", "END", "PGUP", "PGDN", "INS", "DEL"};
+  return std::find(kCursorKeys.begin(), kCursorKeys.end(), base) != kCursorKeys.end();
+}
+
 void Type(LineEditState& s, char c) {
   // A one-character field is an answer key: the typed character is the answer, even
   // over a default in insert mode.
@@ -213,7 +227,7 @@ LineEditOutcome LineEditKey(LineEditState& s, std::string_view k, char typed,
         Normalise(s);
       }
     }
-  } else if (Typeable(typed)) {
+  } else if (Typeable(typed) && !GreyCursorKey(k, typed)) {
     Type(s, typed);
     if (s.maxLength == 1) outcome = LineEditOutcome::kDone;
   } else {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ inline constexpr int kMaxPaneEntries = 32767;
 
 // The source of a pane that lists the result of a global file search.
 inline constexpr std::string_view kGlobalSource = "[GLOBAL]";
+
+// What tagging a directory added to a pane's totals: one entry, or with "Count Tagged
+// Files" the files below it and their bytes.
+struct TagAmount {
+  int files = 1;
+  int64_t bytes = 0;
+};
 
 struct Pane {
   std::string directory;  // "C:\DOS", or "C:" for a root; never a trailing backslash
@@ -39,6 +47,9 @@ struct Pane {
   bool reread = false;  // read the pane again before the next key
   int savedCursor = 0;  // the directory's cursor while an archive is shown in the pane
   std::string driveLine;  // drive, label and size, built after every read
+  // The amounts of the tagged directories, by directory field and name, so that
+  // untagging one takes away what tagging it added.
+  std::map<std::string, TagAmount> directoryTagAmounts;
 };
 
 // The main screen that every command works on.

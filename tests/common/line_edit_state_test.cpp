@@ -190,6 +190,21 @@ TEST(LineEdit, Keys) {
   }
 }
 
+TEST(LineEdit, GreyCursorKeysEndEditingWithoutTypingTheirCharacter) {
+  // The enhanced keyboard's grey keys come with the character 0xE0; alpha typed as a
+  // character (its own key name) is typed.
+  for (const char* key : {"UP", "DOWN", "PGUP", "PGDN", "CTRL+PGDN", "SHIFT+UP"}) {
+    FakeConfig config;
+    LineEditState s = StartLineEdit("*.TXT", 20, 20, 0);
+    EXPECT_EQ(LineEditKey(s, key, '\xE0', config.Services()), LineEditOutcome::kDone) << key;
+    EXPECT_EQ(Trim(s.text), "*.TXT") << key;
+  }
+  FakeConfig config;
+  LineEditState s = StartLineEdit("", 20, 20, 0);
+  EXPECT_EQ(LineEditKey(s, "NULL", '\xE0', config.Services()), LineEditOutcome::kContinue);
+  EXPECT_EQ(Trim(s.text), "\xE0");
+}
+
 TEST(LineEdit, SelectionRange) {
   LineEditState s = StartLineEdit("ABCDEF", 10, 10, 3);
   FakeConfig config;

@@ -1,0 +1,214 @@
+#include "fm/panes/tagging.h"
+
+#include <array>
+
+#include "common/config.h"
+#include "common/dos_services.h"
+#include "common/line_edit.h"
+#include "common/names.h"
+#include "common/text_format.h"
+#include "common/windows.h"
+#include "fm/archive/match_name83.h"
+#include "fm/config/pick_lists.h"
+#include "fm/panes/pane.h"
+
+namespace {
+
+constexpr uint16_t kDirectory = 16;
+// Every kind of entry a directory search can find, volume labels aside.
+constexpr int kSearchAll = 55;
+
+bool IsDirectory(const FileEntry& entry) { return entry.attributes & kDirectory; }
+bool IsUpDir(const FileEntry& entry) { return entry.name.rfind("<up-dir>", 0) == 0; }
+bool IsTagged(const FileEntry& entry) { return entry.attributes & kEntryTagged; }
+
+// The entry's "NAME.EXT" name as DOS spells it.
+std::string NameExt(const FileEntry& entry) { return Unpad83(entry.name); }
+
+std::string AmountKey(const FileEntry& entry) { return entry.directory + "|" + entry.name; }
+
+// The files below a directory and their bytes; directories themselves do not count.
+TagAmount CountFilesBelow(const std::string& path) {
+  TagAmount amount{0, 0};
+  FindRecord record;
+  for (int error = FindFirst(record, path + "\\*.*", kSearchAll); error == 0; error = FindNext(record)) {
+    const std::string name = FoundName(record);
+    if (name.empty() || name[0] == '.') continue;
+    if (FoundAttr(record) & kDirectory) {
+      TagAmount below = CountFilesBelow(path + "\\" + name);
+      amount.files += below.files;
+      amount.bytes += below.bytes;
+    } else {
+      amount.files += 1;
+      amount.bytes += FoundSize(record);
+    }
+  }
+  return amount;
+}
+
+// The directory a directory entry stands for: in a global list its own directory
+// field, otherwise the pane's directory (which is not always the DOS current one).
+std::string EntryPath(const Pane& pane, const FileEntry& entry) {
+  std::string directory = entry.directory;
+  while (!directory.empty() && directory.back() == ' ') directory.pop_back();
+  if (pane.source != kGlobalSource || directory.size() < 2 || directory[1] != ':') directory = pane.directory;
+  if (!directory.empty() && directory.back() == '\\') directory.pop_back();
+  return directory + "\\" + NameExt(entry);
+}
+
+// Asks for the pattern of modes 3 and 4; false after ESC.
+bool AskPattern(std::string& pattern) {
+  bool blank = pattern.find_first_not_of(' ') == std::string::npos;
+  std::string offered = blank ? "*.*" : "*." + pattern;
+  for (;;) {
+    std::string key;
+    const std::string answer = InputBox("Tag/Untag files matching", offered, 70, key, "",
+                                        "Press UP arrow for pick list");
+    if (key == "ESC") return false;
+    offered = UpperCase(answer);
+    if (key != "UP") break;
+    const std::string choice = PickFileSpec();
+    if (choice != offered) {
+      offered = choice;
+      break;
+    }
+  }
+  pattern = offered;
+  return true;
+}
+
+}  // namespace
+
+void TagRange(int from, int to, int mode, int pane, int& taggedCount, int64_t& taggedBytes,
+              std::string& pattern) {
+  if (from == 0) return;
+  Pane& state = gPanes.pane[pane];
+  // An archive's directories are not on disk: they count as one entry each.
+  const bool countDirectories = ConfigNumber(ConfigGet("Count Tagged Files", "Copy Options")) == 1 &&
+                                (state.source.empty() || state.source == kGlobalSource);
+  const bool byPattern = mode == kTagMatching || mode == kUntagMatching;
+  if (byPattern && !AskPattern(pattern)) return;
+  std::string pieces = byPattern ? pattern : "";
+  do {
+    const std::string piece = SplitToken(pieces, ";");
+    for (int p = from; p <= to; ++p) {
+      FileEntry entry;
+      if (!GetEntry(entry, p, pane)) continue;
+      if (IsUpDir(entry)) continue;
+      if (mode <= kUntagMatching && IsDirectory(entry) && from != to) continue;
+      if (byPattern && !MatchName83(piece, UpperCase(NameExt(entry)))) continue;
+      const bool tagged = IsTagged(entry);
+      bool tag = false;
+      switch (mode) {
+        case kTagReverse:
+        case kTagReverseAll:
+          tag = !tagged;
+          break;
+        case kTagFiles:
+        case kTagMatching:
+        case kTagAll:
+          if (tagged) continue;
+          tag = true;
+          break;
+        default:
+          if (!tagged) continue;
+          break;
+      }
+      TagAmount amount{1, entry.size};
+      if (IsDirectory(entry)) {
+        const std::string key = AmountKey(entry);
+        if (tag) {
+          if (countDirectories) {
+            MessageBox("Counting files...", 2);
+            amount = CountFilesBelow(EntryPath(state, entry));
+            RestoreScreen(1);
+          }
+          state.directoryTagAmounts[key] = amount;
+        } else if (auto found = state.directoryTagAmounts.find(key); found != state.directoryTagAmounts.end()) {
+          amount = found->second;
+          state.directoryTagAmounts.erase(found);
+        }
+      }
+      if (tag) {
+        entry.attributes |= kEntryTagged;
+        taggedCount += amount.files;
+        taggedBytes += amount.bytes;
+      } else {
+        entry.attributes &= static_cast<uint16_t>(~kEntryTagged);
+        taggedCount -= amount.files;
+        taggedBytes -= amount.bytes;
+      }
+      PutEntry(entry, p, pane);
+    }
+  } while (!pieces.empty());
+}
+
+std::string TagFilePath(int pane) { return HomeDir() + (pane == 0 ? "\\NX40.TAG" : "\\NX41.TAG"); }
+
+void SaveTags() {
+  for (int n = 0; n < 2; ++n) {
+    std::string text;
+    for (int p = 1; p <= gPanes.pane[n].count; ++p) {
+      FileEntry entry;
+      if (GetEntry(entry, p, n) && IsTagged(entry)) text += PadTo(entry.name, 12) + "\r\n";
+    }
+    WriteWholeFile(TagFilePath(n), text);
+  }
+}
+
+void LoadTags() {
+  for (int n = 0; n < 2; ++n) {
+    Pane& pane = gPanes.pane[n];
+    pane.taggedCount = 0;
+    pane.taggedBytes = 0;
+    for (const FileEntry& entry : ReadRecords(n, pane.count)) {
+      if (!IsTagged(entry)) continue;
+      TagAmount amount{1, entry.size};
+      if (IsDirectory(entry)) {
+        auto found = pane.directoryTagAmounts.find(AmountKey(entry));
+        if (found != pane.directoryTagAmounts.end()) amount = found->second;
+      }
+      pane.taggedCount += amount.files;
+      pane.taggedBytes += amount.bytes;
+    }
+    std::string text;
+    if (ReadWholeFile(TagFilePath(n), text) != 0) continue;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      start = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const size_t first = line.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      const std::string name = Unpad83(line.substr(first));
+      const int position = FindEntry(n, pane.count, name, kFormNameExt);
+      FileEntry entry;
+      if (position <= 0 || !GetEntry(entry, position, n)) continue;
+      if (NameExt(entry) != name || IsTagged(entry)) continue;
+      entry.attributes |= kEntryTagged;
+      pane.taggedCount += 1;
+      pane.taggedBytes += entry.size;
+      PutEntry(entry, position, n);
+    }
+  }
+}
+
+bool TagKey(std::string_view key, std::string_view ext) {
+  Pane& pane = gPanes.pane[gPanes.current];
+  std::string pattern(ext);
+  if (key == "T" || key == "SHIFT+DOWN" || key == "SHIFT+UP") {
+    if (pane.count > 0) TagRange(pane.cursor, pane.cursor, kTagReverse, gPanes.current, pane.taggedCount, pane.taggedBytes, pattern);
+    pane.cursor += key == "SHIFT+UP" ? -1 : 1;
+    return true;
+  }
+  static constexpr std::array<std::string_view, 8> kPaneKeys = {
+      "ALT+R", "CTRL+T", "CTRL+U", "ALT+T", "ALT+U", "CTRL+ALT+R", "CTRL+ALT+T", "CTRL+ALT+U"};
+  for (int mode = 0; mode < 8; ++mode) {
+    if (key != kPaneKeys[mode]) continue;
+    if (pane.count > 0) TagRange(1, pane.count, mode, gPanes.current, pane.taggedCount, pane.taggedBytes, pattern);
+    return true;
+  }
+  return false;
+}
