@@ -6,13 +6,16 @@
 #include "common/dos_services.h"
 #include "common/names.h"
 #include "common/text_screen.h"
+#include "fm/config/sound_events.h"
 #include "fm/config/window_settings.h"
 #include "fm/fileops/activity_log.h"
 #include "fm/main/relaunch.h"
+#include "fm/panes/tagging.h"
 
 void BeforeRelaunch(std::string_view expandedCommand) {
   LogLine("Executed command " + std::string(expandedCommand));
-  // The program comes back with SET to the same panes.
+  // The program comes back with SET to the same panes and tags.
+  SaveTags();
   SaveWindowSettings();
 }
 
@@ -29,5 +32,6 @@ void Shutdown() {
   for (std::string_view name : kTemporaryFiles) DeleteFile(home + "\\" + std::string(name));
   // A configuration write cut short by a crash leaves its temporary copy.
   DeleteFile(home + "\\" + std::string(kConfigTempName));
+  PlaySound(kSoundOnExit);
   LeaveProgram();
 }

@@ -25,6 +25,7 @@
 #include "fm/main/relaunch.h"
 #include "fm/menu/associations.h"
 #include "fm/panes/sorting.h"
+#include "fm/panes/tagging.h"
 #include "fm/screen/pane_display.h"
 #include "fm/sysinfo/log_disk.h"
 #include "fm/sysinfo/volume_label.h"
@@ -544,6 +545,10 @@ void RunLoopCommand(LoopCommand command, LoopState& loop, const std::string& key
       break;
     case C::NextTagged:
       NextTagged();
+      break;
+    case C::TagEntry:
+    case C::TagPane:
+      TagKey(key, loop.ext);
       break;
     case C::ToggleAttributes:
       pane.showAttributes = !pane.showAttributes;

@@ -20,6 +20,8 @@
 #include "fm/main/key_translation.h"
 #include "fm/main/loop_commands.h"
 #include "fm/main/start_up.h"
+#include "fm/panes/sorting.h"
+#include "fm/panes/tagging.h"
 #include "fm/screen/pane_display.h"
 #include "fm/sysinfo/log_disk.h"
 
@@ -66,7 +68,7 @@ bool Prepare(LoopState& loop) {
   gPanes.infoMode = std::clamp(static_cast<int>(ConfigNumber(ConfigGet("Information", "General"))), 0, 5);
   const bool reentry = CommandWordPresent("SET");
   if (CommandWordPresent("RUN")) {
-    PlaySound("Sound on Startup");
+    PlaySound(kSoundOnStartup);
     ShowStartUpPictures();
   }
   if (reentry) LoadWindowSettings();
@@ -75,6 +77,12 @@ bool Prepare(LoopState& loop) {
   SetPaneRows(ConfigNumber(ConfigGet("EGA Lines", "General")) != 0 && EgaOrBetter() ? 50 : 25);
   ReadPane(0);
   ReadPane(1);
+  if (reentry) {
+    // The tag files are found by name; each pane then goes back to its own order.
+    for (int n = 0; n < 2; ++n) SortPane(n, gPanes.pane[n].count, "NAME");
+    LoadTags();
+    for (int n = 0; n < 2; ++n) SortPane(n, gPanes.pane[n].count, gPanes.pane[n].sortMethod);
+  }
   gPanes.pane[0].reread = false;
   gPanes.pane[1].reread = false;
   const VersionNumber dos = DosVersion();

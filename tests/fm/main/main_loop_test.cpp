@@ -407,4 +407,104 @@ TEST(MainLoop, ScreenLinesAndVolumeLabel) {
   EXPECT_TRUE(Holds(r.screens, "C: WORKDISK")) << r.screens.substr(0, 2000);
 }
 
+// The screen written before the script's step "snap label" (its frame is headed by the
+// step's number and line).
+std::string Snap(const std::string& screens, const std::string& label) {
+  const size_t from = screens.find(" snap " + label + "\n");
+  if (from == std::string::npos) return "";
+  const size_t end = screens.find("\n=== ", from + 1);
+  return screens.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+// Tagged entries show "#" in place of the dot. The footer: tagged/total files, then
+// tagged/total bytes (145 in all).
+TEST(MainLoop, TaggingKeys) {
+  Installation t;
+  Outcome r = t.Drive(
+      "CTRL+T\nsnap files\nCTRL+ALT+T\nsnap all\nCTRL+U\nsnap directories\nCTRL+ALT+U\n"
+      "DOWN\nT\nSHIFT+DOWN\nsnap two\nSHIFT+UP\nsnap one\nALT+R\nsnap reversed\n"
+      "CTRL+ALT+R\nsnap all reversed\nCTRL+ALT+U\n"
+      "DOWN\nDOWN\nALT+T\nsnap offered\nENTER\nsnap txt\nALT+U\nESC\nsnap escaped\nALT+Q\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  struct Case {
+    const char* snap;
+    const char* figures;
+    std::vector<const char*> tagged, untagged;
+  } cases[] = {
+      {"files", "   6/   9         145/        145", {"foo     #c", "zebra   #txt"}, {"ALPHA", "<UP-DIR>"}},
+      {"all", "   8/   9         145/        145", {"ALPHA       \xe2\x94\x82", "foo     #c"}, {"<UP-DIR>"}},
+      {"directories", "   2/   9           0/        145", {}, {"foo     .c"}},
+      // T on ALPHA and SHIFT+DOWN on BETA tag both; SHIFT+UP on FOO.C tags it too and
+      // goes back to BETA.
+      {"two", "   2/   9           0/        145", {}, {"foo     .c"}},
+      {"one", "   3/   9          19/        145", {"foo     #c"}, {}},
+      {"reversed", "   7/   9         126/        145", {"readme  #txt"}, {"foo     .c"}},
+      {"all reversed", "   1/   9          19/        145", {"foo     #c"}, {"readme  .txt"}},
+      {"txt", "   3/   9          71/        145", {"readme  #txt", "report  #txt", "zebra   #txt"},
+       {"recipe  .doc"}},
+      {"escaped", "   3/   9          71/        145", {"zebra   #txt"}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string snap = Snap(r.screens, c.snap);
+    ASSERT_FALSE(snap.empty()) << c.snap;
+    EXPECT_TRUE(Holds(snap, c.figures)) << c.snap << "\n" << snap;
+    for (const char* text : c.tagged) EXPECT_TRUE(Holds(snap, text)) << c.snap << ": " << text;
+    for (const char* text : c.untagged) EXPECT_TRUE(Holds(snap, text)) << c.snap << ": " << text;
+  }
+  // ALT+T on BETA offers "*.*"; ALT+T on a .TXT file "*.txt".
+  EXPECT_TRUE(Holds(Snap(r.screens, "offered"), "Tag/Untag files matching"));
+}
+
+TEST(MainLoop, TagsSurviveARelaunchAndASort) {
+  Installation t;
+  // Every file tagged, the pane sorted by size, and a command that deletes a tagged
+  // file: back from the command the other five are tagged, in the size order.
+  Outcome r = t.Drive("CTRL+T\nS\nS\nX\n\"DEL ZEBRA.TXT\"\nENTER\nsnap back\nALT+Q\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(t.work / "ZEBRA.TXT"));
+  const std::string back = Snap(r.screens, "back");
+  EXPECT_TRUE(Holds(back, "   5/   8         122/        122")) << back;
+  EXPECT_LT(back.find("foo     #c"), back.find("readme  #txt"));
+  EXPECT_LT(back.find("readme  #txt"), back.find("run     #bat"));
+  EXPECT_EQ(LineValue(r.ini, "Sort method left"), "SIZE");
+  // The final exit removes the tag files.
+  EXPECT_FALSE(fs::exists(t.home / "NX40.TAG"));
+  EXPECT_FALSE(fs::exists(t.home / "NX41.TAG"));
+}
+
+TEST(MainLoop, TaggedDirectoriesCountTheirFiles) {
+  Installation t;
+  std::string config = Read(t.home / "NX4.CFG");
+  const std::string off = "Count Tagged Files=0";
+  ASSERT_NE(config.find(off), std::string::npos);
+  config.replace(config.find(off), off.size(), "Count Tagged Files=1");
+  Write(t.home / "NX4.CFG", config, false);
+  // ALPHA holds INSIDE.TXT (8 bytes); untagging takes the same away again.
+  Outcome r = t.Drive("DOWN\nT\nsnap alpha\nUP\nT\nsnap untagged\nALT+Q\n");
+  EXPECT_TRUE(Holds(Snap(r.screens, "alpha"), "   1/   9           8/        145"));
+  EXPECT_TRUE(Holds(Snap(r.screens, "untagged"), "   0/   9           0/        145"));
+}
+
+TEST(MainLoop, SoundEventsThroughAStandInPlayer) {
+  Installation t;
+  std::string config = Read(t.home / "NX4.CFG");
+  const std::string from = "Sounds Enabled=0\r\nSound Command=SNDOUT\r\n";
+  ASSERT_NE(config.find(from), std::string::npos);
+  config.replace(config.find(from), from.size(), "Sounds Enabled=1\r\nSound Command=RECORD -x\r\n");
+  Write(t.home / "NX4.CFG", config, false);
+  // The stand-in lies on the DOS path (the home directory is on it).
+  nxtest::MakeExecutable(t.home / "record",
+                         "#!/bin/sh\necho \"$PWD $*\" >> " + (t.root / "sounds.log").string() + "\n");
+  // The start sound after RUN, none after the relaunch (SET), the exit sound at the end.
+  Outcome r = t.Drive("X\n\"REM\"\nENTER\nALT+Q\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string sounds = (t.home / "SOUNDS").string();
+  EXPECT_EQ(Read(t.root / "sounds.log"), t.work.string() + " -x " + sounds + "/START.WAV\n" + t.work.string() +
+                                             " -x " + sounds + "/EXIT.WAV\n");
+  // NOSOUND silences them.
+  fs::remove(t.root / "sounds.log");
+  r = t.Drive("ALT+Q\n", "", "NOMOUSE NOSOUND");
+  EXPECT_FALSE(fs::exists(t.root / "sounds.log"));
+}
+
 }  // namespace
