@@ -2,6 +2,7 @@
 
 #include "common/error_text.h"
 #include "common/pick_list.h"
+#include "fm/config/sound_events.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ std::vector<std::string> ErrorDetailLines(std::string_view module, std::string_v
 
 std::string ErrorBox(std::string_view module, std::string_view routine, std::string_view message,
                      int code, std::string_view choices) {
+  PlaySound(kSoundOnError);
   const std::vector<std::string> lines = ErrorBoxLines(message, choices);
   const int count = static_cast<int>(lines.size()) - 1;
   while (true) {

@@ -3,6 +3,7 @@
 #include "fm/fileops/error_box.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/error_text.h"
 #include "tests/support/scripted_screen.h"
@@ -118,4 +119,18 @@ TEST(ErrorBoxScreen, AbortRetryIgnoreAsksUntilAChoice) {
         << c.keys;
     EXPECT_EQ(screen.Frames().size(), c.boxes) << c.keys;
   }
+}
+
+TEST(ErrorBoxScreen, PlaysTheErrorSoundFirst) {
+  // An "@" command that leaves a mark shows that the sound ran.
+  nxtest::ScriptedScreen screen;
+  screen.WriteFile("NX4.CFG", "[Sounds]\r\nSounds Enabled=1\r\nSound On Error=@C:\\MARK\r\n");
+  screen.WriteFile("MARK", "#!/bin/sh\necho sounded > " + screen.tree.path("marked") + "\n");
+  chmod(screen.tree.path("MARK").c_str(), 0755);
+  setenv("NX_SHELL", NX_BIN_BUILD "/nx", 1);
+  screen.Start("ESC\n");
+  EXPECT_EQ(ErrorBox("DISKIO", "DoCopy", "Error copying C:\\A to D:\\B", 5, ""), "A");
+  unsetenv("NX_SHELL");
+  EXPECT_EQ(screen.ReadFile("marked"), "sounded\n");
+  EXPECT_TRUE(screen.FirstFrame().Holds("[ ERROR ]"));
 }
