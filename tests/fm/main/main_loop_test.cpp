@@ -225,6 +225,11 @@ TEST(MainLoop, RunningCommandsThroughTheRelaunch) {
   r = t.Drive("H\nENTER\nENTER\nALT+Q\n");
   EXPECT_EQ(Read(t.work / "MADE.TXT"), "made \r\n");  // ECHO keeps the blank before ">"
   EXPECT_TRUE(Holds(r.screens, "[ F1:Edit  DEL:Delete ]"));
+  // CTRL+X runs the file under the cursor from the other pane's directory.
+  r = t.Drive("TAB\nDOWN\nENTER\nTAB\nSHIFT+R\nSHIFT+U\nCTRL+X\nENTER\nALT+Q\n");  // RUN.BAT
+  EXPECT_EQ(Read(t.work / "ALPHA" / "RAN.TXT"), "ran \r\n") << r.err;
+  EXPECT_FALSE(fs::exists(t.work / "RAN.TXT"));
+  EXPECT_EQ(LineValue(r.ini, "Window"), Cursor(1));
 }
 
 TEST(MainLoop, EnterOnFiles) {
