@@ -200,6 +200,12 @@ TEST(MainLoop, InformationMode) {
   t.SetConfig("Information", "5");
   r = t.Drive("I\nALT+Q\n");
   EXPECT_EQ(LineValue(r.config, "Information"), " 0");
+  // Without long file names the highest mode is 4.
+  t.SetConfig("Information", "4");
+  t.env["NX_DOS_VERSION"] = "6.22";
+  r = t.Drive("I\nALT+Q\n");
+  EXPECT_EQ(LineValue(r.config, "Information"), " 0");
+  t.env.erase("NX_DOS_VERSION");
   // CTRL+I: the list of modes; a letter picks one.
   r = t.Drive("CTRL+I\nE\nALT+Q\n");
   EXPECT_EQ(LineValue(r.config, "Information"), " 4");
