@@ -38,11 +38,12 @@ void ClearTags(Pane& pane) {
   pane.taggedBytes = 0;
 }
 
-int WaitKey() {
+// Waits for one key; returns its name.
+std::string WaitKey() {
   int column = 0, row = 0, button = 0;
   std::string key;
   GetKey(column, row, button, key, -1);
-  return key == "ESC" ? 27 : 0;
+  return key;
 }
 
 // The entry's name as RunOutside hands it to a template ("readme.txt").
@@ -275,7 +276,7 @@ void MakeDirectory(LoopState& loop) {
   if (loop.dosMajor > 6 && !loop.windowsRunning) {
     loop.dosMajor = 6;
     MessageBox("WARNING! Windows 95 not running, long filenames not available!", 2);
-    const bool cancelled = WaitKey() == 27;
+    const bool cancelled = WaitKey() == "ESC";
     RestoreScreen(1);
     if (cancelled) return;
   }
