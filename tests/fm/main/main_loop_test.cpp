@@ -54,6 +54,14 @@ struct Installation : nxtest::Tree {
     }
     Write(home / "NX4.CFG", text, false);
   }
+  // Replaces text of the shipped configuration file; false when it is not there.
+  bool ReplaceInConfig(const std::string& from, const std::string& to) {
+    std::string text = Read(home / "NX4.CFG");
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    Write(home / "NX4.CFG", text.replace(at, from.size(), to), false);
+    return true;
+  }
   // Runs nx with the key script (one step a line); the script should end in ALT+Q.
   Outcome Drive(const std::string& keys, const std::string& drives = "", const std::string& words = "NOMOUSE") {
     Write(root / "keys", keys, false);
@@ -485,11 +493,7 @@ TEST(MainLoop, TagsSurviveARelaunchAndASort) {
 
 TEST(MainLoop, TaggedDirectoriesCountTheirFiles) {
   Installation t;
-  std::string config = Read(t.home / "NX4.CFG");
-  const std::string off = "Count Tagged Files=0";
-  ASSERT_NE(config.find(off), std::string::npos);
-  config.replace(config.find(off), off.size(), "Count Tagged Files=1");
-  Write(t.home / "NX4.CFG", config, false);
+  ASSERT_TRUE(t.ReplaceInConfig("Count Tagged Files=0", "Count Tagged Files=1"));
   // ALPHA holds INSIDE.TXT (8 bytes); untagging takes the same away again.
   Outcome r = t.Drive("DOWN\nT\nsnap alpha\nUP\nT\nsnap untagged\nALT+Q\n");
   EXPECT_TRUE(Holds(Snap(r.screens, "alpha"), "   1/   9           8/        145"));
@@ -498,11 +502,8 @@ TEST(MainLoop, TaggedDirectoriesCountTheirFiles) {
 
 TEST(MainLoop, SoundEventsThroughAStandInPlayer) {
   Installation t;
-  std::string config = Read(t.home / "NX4.CFG");
-  const std::string from = "Sounds Enabled=0\r\nSound Command=SNDOUT\r\n";
-  ASSERT_NE(config.find(from), std::string::npos);
-  config.replace(config.find(from), from.size(), "Sounds Enabled=1\r\nSound Command=RECORD -x\r\n");
-  Write(t.home / "NX4.CFG", config, false);
+  ASSERT_TRUE(t.ReplaceInConfig("Sounds Enabled=0\r\nSound Command=SNDOUT\r\n",
+                                "Sounds Enabled=1\r\nSound Command=RECORD -x\r\n"));
   // The stand-in lies on the DOS path (the home directory is on it).
   nxtest::MakeExecutable(t.home / "record",
                          "#!/bin/sh\necho \"$PWD $*\" >> " + (t.root / "sounds.log").string() + "\n");
