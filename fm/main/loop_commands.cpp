@@ -503,11 +503,11 @@ void RunFile(LoopState& loop, std::string_view key) {
   for (;;) {
     std::string answerKey;
     command = InputBox("Enter command to execute", command, 120, answerKey, "", "Press UP arrow for history");
-    if (answerKey == "ESC" || command.empty()) break;
     if (answerKey == "UP") {
       command = PickHistory();
       continue;
     }
+    if (answerKey == "ESC" || command.empty()) break;
     AddHistory(command);
     Run(command);
     break;

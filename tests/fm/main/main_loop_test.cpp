@@ -267,6 +267,10 @@ TEST(MainLoop, EnterOnFiles) {
   // The command asked for runs.
   r = t.Drive("DOWN\nDOWN\nDOWN\nENTER\nCTRL+Y\n\"RUN\"\nENTER\nALT+Q\n");
   EXPECT_EQ(Read(t.work / "RAN.TXT"), "ran \r\n");
+  // UP in the prompt, even emptied, opens the history; its command comes into the line.
+  fs::remove(t.work / "RAN.TXT");
+  r = t.Drive("DOWN\nDOWN\nDOWN\nENTER\nCTRL+Y\nUP\nENTER\nENTER\nALT+Q\n");
+  EXPECT_EQ(Read(t.work / "RAN.TXT"), "ran \r\n") << r.screens;
 }
 
 TEST(MainLoop, DriveStepping) {
