@@ -1,6 +1,8 @@
 #include "fm/panes/tagging.h"
 
 #include <array>
+#include <map>
+#include <vector>
 
 #include "common/config.h"
 #include "common/dos_services.h"
@@ -159,38 +161,46 @@ void SaveTags() {
 void LoadTags() {
   for (int n = 0; n < 2; ++n) {
     Pane& pane = gPanes.pane[n];
+    // The names of the tag file, each as often as it is listed; a name restores as many
+    // entries as it has lines, never more.
+    std::map<std::string, int> names;
+    std::string text;
+    if (ReadWholeFile(TagFilePath(n), text) == 0) {
+      size_t start = 0;
+      while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos) ++names[Unpad83(line.substr(first))];
+      }
+    }
+    // One walk over the pane, in whatever order it is, so that the tags of a pane too
+    // large to be sorted come back too. Entries already tagged (a pane that was not read
+    // again) keep their tags and count again; directories are not restored.
     pane.taggedCount = 0;
     pane.taggedBytes = 0;
-    for (const FileEntry& entry : ReadRecords(n, pane.count)) {
-      if (!IsTagged(entry)) continue;
+    const std::vector<int> order = ReadOrder(n, pane.count);
+    const std::vector<FileEntry> records = ReadRecords(n, pane.count);
+    for (size_t p = 0; p < order.size(); ++p) {
+      if (order[p] < 1 || order[p] > static_cast<int>(records.size())) continue;
+      FileEntry entry = records[static_cast<size_t>(order[p] - 1)];
       TagAmount amount{1, entry.size};
-      if (IsDirectory(entry)) {
-        auto found = pane.directoryTagAmounts.find(AmountKey(entry));
+      if (IsTagged(entry)) {
+        auto found = IsDirectory(entry) ? pane.directoryTagAmounts.find(AmountKey(entry))
+                                        : pane.directoryTagAmounts.end();
         if (found != pane.directoryTagAmounts.end()) amount = found->second;
+      } else {
+        auto listed = IsDirectory(entry) ? names.end() : names.find(NameExt(entry));
+        if (listed == names.end() || listed->second == 0) continue;
+        --listed->second;
+        entry.attributes |= kEntryTagged;
+        PutEntry(entry, static_cast<int>(p) + 1, n);
       }
       pane.taggedCount += amount.files;
       pane.taggedBytes += amount.bytes;
-    }
-    std::string text;
-    if (ReadWholeFile(TagFilePath(n), text) != 0) continue;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      start = end + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const size_t first = line.find_first_not_of(' ');
-      if (first == std::string::npos) continue;
-      const std::string name = Unpad83(line.substr(first));
-      const int position = FindEntry(n, pane.count, name, kFormNameExt);
-      FileEntry entry;
-      if (position <= 0 || !GetEntry(entry, position, n)) continue;
-      if (NameExt(entry) != name || IsTagged(entry)) continue;
-      entry.attributes |= kEntryTagged;
-      pane.taggedCount += 1;
-      pane.taggedBytes += entry.size;
-      PutEntry(entry, position, n);
     }
   }
 }

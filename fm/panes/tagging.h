@@ -35,10 +35,10 @@ void TagRange(int from, int to, int mode, int pane, int& taggedCount, int64_t& t
 std::string TagFilePath(int pane);
 // Writes both tag files from the panes' tag bits.
 void SaveTags();
-// Restores the tags of both panes from the tag files: every file the pane lists under a
-// name of its file is tagged (a pane sorted by name finds them all; directories and
-// names no longer there stay untagged). Totals are rebuilt from the bits, so a pane that
-// was not read again keeps the tags it had.
+// Restores the tags of both panes from the tag files: the files the pane lists under a
+// name of its file are tagged, in any order of the pane (directories and names no longer
+// there stay untagged). Totals are rebuilt from the bits, so a pane that was not read
+// again keeps the tags it had.
 void LoadTags();
 
 // The tagging keys of the main loop on the current pane: "T", "SHIFT+DOWN" and

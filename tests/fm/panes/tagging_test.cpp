@@ -248,6 +248,22 @@ TEST_F(Tagging, RestoringKeepsTheTagsOfAPaneThatWasNotReadAgain) {
   ExpectTotals(0, 0);
 }
 
+TEST_F(Tagging, APaneTooLargeToSortGetsItsTagsBack) {
+  // Beyond 1,000 entries a pane stays in the directory's order, which is no name order.
+  for (int i = 0; i < 1200; ++i) s.tree.write("BIG/f" + std::to_string(i * 7919 % 1200) + ".dat", "12");
+  Read(0, "C:\\BIG");
+  ASSERT_EQ(gPanes.pane[0].count, 1201);
+  Pane& pane = gPanes.pane[0];
+  for (int p = 2; p <= pane.count; p += 3) Range(p, p, kTagReverse);
+  const Names before = TaggedNames();
+  ASSERT_EQ(before.size(), 400u);
+  SaveTags();
+  Read(0, "C:\\BIG");
+  LoadTags();
+  EXPECT_EQ(TaggedNames(), before);
+  ExpectTotals(400, 800);
+}
+
 TEST_F(Tagging, BadTagFilesRestoreWhatTheyCan) {
   s.WriteFile("NX40.TAG", "\r\n   a       .txt\r\nnot-here.txt\r\nREADME  .TXT\r\n\xff\xfe\r\ngo      .exe");
   std::remove(s.tree.path("NX41.TAG").c_str());
