@@ -79,6 +79,20 @@ bool AskPattern(std::string& pattern) {
   return true;
 }
 
+// The entries of a pane in display order (position p at p - 1), read in two blocks.
+std::vector<FileEntry> EntriesInOrder(int pane) {
+  const int count = gPanes.pane[pane].count;
+  const std::vector<int> order = ReadOrder(pane, count);
+  const std::vector<FileEntry> records = ReadRecords(pane, count);
+  std::vector<FileEntry> entries;
+  entries.reserve(order.size());
+  for (int record : order) {
+    const bool valid = record >= 1 && record <= static_cast<int>(records.size());
+    entries.push_back(valid ? records[static_cast<size_t>(record - 1)] : FileEntry{});
+  }
+  return entries;
+}
+
 }  // namespace
 
 void TagRange(int from, int to, int mode, int pane, int& taggedCount, int64_t& taggedBytes,
@@ -150,9 +164,8 @@ std::string TagFilePath(int pane) { return HomeDir() + (pane == 0 ? "\\NX40.TAG"
 void SaveTags() {
   for (int n = 0; n < 2; ++n) {
     std::string text;
-    for (int p = 1; p <= gPanes.pane[n].count; ++p) {
-      FileEntry entry;
-      if (GetEntry(entry, p, n) && IsTagged(entry)) text += PadTo(entry.name, 12) + "\r\n";
+    for (const FileEntry& entry : EntriesInOrder(n)) {
+      if (IsTagged(entry)) text += PadTo(entry.name, kEntryNameWidth) + "\r\n";
     }
     WriteWholeFile(TagFilePath(n), text);
   }
@@ -182,11 +195,9 @@ void LoadTags() {
     // again) keep their tags and count again; directories are not restored.
     pane.taggedCount = 0;
     pane.taggedBytes = 0;
-    const std::vector<int> order = ReadOrder(n, pane.count);
-    const std::vector<FileEntry> records = ReadRecords(n, pane.count);
-    for (size_t p = 0; p < order.size(); ++p) {
-      if (order[p] < 1 || order[p] > static_cast<int>(records.size())) continue;
-      FileEntry entry = records[static_cast<size_t>(order[p] - 1)];
+    const std::vector<FileEntry> entries = EntriesInOrder(n);
+    for (size_t p = 0; p < entries.size(); ++p) {
+      FileEntry entry = entries[p];
       TagAmount amount{1, entry.size};
       if (IsTagged(entry)) {
         auto found = IsDirectory(entry) ? pane.directoryTagAmounts.find(AmountKey(entry))
