@@ -64,12 +64,13 @@ std::string ExpandCommand(std::string_view templateText, std::string_view name, 
   std::string file = base.empty() && ext.empty() ? "" : base + "." + ext;
   const char* temp = std::getenv("TEMP");
 
-  // The file's long name is found by the command interpreter, which turns the name into
-  // the host file it stands for; "%W" gives that name in its DOS form.
+  // "%W" is the file's long name; where none can be told the short name stands.
+  std::string longPath = file.empty() ? "" : LongPathOf(drive + path + file);
+  std::string longName = longPath.empty() ? file : LastComponent(longPath);
   const std::pair<const char*, std::string> values[] = {
       {"%A", drive + path + base + "." + ext},
       {"%F", file},
-      {"%W", file},
+      {"%W", longName},
       {"%N", base},
       {"%E", ext},
       {"%D", drive},

@@ -123,11 +123,16 @@ TEST(ExpandCommand, Parameters) {
       // interpreter; the template's own "%%" stays a plain "%".
       {"ECHO %F", "%N%F.%S", "C:\\", "ECHO %%N%%F.%%S"},
       {"ECHO %%F=%F", "X.Y", "C:\\", "ECHO %%F=X.Y"},
-      {"%W", "LONGNA~1.TXT", "C:\\", "LONGNA~1.TXT"},
+      {"%W", "NOSUCH.TXT", "C:\\", "NOSUCH.TXT"},  // no long name: the short one stands
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ExpandCommand(c.templateText, c.name, c.other), c.expected) << c.templateText << " on " << c.name;
   }
+  // "%W" hands on the host's own name of the file behind a generated short name.
+  std::ofstream(nxtest::HomeSandbox() + "/DOCS/Notes for Ann.txt") << "x";
+  const std::string shortPath = ShortPathOf(HomeDir() + "\\DOCS\\Notes for Ann.txt");
+  ASSERT_FALSE(shortPath.empty());
+  EXPECT_EQ(ExpandCommand("EDIT \"%W\"", LastComponent(shortPath), "C:\\"), "EDIT \"Notes for Ann.txt\"");
   ASSERT_EQ(ChangeDir("C:\\"), 0);
   EXPECT_EQ(ExpandCommand("%P|%A", "NAME.EXT", "C:\\"), "\\|" + CurrentDrive() + ":\\NAME.EXT");
 }
