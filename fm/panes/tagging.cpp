@@ -97,8 +97,8 @@ std::vector<FileEntry> EntriesInOrder(int pane) {
 
 void TagRange(int from, int to, int mode, int pane, int& taggedCount, int64_t& taggedBytes,
               std::string& pattern) {
-  if (from == 0) return;
-  Pane& state = gPanes.pane[pane];
+  if (from == 0 || pane < 0 || pane > 1) return;
+  Pane& state = gPanes.pane[static_cast<size_t>(pane)];
   // An archive's directories are not on disk: they count as one entry each.
   const bool countDirectories = ConfigNumber(ConfigGet("Count Tagged Files", "Copy Options")) == 1 &&
                                 (state.source.empty() || state.source == kGlobalSource);
