@@ -443,6 +443,22 @@ std::string CurrentDirectoryOfDrive(std::string_view drive) {
 
 std::string DosCurrentDirectory() { return CurrentDirectoryOfDrive(CurrentDrive() + ":"); }
 
+void RereadKeepingTags(int changed) {
+  SaveTags();
+  Pane& other = OtherPane();
+  if (changed & 1) {
+    ReadPane(gPanes.current);
+    // A move can take the other pane's directory away: it then shows what is left.
+    if (!DirExists(other.directory)) {
+      const std::string drive = DriveOf(other.directory);
+      other.directory = DirPart(drive + CurrentDirOf(drive));
+      changed = 2;
+    }
+  }
+  if (changed & 2) ReadPane(1 - gPanes.current);
+  if (changed & 3) LoadTags();
+}
+
 bool EnterWorkingDirectory(std::string directory) {
   if (EnterDirectory(directory) == 0) return true;
   EnterDirectory(CurrentPane().directory);

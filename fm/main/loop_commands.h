@@ -30,6 +30,11 @@ std::string CurrentDirectoryOfDrive(std::string_view drive);
 // The DOS current directory as a pane holds a directory.
 std::string DosCurrentDirectory();
 
+// After copy, move or rename: the changed panes (bit 1 the current one, bit 2 the other)
+// are read again at once, and the tags of their files carried over through the tag
+// files, so that the files still there stay tagged.
+void RereadKeepingTags(int changed);
+
 // Makes a command's working directory current; when that fails, the current pane's
 // drive and directory are made current again, so that nothing runs elsewhere.
 bool EnterWorkingDirectory(std::string directory);
