@@ -474,8 +474,10 @@ TEST(MainLoop, TaggingKeys) {
     for (const char* text : c.tagged) EXPECT_TRUE(Holds(snap, text)) << c.snap << ": " << text;
     for (const char* text : c.untagged) EXPECT_TRUE(Holds(snap, text)) << c.snap << ": " << text;
   }
-  // ALT+T on BETA offers "*.*"; ALT+T on a .TXT file "*.txt".
-  EXPECT_TRUE(Holds(Snap(r.screens, "offered"), "Tag/Untag files matching"));
+  // ALT+T with the cursor on README.TXT offers the pattern of its extension.
+  const std::string offered = Snap(r.screens, "offered");
+  EXPECT_TRUE(Holds(offered, "Tag/Untag files matching"));
+  EXPECT_TRUE(Holds(offered, "*.txt"));
 }
 
 TEST(MainLoop, TagsSurviveARelaunchAndASort) {
