@@ -411,4 +411,7 @@ std::string ProgramPath() { return dosfs::ProgramPath(); }
 // --- Session ------------------------------------------------------------------------
 
 void StartServices() { dosfs::Init(); }
-void EndServices() { dosfs::SaveSession(); }
+void EndServices() {
+  dosfs::SaveSession();
+  dosfs::EndWatches();
+}

@@ -128,6 +128,21 @@ int SetVolumeLabel(char drive, std::string_view label11);
 int DeleteVolumeLabel(char drive);
 uint32_t VolumeSerial(char drive);  // 0 when it cannot be told
 
+// --- Directory watches ------------------------------------------------------------------
+// Listings are kept while the kernel reports no change to their directories. Tearing
+// down a process's watches costs tens of milliseconds at its exit, so the command
+// interpreter keeps one instance of them for the session and hands it to the programs
+// it starts, one at a time.
+// In the interpreter, before it forks for a program: this process's instance (made on
+// first use), -1 when there is none.
+int SessionWatches();
+// In the child after the fork, before the exec: the environment entry that hands
+// `instance` to the program about to run in this process; empty when it cannot.
+std::string HandWatchesEntry(int instance);
+// At the program's end: removes the watches made through a handed instance and forgets
+// the listings they kept. Nothing changes for a program that made its own instance.
+void EndWatches();
+
 // --- The program ---------------------------------------------------------------------
 // The DOS path of the running executable (upper case); empty when DOS cannot name it.
 std::string ProgramPath();

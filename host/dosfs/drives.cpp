@@ -245,6 +245,7 @@ void Init() {
   if (holder) TakeCurrent(*DriveOf(holder), cwd);
   const char* session = std::getenv("NX_SESSION");
   if (session && *session) LoadSession(state, session);
+  TakeHandedWatches();
 }
 
 void SaveSession() {

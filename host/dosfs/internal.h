@@ -102,6 +102,9 @@ void ForgetDirectory(const std::string& hostDir);
 // at a time; -1 when it is gone or another directory has taken its place.
 int DirectoryFd(Snapshot& snapshot);
 void ReleaseDirectory(Snapshot& snapshot);
+// Watches through the inotify instance the command interpreter handed to this process,
+// when it did (NX_WATCHES).
+void TakeHandedWatches();
 std::optional<uint32_t> FindAlias(Snapshot& snapshot, std::string_view alias);
 std::optional<uint32_t> FindName(Snapshot& snapshot, std::string_view name);
 

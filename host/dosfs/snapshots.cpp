@@ -11,6 +11,13 @@
 // where other machines change directories unseen, are always read anew.
 // A search keeps the listing it started on even after the directory changes, as a DOS
 // search keeps its place in the directory.
+//
+// The kernel's teardown of an inotify instance that held watches waits for a grace
+// period of its own, tens of milliseconds at every program's exit. The command
+// interpreter therefore keeps one instance for the session and hands it to each program
+// it starts (NX_WATCHES, "fd:pid"): the program watches through it, removes its watches
+// at the end, and its exit only lets go of one reference. Only the process named in the
+// entry reads the instance, so no other process can take the events meant for it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -22,6 +29,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <list>
 
@@ -49,6 +58,7 @@ struct Cache {
   std::vector<uint8_t> generations{0};
   // Directory watches: one per directory with listings in the cache.
   int watchFd = -2;  // -2 not tried yet, -1 not available
+  bool handed = false;  // watchFd was handed over by the command interpreter
   // One directory reached by two paths (a link) shares one watch.
   std::unordered_map<int, std::vector<uint32_t>> dirsOfWatch;
   std::unordered_map<uint32_t, int> watchOfDir;
@@ -86,8 +96,53 @@ void MarkStale(Cache& cache, uint32_t dirId) {
     if (s->dirId == dirId || dirId == 0) s->stale = true;
 }
 
+
+// Removes every watch; the listings they kept can no longer be trusted.
+void DropWatches(Cache& cache) {
+  for (const auto& [wd, dirs] : cache.dirsOfWatch) inotify_rm_watch(cache.watchFd, wd);
+  cache.dirsOfWatch.clear();
+  cache.watchOfDir.clear();
+  MarkStale(cache, 0);
+}
+
+// The instance named by NX_WATCHES when it is meant for this very process; -1 else.
+int HandedInstance() {
+  const char* text = std::getenv("NX_WATCHES");
+  if (!text) return -1;
+  char* end = nullptr;
+  long fd = std::strtol(text, &end, 10);
+  if (end == text || *end != ':' || fd < 0 || fd > 1 << 20) return -1;
+  const char* pidText = end + 1;
+  long pid = std::strtol(pidText, &end, 10);
+  if (end == pidText || *end != 0 || pid != getpid()) return -1;
+  // The number must still name an inotify instance (not some file opened since).
+  char link[64], target[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%ld", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return -1;
+  target[n] = 0;
+  if (std::strcmp(target, "anon_inode:inotify") != 0) return -1;
+  return static_cast<int>(fd);
+}
+
+// Takes over the handed instance when there is one for this process: true when it did.
+bool Adopt(Cache& cache) {
+  int fd = HandedInstance();
+  if (fd < 0 || fd == cache.watchFd) return false;
+  // Not for the programs this one starts in turn.
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  if (cache.watchFd >= 0) {
+    DropWatches(cache);
+    if (!cache.handed) close(cache.watchFd);
+  }
+  cache.watchFd = fd;
+  cache.handed = true;
+  return true;
+}
+
 int WatchFd(Cache& cache) {
-  if (cache.watchFd == -2) {
+  if (cache.watchFd == -2 && !Adopt(cache)) {
     cache.watchFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (cache.watchFd < 0) cache.watchFd = -1;
   }
@@ -256,6 +311,8 @@ bool StillCurrent(const Snapshot& snapshot) {
 
 }  // namespace
 
+void TakeHandedWatches() { Adopt(TheCache()); }
+
 Snapshot::~Snapshot() { ReleaseDirectory(*this); }
 
 int DirectoryFd(Snapshot& snapshot) {
@@ -379,3 +436,29 @@ std::optional<uint32_t> FindName(Snapshot& snapshot, std::string_view name) {
 }
 
 }  // namespace dosfs::detail
+
+namespace dosfs {
+
+void EndWatches() {
+  detail::Cache& cache = detail::TheCache();
+  if (cache.handed) detail::DropWatches(cache);
+}
+
+int SessionWatches() {
+  // One instance per interpreter process: a forked piece of a pipeline makes its own,
+  // so that two programs running at once never share one.
+  static int instance = -1;
+  static pid_t owner = 0;
+  if (owner != getpid()) {
+    owner = getpid();
+    instance = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  }
+  return instance;
+}
+
+std::string HandWatchesEntry(int instance) {
+  if (instance < 0 || fcntl(instance, F_SETFD, 0) != 0) return "";
+  return "NX_WATCHES=" + std::to_string(instance) + ":" + std::to_string(getpid());
+}
+
+}  // namespace dosfs

@@ -141,8 +141,10 @@ std::vector<std::string> ArgumentsFor(const Program& program, std::string_view t
 }
 
 // In the child: the program's signals, directory and files, then the program itself.
+// `watches` is the session's instance of directory watches for the system's own
+// programs, -1 for the others.
 [[noreturn]] void ExecProgram(const Session& session, const Program& program, std::string_view tail,
-                              const std::vector<Redirect>& redirects) {
+                              const std::vector<Redirect>& redirects, int watches) {
   signal(SIGINT, SIG_DFL);
   signal(SIGQUIT, SIG_DFL);
   signal(SIGPIPE, SIG_DFL);
@@ -156,6 +158,9 @@ std::vector<std::string> ArgumentsFor(const Program& program, std::string_view t
   }
   std::vector<std::string> args = ArgumentsFor(program, tail);
   std::vector<std::string> env = ChildEnvironment(session, program.kind == ProgramKind::HostProgram);
+  // An entry inherited from an outer program names another process; it never passes on.
+  std::erase_if(env, [](const std::string& entry) { return entry.rfind("NX_WATCHES=", 0) == 0; });
+  if (std::string entry = dosfs::HandWatchesEntry(watches); !entry.empty()) env.push_back(entry);
   std::vector<char*> argv = Pointers(args), envp = Pointers(env);
   execve(program.hostPath.c_str(), argv.data(), envp.data());
   SayError(errno == ENOEXEC ? "Cannot run this program: not an executable of this machine"
@@ -272,12 +277,13 @@ int StartProgram(Session& session, const Program& program, std::string_view tail
                  const std::vector<Redirect>& redirects) {
   HandOverState();
   RestoreTerminal(false);
+  const int watches = program.kind == ProgramKind::DosProgram ? dosfs::SessionWatches() : -1;
   pid_t pid = fork();
   if (pid < 0) {
     SayError("Insufficient memory");
     return 1;
   }
-  if (pid == 0) ExecProgram(session, program, tail, redirects);
+  if (pid == 0) ExecProgram(session, program, tail, redirects, watches);
   // CTRL+C and CTRL+\ belong to the program; the batch goes on when it ends.
   struct sigaction ignore {}, oldInt {}, oldQuit {};
   ignore.sa_handler = SIG_IGN;

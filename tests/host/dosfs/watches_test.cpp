@@ -1,0 +1,132 @@
+// Listings kept through directory watches, also when the command interpreter hands
+// the watches' instance to the program: a change by another process always shows.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "host/dosfs/dosfs.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+int Count(const std::string& pattern) {
+  dosfs::FindBytes record{};
+  int n = 0;
+  for (int e = dosfs::FindFirst(record, pattern, 16); e == 0; e = dosfs::FindNext(record)) ++n;
+  return n;
+}
+
+// What another program does to the directory, out of this process's sight.
+void InAnotherProcess(const std::string& command) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+}
+
+// The watches an inotify instance holds, as the kernel lists them.
+int WatchesOf(int fd) {
+  std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+  std::string line;
+  int n = 0;
+  while (std::getline(info, line)) n += line.rfind("inotify wd:", 0) == 0;
+  return n;
+}
+
+class Watches : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.mkdir("c/work");
+    t.write("c/work/one.txt", "1");
+    setenv("NX_DRIVES", ("C=" + t.path("c")).c_str(), 1);
+    unsetenv("NX_SESSION");
+  }
+  void TearDown() override { unsetenv("NX_WATCHES"); }
+  // Listed, changed by another process, listed again: every change shows.
+  void ChangesByOthersShow() {
+    EXPECT_EQ(Count("C:\\WORK\\*.*"), 3);  // ".", ".." and one.txt
+    EXPECT_EQ(Count("C:\\WORK\\*.*"), 3);
+    InAnotherProcess("touch '" + t.path("c/work/two.txt") + "'");
+    EXPECT_EQ(Count("C:\\WORK\\*.*"), 4);
+    InAnotherProcess("mv '" + t.path("c/work/one.txt") + "' '" + t.path("c/work/three.txt") + "'");
+    EXPECT_EQ(Count("C:\\WORK\\ONE.TXT"), 0);
+    EXPECT_EQ(Count("C:\\WORK\\THREE.TXT"), 1);
+    InAnotherProcess("rm '" + t.path("c/work/two.txt") + "'");
+    EXPECT_EQ(Count("C:\\WORK\\*.*"), 3);
+  }
+  nxtest::TempTree t;
+};
+
+TEST_F(Watches, AnInstanceMeantForAnotherProcessIsNotTaken) {
+  // The interpreter's instance as an outer program's child inherits it, and a number
+  // that names some other file by now.
+  int instance = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(instance, 0);
+  int other = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  for (const std::string& entry : {std::to_string(instance) + ":" + std::to_string(getppid()),
+                                   std::to_string(other) + ":" + std::to_string(getpid()),
+                                   std::to_string(instance) + ":", "x:" + std::to_string(getpid())}) {
+    setenv("NX_WATCHES", entry.c_str(), 1);
+    dosfs::Init();
+    ChangesByOthersShow();
+    EXPECT_EQ(WatchesOf(instance), 0) << entry;
+    InAnotherProcess("mv '" + t.path("c/work/three.txt") + "' '" + t.path("c/work/one.txt") + "'");
+  }
+  close(other);
+  close(instance);
+}
+
+TEST_F(Watches, AHandedInstanceKeepsListingsFreshAndIsLeftEmpty) {
+  // As the interpreter hands it: made there, the entry made in the child before exec.
+  int instance = dosfs::SessionWatches();
+  ASSERT_GE(instance, 0);
+  EXPECT_EQ(dosfs::SessionWatches(), instance);
+  std::string entry = dosfs::HandWatchesEntry(instance);
+  EXPECT_EQ(entry, "NX_WATCHES=" + std::to_string(instance) + ":" + std::to_string(getpid()));
+  setenv("NX_WATCHES", entry.substr(entry.find('=') + 1).c_str(), 1);
+  dosfs::Init();
+  // Taken over, and not passed on to the programs this one starts.
+  EXPECT_TRUE(fcntl(instance, F_GETFD) & FD_CLOEXEC);
+  ChangesByOthersShow();
+  EXPECT_GT(WatchesOf(instance), 0);
+  dosfs::EndWatches();
+  EXPECT_EQ(WatchesOf(instance), 0);
+  // Listings made after the end are watched anew and just as fresh.
+  InAnotherProcess("mv '" + t.path("c/work/three.txt") + "' '" + t.path("c/work/one.txt") + "'");
+  ChangesByOthersShow();
+  dosfs::EndWatches();
+  EXPECT_EQ(WatchesOf(instance), 0);
+  // The instance stays this process's for the rest of the test run: the layer holds it.
+}
+
+TEST_F(Watches, EachForkedInterpreterHandsAnInstanceOfItsOwn) {
+  int instance = dosfs::SessionWatches();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    // A piece of a pipeline: it may run a program while the interpreter runs another.
+    int own = dosfs::SessionWatches();
+    char same = own >= 0 && own != instance ? 'y' : 'n';
+    [[maybe_unused]] ssize_t n = write(fds[1], &same, 1);
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(read(fds[0], &answer, 1), 1);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(answer, 'y');
+  close(fds[0]);
+  close(fds[1]);
+}
+
+}  // namespace
