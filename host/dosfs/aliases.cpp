@@ -161,25 +161,27 @@ std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
   const size_t n = names.size();
   std::vector<std::string> aliases(n);
   std::vector<bool> generated(n, false);
+  // The maps below look at the texts in `aliases` and `names`, which stay where they
+  // are; an alias is rewritten only after its entry has left the map that sees it.
 
   // Rules 1 and 2: who claims each upper-case 8.3 form.
   struct Claim {
     int exact = -1;
     int variants = 0;
   };
-  std::unordered_map<std::string, Claim> claims;
+  std::unordered_map<std::string_view, Claim> claims;
   for (size_t i = 0; i < n; ++i) {
-    std::string upper = UpperAscii(names[i]);
-    if (!IsValid83(upper)) {
+    // No name longer than "NAMENAME.EXT" is a valid 8.3 name in any case.
+    if (names[i].size() > 12 || !IsValid83(aliases[i] = UpperAscii(names[i]))) {
+      aliases[i].clear();
       generated[i] = true;
       continue;
     }
-    Claim& claim = claims[upper];
-    if (upper == names[i]) claim.exact = static_cast<int>(i);
+    Claim& claim = claims[aliases[i]];
+    if (aliases[i] == names[i]) claim.exact = static_cast<int>(i);
     else ++claim.variants;
-    aliases[i] = std::move(upper);
   }
-  std::unordered_set<std::string> taken;
+  std::unordered_set<std::string_view> taken;
   for (size_t i = 0; i < n; ++i) {
     if (generated[i]) continue;
     const Claim& claim = claims[aliases[i]];
@@ -187,19 +189,25 @@ std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
     if (keeps) taken.insert(aliases[i]);
     else generated[i] = true;
   }
+  for (size_t i = 0; i < n; ++i)
+    if (generated[i]) aliases[i] = detail::GeneratedAlias(names[i], 0);
 
   // Rule 3: first choices; most names end here.
-  std::unordered_map<std::string, std::vector<size_t>> wanted;
+  constexpr size_t kSeveral = SIZE_MAX;
+  std::unordered_map<std::string_view, size_t> wanted;  // the one who wants it, or kSeveral
+  wanted.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     if (!generated[i]) continue;
-    aliases[i] = detail::GeneratedAlias(names[i], 0);
-    wanted[aliases[i]].push_back(i);
+    auto [at, fresh] = wanted.try_emplace(aliases[i], i);
+    if (!fresh) at->second = kSeveral;
   }
-  std::unordered_map<std::string, size_t> settled;  // first choices nobody contests
+  std::unordered_map<std::string_view, size_t> settled;  // first choices nobody contests
   std::vector<size_t> contested;
-  for (auto& [alias, who] : wanted) {
-    if (who.size() == 1 && !taken.count(alias)) settled.emplace(alias, who[0]);
-    else contested.insert(contested.end(), who.begin(), who.end());
+  for (size_t i = 0; i < n; ++i) {
+    if (!generated[i]) continue;
+    size_t who = wanted.find(aliases[i])->second;
+    if (who == i && !taken.count(aliases[i])) settled.emplace(aliases[i], i);
+    else contested.push_back(i);
   }
   if (contested.empty()) return aliases;
 
@@ -207,13 +215,18 @@ std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
   // variant still free, as if the files had been named one after the other. A settled
   // name whose alias a contested name before it reaches joins the contest.
   AliasChoices remembered = memory.recall ? memory.recall() : AliasChoices{};
+  std::vector<int8_t> isRemembered(n, -1);  // asked once per name, as ages are
+  auto rememberedOf = [&](size_t i) {
+    if (isRemembered[i] < 0) isRemembered[i] = remembered.count(names[i]) ? 1 : 0;
+    return isRemembered[i] == 1;
+  };
   std::vector<std::optional<uint64_t>> ages(n);
   auto ageOf = [&](size_t i) {
     if (!ages[i]) ages[i] = age(i);
     return *ages[i];
   };
   auto before = [&](size_t a, size_t b) {
-    bool ra = remembered.count(names[a]), rb = remembered.count(names[b]);
+    bool ra = rememberedOf(a), rb = rememberedOf(b);
     if (ra != rb) return ra;
     uint64_t x = ageOf(a), y = ageOf(b);
     return x != y ? x < y : names[a] < names[b];
@@ -253,7 +266,9 @@ std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
 
   if (memory.keep) {
     // What is remembered of names still here stays; the contest's outcome is added.
-    std::unordered_set<std::string_view> present(names.begin(), names.end());
+    std::unordered_set<std::string_view> present;
+    present.reserve(n);
+    present.insert(names.begin(), names.end());
     AliasChoices choices;
     for (const auto& [name, probe] : remembered)
       if (present.count(name)) choices.emplace(name, probe);

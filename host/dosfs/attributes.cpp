@@ -66,20 +66,13 @@ bool IsReadOnly(const std::string& hostPath, const struct stat& st) {
   return stored && (*stored & kRO);
 }
 
-uint16_t PackDate(const timespec& when) {
+PackedDateTime PackDateTime(const timespec& when) {
   struct tm t;
   time_t seconds = when.tv_sec;
-  if (!localtime_r(&seconds, &t) || t.tm_year < 80) return (1 << 5) | 1;  // 1 January 1980
-  if (t.tm_year > 207) return static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
-  return static_cast<uint16_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
-}
-
-uint16_t PackTime(const timespec& when) {
-  struct tm t;
-  time_t seconds = when.tv_sec;
-  if (!localtime_r(&seconds, &t) || t.tm_year < 80) return 0;
-  if (t.tm_year > 207) return static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
-  return static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+  if (!localtime_r(&seconds, &t) || t.tm_year < 80) return {(1 << 5) | 1, 0};  // 1 January 1980
+  if (t.tm_year > 207) return {static_cast<uint16_t>((127 << 9) | (12 << 5) | 31), static_cast<uint16_t>((23 << 11) | (59 << 5) | 29)};
+  return {static_cast<uint16_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday),
+          static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2))};
 }
 
 std::optional<timespec> UnpackDateTime(uint16_t date, uint16_t time) {

@@ -238,8 +238,9 @@ int GetHandleDateTime(int handle, uint16_t& date, uint16_t& time) {
   if (!entry) return 6;
   struct stat st;
   if (fstat(entry->fd, &st) != 0) return DosErrorOf(errno, false);
-  date = detail::PackDate(st.st_mtim);
-  time = detail::PackTime(st.st_mtim);
+  const detail::PackedDateTime packed = detail::PackDateTime(st.st_mtim);
+  date = packed.date;
+  time = packed.time;
   return 0;
 }
 

@@ -111,8 +111,10 @@ std::optional<uint32_t> FindName(Snapshot& snapshot, std::string_view name);
 // --- Attributes, dates (attributes.cpp) -----------------------------------------------
 // Attributes of a host entry whose stat data (links followed) is `st`.
 uint8_t AttributesOf(const std::string& hostPath, const struct stat& st, std::string_view name);
-uint16_t PackDate(const timespec& when);
-uint16_t PackTime(const timespec& when);
+struct PackedDateTime {
+  uint16_t date = 0, time = 0;
+};
+PackedDateTime PackDateTime(const timespec& when);
 std::optional<timespec> UnpackDateTime(uint16_t date, uint16_t time);
 bool IsReadOnly(const std::string& hostPath, const struct stat& st);
 // Back to plain attributes (a file made anew); sets archive after a change.

@@ -58,7 +58,9 @@ SearchState Load(const FindBytes& r) {
   return s;
 }
 
-void Fill(FindBytes& r, uint8_t attributes, uint16_t time, uint16_t date, uint64_t size, std::string_view name) {
+void Fill(FindBytes& r, uint8_t attributes, const timespec& when, uint64_t size, std::string_view name) {
+  const detail::PackedDateTime packed = detail::PackDateTime(when);
+  const uint16_t time = packed.time, date = packed.date;
   r[21] = attributes;
   r[22] = static_cast<uint8_t>(time);
   r[23] = static_cast<uint8_t>(time >> 8);
@@ -98,7 +100,7 @@ int Advance(FindBytes& record) {
     if (GetVolumeLabel(drive, label) == 0 && detail::MatchPadded(s.pattern, LabelName(label))) {
       timespec now{};
       clock_gettime(CLOCK_REALTIME, &now);
-      Fill(record, kVolume, detail::PackTime(now), detail::PackDate(now), 0, LabelName(label));
+      Fill(record, kVolume, now, 0, LabelName(label));
       return 0;
     }
   }
@@ -155,7 +157,7 @@ int Advance(FindBytes& record) {
     }
     if (!Included(attributes, s.mask)) continue;
     uint64_t size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-    Fill(record, attributes, detail::PackTime(st.st_mtim), detail::PackDate(st.st_mtim), size, alias);
+    Fill(record, attributes, st.st_mtim, size, alias);
     if (s.index >= end) detail::ReleaseDirectory(*snapshot);
     Store(s, record);
     return 0;

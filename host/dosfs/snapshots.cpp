@@ -362,9 +362,15 @@ std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error) {
   // What is known of the entries that were there before carries over.
   for (auto& older : cache.recent) {
     if (older->dirId != id || older->generation != cache.generations[id]) continue;
+    // A directory mostly lists in the same order each time, so the entry after the one
+    // last found is tried before the index.
+    size_t next = 0;
     for (auto& entry : snapshot->entries) {
-      auto index = FindName(*older, entry.name);
+      std::optional<uint32_t> index;
+      if (next < older->entries.size() && older->entries[next].name == entry.name) index = static_cast<uint32_t>(next);
+      else index = FindName(*older, entry.name);
       if (!index) continue;
+      next = *index + 1;
       const Entry& known = older->entries[*index];
       entry.attributesIno = known.attributesIno;
       entry.attributesCtimeNs = known.attributesCtimeNs;
