@@ -138,6 +138,12 @@ bool Adopt(Cache& cache) {
   }
   cache.watchFd = fd;
   cache.handed = true;
+  // Watches a program before this one left behind (it ended without removing them)
+  // would keep filling the instance with events meant for nobody.
+  std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+  std::string line;
+  while (std::getline(info, line))
+    if (line.rfind("inotify wd:", 0) == 0) inotify_rm_watch(fd, std::atoi(line.c_str() + 11));
   return true;
 }
 

@@ -93,8 +93,11 @@ TEST_F(Watches, AHandedInstanceKeepsListingsFreshAndIsLeftEmpty) {
   EXPECT_EQ(dosfs::SessionWatches(), instance);
   std::string entry = dosfs::HandWatchesEntry(instance);
   EXPECT_EQ(entry, "NX_WATCHES=" + std::to_string(instance) + ":" + std::to_string(getpid()));
+  // A program before this one ended without removing its watch.
+  ASSERT_GE(inotify_add_watch(instance, t.path("c").c_str(), IN_CREATE), 0);
   setenv("NX_WATCHES", entry.substr(entry.find('=') + 1).c_str(), 1);
   dosfs::Init();
+  EXPECT_EQ(WatchesOf(instance), 0);
   // Taken over, and not passed on to the programs this one starts.
   EXPECT_TRUE(fcntl(instance, F_GETFD) & FD_CLOEXEC);
   ChangesByOthersShow();
