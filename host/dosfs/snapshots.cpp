@@ -96,7 +96,6 @@ void MarkStale(Cache& cache, uint32_t dirId) {
     if (s->dirId == dirId || dirId == 0) s->stale = true;
 }
 
-
 // Removes every watch; the listings they kept can no longer be trusted.
 void DropWatches(Cache& cache) {
   for (const auto& [wd, dirs] : cache.dirsOfWatch) inotify_rm_watch(cache.watchFd, wd);
@@ -373,8 +372,10 @@ std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error) {
     size_t next = 0;
     for (auto& entry : snapshot->entries) {
       std::optional<uint32_t> index;
-      if (next < older->entries.size() && older->entries[next].name == entry.name) index = static_cast<uint32_t>(next);
-      else index = FindName(*older, entry.name);
+      if (next < older->entries.size() && older->entries[next].name == entry.name)
+        index = static_cast<uint32_t>(next);
+      else
+        index = FindName(*older, entry.name);
       if (!index) continue;
       next = *index + 1;
       const Entry& known = older->entries[*index];
