@@ -243,6 +243,15 @@ int RemoveDir(std::string_view path) {
 
 bool IsSymbolicLink(std::string_view path) { return dosfs::IsSymbolicLink(path); }
 
+bool IsSameOrInside(std::string_view path, std::string_view directory) {
+  return !path.empty() && !directory.empty() && dosfs::IsSameOrInside(path, directory);
+}
+
+int ReplaceFile(std::string_view temporary, std::string_view target) {
+  if (temporary.empty() || target.empty()) return 2;
+  return dosfs::ReplaceEntry(temporary, target);
+}
+
 // --- Drives and volumes ------------------------------------------------------------
 
 std::string CurrentDrive() { return std::string(1, dosfs::CurrentDriveLetter()); }

@@ -85,6 +85,14 @@ int MakeDir(std::string_view path);
 int MakePath(std::string_view path);
 int ChangeDir(std::string_view path);
 int RemoveDir(std::string_view path);
+// True when `path` (or, when it does not exist yet, the directory that would hold it)
+// is the directory or file `directory` names or lies anywhere below it, judged on the
+// real files (device and inode), whatever the texts look like.
+bool IsSameOrInside(std::string_view path, std::string_view directory);
+// Puts the complete file `temporary` in place of the existing file `target` in the
+// same directory, in one step (long or short names): `target` never holds a part.
+// 5 when the target is read-only or a directory, 17 across directories.
+int ReplaceFile(std::string_view temporary, std::string_view target);
 // True for a symbolic link: it shows as what it points to, so a user can enter a
 // linked directory, but recursive walks (copy, delete, prune, tree scan, search) must
 // not descend through it. Removing it (DeleteFile, RemoveDir) removes the link only.

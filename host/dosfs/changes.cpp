@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/dosfs/dosfs.h"
 #include "host/dosfs/internal.h"
@@ -128,6 +129,44 @@ bool SameEntry(std::string_view a, std::string_view b) {
   struct stat sx, sy;
   return stat(x.host.c_str(), &sx) == 0 && stat(y.host.c_str(), &sy) == 0 && sx.st_dev == sy.st_dev &&
          sx.st_ino == sy.st_ino;
+}
+
+bool IsSameOrInside(std::string_view path, std::string_view directory) {
+  Resolved dir, at;
+  if (detail::Resolve(directory, NameForm::Long, dir) != 0) return false;
+  struct stat want;
+  if (stat(dir.host.c_str(), &want) != 0) return false;
+  int error = detail::Resolve(path, NameForm::Long, at);
+  if (error != 0 && error != 2) return false;
+  // The real path of what exists: a second drive letter, a link or ".." cannot hide
+  // that the target lies in the source.
+  std::string start = error == 0 ? at.host : at.parentHost;
+  char* real = realpath(start.c_str(), nullptr);
+  if (!real) return false;
+  std::string walk = real;
+  free(real);
+  for (;;) {
+    struct stat st;
+    if (stat(walk.c_str(), &st) == 0 && st.st_dev == want.st_dev && st.st_ino == want.st_ino) return true;
+    if (walk == "/" || walk.empty()) return false;
+    size_t slash = walk.rfind('/');
+    walk = slash == 0 || slash == std::string::npos ? "/" : walk.substr(0, slash);
+  }
+}
+
+int ReplaceEntry(std::string_view temporary, std::string_view target) {
+  Resolved from, to;
+  int error = detail::Resolve(temporary, NameForm::Long, from);
+  if (!error) error = detail::Resolve(target, NameForm::Long, to);
+  if (error) return error;
+  if (from.isRoot || to.isRoot) return 5;
+  if (from.parentHost != to.parentHost) return 17;
+  struct stat st, fromSt;
+  if (lstat(to.host.c_str(), &st) != 0 || lstat(from.host.c_str(), &fromSt) != 0) return DosErrorOf(errno, true);
+  if (S_ISDIR(st.st_mode) || !S_ISREG(fromSt.st_mode) || detail::IsReadOnly(to.host, st)) return 5;
+  if (rename(from.host.c_str(), to.host.c_str()) != 0) return DosErrorOf(errno, true);
+  detail::ForgetDirectory(to.parentHost);
+  return 0;
 }
 
 int DeleteFile(std::string_view path) {

@@ -76,6 +76,16 @@ bool IsSymbolicLink(std::string_view path);
 // True when both paths reach the same host file (through links as well).
 bool SameEntry(std::string_view a, std::string_view b);
 int DeleteFile(std::string_view path);
+// True when `path`, or the directory holding it, or any directory above that, is the
+// very host entry `directory` names (device and inode, links followed): the test a
+// copy makes before it could write over its own source. A path whose last component
+// is missing is judged by its parent; false when either cannot be resolved.
+bool IsSameOrInside(std::string_view path, std::string_view directory);
+// Puts a finished file in place of an existing one in one step: `temporary` takes the
+// place of `target` (same directory, long or short names), so that `target` holds its
+// old contents or the new ones, never a part. 2 when either is missing, 5 when the
+// target is a directory or read-only, 17 when they are not in the same directory.
+int ReplaceEntry(std::string_view temporary, std::string_view target);
 // Never replaces an existing target (5); 17 across drives or host file systems.
 int Rename(std::string_view oldPath, std::string_view newPath);
 int MakeDirectory(std::string_view path);

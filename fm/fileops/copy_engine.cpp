@@ -1,0 +1,661 @@
+// The copy and move engine.
+#include "fm/fileops/copy_engine.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/child_command.h"
+#include "common/colours.h"
+#include "common/config.h"
+#include "common/device_services.h"
+#include "common/dos_services.h"
+#include "common/keyboard.h"
+#include "common/names.h"
+#include "common/pick_list.h"
+#include "common/text_format.h"
+#include "common/text_screen.h"
+#include "common/windows.h"
+#include "fm/fileops/activity_log.h"
+#include "fm/fileops/delete.h"
+#include "fm/fileops/error_box.h"
+#include "fm/fileops/filespec.h"
+#include "fm/fileops/long_names.h"
+
+namespace {
+
+bool IsMove(std::string_view word) { return word == kWordMove || word == kWordLongMove; }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string NumberText(int64_t value) { return std::to_string(value); }
+
+bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+// Reads one key after a question and tells whether it was Y.
+bool AnsweredYes(std::string_view question) {
+  MessageBox(question, 2);
+  int column = 0, row = 0, button = 0;
+  std::string keyName;
+  std::string typed = GetKey(column, row, button, keyName, -1);
+  RestoreScreen(1);
+  return typed == "y" || typed == "Y";
+}
+
+void EditBorderAt(int row, int column, std::string_view text) {
+  SetColour("EDIT BORDER");
+  PrintAt(row, column, text);
+}
+
+std::string DriveOf(std::string_view path) { return std::string(path.substr(0, std::min<size_t>(2, path.size()))); }
+
+void ShowFreeSpace(int row, std::string_view label, std::string_view drive) {
+  int32_t free = DiskFreeBytes(drive);
+  EditBorderAt(row, 43, std::string(label) + FormatUsing("####.##MB ", std::max<int32_t>(free, 0) / 1000000.0));
+}
+
+void ShowSelectedAndTime(const CopyRun& run) {
+  EditBorderAt(13, 4, FormatUsing("Selected    ####  ####.## MB", {double(run.total), run.totalBytes / 1000000.0}));
+  double elapsed = TimeOfDay() - run.startTime;
+  if (elapsed < 0) elapsed += 86400;
+  int seconds = static_cast<int>(elapsed);
+  EditBorderAt(13, 43, FormatUsing("Time elapsed   ##:##", {double(seconds / 60), double(seconds % 60)}));
+}
+
+// Whether a directory may be changed by this command; told once per directory.
+bool Secured(CopyRun& run, const std::string& directory) {
+  std::string key = UpperCase(directory);
+  while (key.size() > 3 && key.back() == '\\') key.pop_back();
+  if (!run.securedKnown.insert(key).second) return run.securedOnes.count(key) > 0;
+  if (!IsSecured(key)) return false;
+  run.securedOnes.insert(key);
+  ErrorBox("DISKIO", "DoCopy", "Directory " + key + " is secured!", 0, "");
+  return true;
+}
+
+// The key under which a written target is remembered.
+std::string WrittenKey(std::string_view path) {
+  std::string full = ShortPathOf(path);
+  return UpperCase(full.empty() ? path : full);
+}
+
+int64_t FileSize64(std::string_view path) {
+  OpenResult file = OpenFile(path, 0, 4);
+  if (!file.handle) return 0;
+  int64_t length = FileLengthOf(file.handle);
+  CloseFile(file.handle);
+  return std::max<int64_t>(length, 0);
+}
+
+struct FileJob {
+  std::string source;       // short path
+  std::string target;       // the path the copy ends under (long form with method 4)
+  std::string shown;        // the target as the log and the panel show it
+  std::string errorTarget;  // targetDir + targetPattern, as the error boxes name it
+  bool exists = false;      // an existing file is replaced
+};
+
+// Copies the source to a temporary name beside the target and tells whether the copy
+// is whole. 0, -4 (aborted in the buffered copy) or an error number.
+int CopyToTemporary(const FileJob& job, const std::string& temporary, int method) {
+  int result = 0;
+  bool complete = true;
+  if (method == kMethodLongNames) {
+    std::string line = "COPY " + Quoted(job.source) + " " + Quoted(temporary) + " > NUL";
+    LogLine(line);
+    int code = RunChildCommand(line);
+    result = code == 0 ? 0 : code < 0 ? kErrGeneralFailure : kErrWriteFault;
+  } else if (method == kMethodBuffered) {
+    result = QCopyFile(job.source, temporary, complete);
+  } else {
+    result = CopyFileRaw(job.source, temporary);
+  }
+  if (result == 0 && !complete) result = kErrWriteFault;
+  // A copy that came out short is no copy, whatever the method said.
+  if (result == 0 && FileSizeOf(temporary) != FileSizeOf(job.source)) result = kErrWriteFault;
+  return result;
+}
+
+// Puts a whole temporary copy under the target's name: in place of the existing file,
+// or under a new (long, with method 4) name.
+int PutInPlace(const FileJob& job, const std::string& temporary, int method) {
+  if (job.exists) {
+    uint8_t old = GetAttributes(job.target);
+    if (old & (kAttrReadOnly | kAttrHidden | kAttrSystem)) SetAttributes(job.target, 0);
+    int error = ReplaceFile(temporary, job.target);
+    if (error) SetAttributes(job.target, old);
+    return error;
+  }
+  if (method == kMethodLongNames) return LongRename(temporary, job.target);
+  return RenameFile(temporary, job.target);
+}
+
+// The file's final short path, for its attributes.
+std::string ShortOf(const std::string& path) {
+  std::string full = ShortPathOf(path);
+  return full.empty() ? path : full;
+}
+
+enum class Outcome { Done, Skipped, Aborted };
+
+// Renames the source onto the target; an existing target is replaced in one step.
+// Returns 0, 17 when the two lie on different file systems, or the error.
+int RenameOnto(const FileJob& job, std::string_view targetDir, int method) {
+  if (!job.exists) {
+    if (method == kMethodLongNames) {
+      LogLine("MOVE " + Quoted(job.source) + " " + Quoted(job.errorTarget) + " > NUL");
+      return LongRename(job.source, job.target);
+    }
+    return RenameFile(job.source, job.target);
+  }
+  std::string temporary = TemporaryNameIn(targetDir);
+  int error = RenameFile(job.source, temporary);
+  if (error) return error;
+  error = PutInPlace(job, temporary, method);
+  if (error) RenameFile(temporary, job.source);  // the source goes back where it was
+  return error;
+}
+
+Outcome RenamePath(const FileJob& job, std::string_view targetDir, CopyRun& run, uint8_t attributes,
+                   bool& acrossFileSystems) {
+  for (;;) {
+    int error = RenameOnto(job, targetDir, run.method);
+    if (error == 0) {
+      SetAttributes(ShortOf(job.target), attributes);
+      LogLine("DISKIO:DoCopy - Set target attributes to=" + NumberText(attributes));
+      return Outcome::Done;
+    }
+    if (error == 17) {
+      acrossFileSystems = true;
+      return Outcome::Skipped;
+    }
+    char choice = AskErrorChoice("DISKIO", "DoCopy", "Error renaming " + job.source + " to " + job.errorTarget,
+                                 error, "Abort,Retry,Continue");
+    if (choice == 'A') {
+      run.overwriteMode = kAborted;
+      return Outcome::Aborted;
+    }
+    if (choice == 'C') return Outcome::Skipped;
+  }
+}
+
+Outcome CopyPath(const FileJob& job, std::string_view targetDir, CopyRun& run) {
+  for (;;) {
+    std::string temporary = TemporaryNameIn(targetDir);
+    int result = CopyToTemporary(job, temporary, run.method);
+    if (result == 0) result = PutInPlace(job, temporary, run.method);
+    if (result == 0) return Outcome::Done;
+    // Nothing partial stays behind, and the old target is as it was.
+    DeleteFile(temporary);
+    if (result == -4) {
+      run.overwriteMode = kAborted;
+      return Outcome::Aborted;
+    }
+    char choice = AskErrorChoice("DISKIO", "DoCopy", "Error copying " + job.source + " to " + job.errorTarget,
+                                 result, "Abort,Retry,Continue");
+    if (result == kErrTooManyFiles && choice != 'R') {
+      MessageBox("Check your CONFIG.SYS file for FILES=10 ( Normal is 30 or more! )", 2);
+      int column = 0, row = 0, button = 0;
+      std::string keyName;
+      GetKey(column, row, button, keyName, -1);
+      RestoreScreen(1);
+    }
+    if (choice == 'A') {
+      run.overwriteMode = kAborted;
+      return Outcome::Aborted;
+    }
+    if (choice == 'C') return Outcome::Skipped;
+  }
+}
+
+void SkipItem(std::string_view source, const CopyRun& run) {
+  EditBorderAt(11, 4, "Skipping " + FitText(source, 33));
+  ShowCopyStats(run);
+}
+
+void CopyItem(std::string_view sourceDir, std::string_view name, std::string_view targetDir,
+              std::string_view targetPattern, std::string_view word, CopyRun& run, int depth);
+
+void CopyDirectory(const std::string& source, std::string_view name, std::string_view targetDir,
+                   std::string_view word, CopyRun& run, uint8_t attributes, int depth) {
+  --run.skipped;  // directories are not counted
+  std::string target = std::string(targetDir) + std::string(name);
+  // Walks over trees never go through a link; only a copy the user asked for of the
+  // link itself reads what it points to.
+  if (IsSymbolicLink(source) && (depth > 0 || word != kWordCopy)) {
+    SkipItem(source, run);
+    return;
+  }
+  if (Secured(run, target) || (IsMove(word) && Secured(run, source))) return;
+  int error = 0;
+  bool method4 = run.method == kMethodLongNames;
+  for (;;) {
+    if (CountMatches(target, 255, error) > 0 || DirExists(target)) break;
+    if (method4) {
+      std::string longDir = LongNameOf(targetDir);
+      std::string longPath = (longDir.empty() ? std::string(targetDir) : longDir);
+      if (longPath.back() != '\\') longPath += '\\';
+      std::string longName = LastComponent(LongNameOf(source));
+      longPath += longName.empty() ? std::string(name) : longName;
+      LogLine("95MKDIR " + Quoted(longPath));
+      error = LongMakeDir(longPath);
+      std::string made = ShortPathOf(longPath);
+      if (!made.empty()) target = made;
+    } else {
+      LogLine("MakePath " + target);
+      MakePath(target);
+    }
+    if (DirExists(target)) break;
+    char choice = AskErrorChoice("DISKIO", "DoCopy", "Error making directory " + target, error ? error : 5,
+                                 "Abort,Retry,Continue");
+    if (choice == 'A') run.overwriteMode = kAborted;
+    if (choice != 'R') return;
+  }
+  SetAttributes(target, attributes & 239);
+  if (word == kWordCopy && run.method == kMethodXcopy) {
+    SaveScreen(2);
+    SetTextColours(7, 0);
+    ClearScreen();
+    PrintLine("Using XCOPY to copy " + source + " to " + target);
+    int code = RunChildCommand("XCOPY " + source + "\\*.* " + target + "\\*.* /S/V");
+    RestoreScreen(2);
+    if (code != 0) {
+      if (AskErrorChoice("DISKIO", "DoCopy", "Error copying " + source + " to " + target, code < 0 ? 31 : code,
+                         "Abort,Retry,Continue") == 'A')
+        run.overwriteMode = kAborted;
+    }
+    return;
+  }
+  // The names first: a move empties the directory while it is walked.
+  std::vector<std::string> names;
+  FindRecord record;
+  for (int found = FindFirst(record, source + "\\*.*", 55); found == 0; found = FindNext(record)) {
+    std::string entry = Unpad83(FoundName(record));
+    if (!entry.empty() && entry[0] != '.') names.push_back(entry);
+  }
+  for (const std::string& entry : names) {
+    if (run.overwriteMode == kAborted) break;
+    CopyItem(source + "\\", entry, target + "\\", "*.*", word, run, depth + 1);
+  }
+  if (IsMove(word) && run.overwriteMode != kAborted && CountMatches(source + "\\*.*", 255, error) < 3)
+    RemoveDir(source);
+}
+
+void CopyFile(const std::string& source, std::string_view name, std::string_view targetDir,
+              std::string_view targetPattern, std::string_view word, CopyRun& run, uint8_t attributes) {
+  FileJob job;
+  job.source = source;
+  std::string targetName = ForceMatch(targetPattern, name);
+  job.shown = UpperCase(std::string(targetDir) + targetName);
+  job.errorTarget = std::string(targetDir) + std::string(targetPattern);
+  job.target = job.shown;
+  bool method4 = run.method == kMethodLongNames;
+  if ((word != kWordRename && Secured(run, std::string(targetDir))) ||
+      ((IsMove(word) || word == kWordRename) && Secured(run, DirPart(source)))) {
+    SkipItem(source, run);
+    return;
+  }
+  job.exists = FileExists(job.target) && !(GetAttributes(job.target) & kAttrDirectory);
+  if (method4) {
+    // The long name goes along: the target is the directory's long form and the long
+    // name the pattern makes of the source's.
+    std::string longSource = LastComponent(LongNameOf(source));
+    if (longSource.empty()) longSource = std::string(name);
+    std::string longName = targetPattern == "*.*" ? longSource
+                           : HasWildcard(targetPattern) ? ForceMatch(targetPattern, longSource)
+                                                        : std::string(targetPattern);
+    std::string longDir = LongNameOf(targetDir);
+    if (longDir.empty()) longDir = std::string(targetDir);
+    if (longDir.back() != '\\') longDir += '\\';
+    std::string longTarget = longDir + longName;
+    if (job.exists) {
+      LogLine("DISKIO:DoCopy - Confirming LFN file exists.");
+      std::string longOfTarget = LastComponent(LongNameOf(job.target));
+      LogLine("                LongSource$=" + longSource);
+      LogLine("                LongTarget$=" + longOfTarget);
+    }
+    std::string existing = LongNameOf(longTarget);
+    job.exists = !existing.empty() && !(GetAttributes(ShortOf(longTarget)) & kAttrDirectory);
+    job.target = job.exists ? ShortOf(longTarget) : longTarget;
+  }
+  if (job.exists && run.written.count(WrittenKey(job.target))) {
+    ErrorBox("DISKIO", "DoCopy", "Two files of this command cannot go to " + job.shown + "!", 0, "");
+    SkipItem(source, run);
+    return;
+  }
+  int decision = 0;
+  if (job.exists && run.overwriteMode == kOverwriteNever) decision = 2;
+  else if (job.exists && run.overwriteMode != kOverwriteAlways) decision = OverwritePrompt(run.overwriteMode, source, job.target);
+  if (run.overwriteMode == kAborted) return;
+  if (decision == 0 && job.exists) {
+    uint8_t targetAttributes = GetAttributes(job.target);
+    std::string marks = MarksText(targetAttributes);
+    if (!marks.empty() && !ConfirmMarkedDelete(job.target, marks, run.replaceMode)) decision = 2;
+  }
+  if (decision == 2) {
+    SkipItem(source, run);
+    return;
+  }
+  EditBorderAt(8, 40 - static_cast<int>(word.size() + 1) / 2, " " + std::string(word));
+  EditBorderAt(9, 4, "From " + FitText(source, 70));
+  if (word != kWordRename) {
+    EditBorderAt(10, 4, "to   " + FitText(job.shown, 70));
+    ShowFreeSpace(16, "Space remaining on target ", DriveOf(targetDir));
+  }
+  LogLine("DISKIO:DoCopy - Source File Attributes=" + NumberText(attributes));
+  LogLine("DISKIO:DoCopy - Set source attribs to 0");
+  Outcome outcome = Outcome::Skipped;
+  bool renamed = word == kWordRename || (IsMove(word) && DriveOf(source) == DriveOf(targetDir));
+  bool acrossFileSystems = false;
+  // A read-only file cannot be renamed and the interpreter's COPY does not see hidden
+  // or system files: the marks go for the time of the step and come back after it.
+  bool cleared = (attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem)) != 0;
+  if (cleared) SetAttributes(source, 0);
+  if (renamed) outcome = RenamePath(job, targetDir, run, attributes, acrossFileSystems);
+  if (!renamed || acrossFileSystems) {
+    int64_t size = FileSize64(source);
+    run.bytes += size;
+    if (size > DiskFreeBytes(DriveOf(targetDir))) {
+      if (cleared) SetAttributes(source, attributes);
+      MessageBox("Insufficient disk space!", 2);
+      WaitForInput(2000);
+      DiscardKeyboardBuffer();
+      RestoreScreen(1);
+      run.overwriteMode = kAborted;
+      return;
+    }
+    outcome = CopyPath(job, targetDir, run);
+    if (cleared) SetAttributes(source, attributes);
+    if (outcome == Outcome::Done) {
+      LogLine("DISKIO:DoCopy - Set source attributes back to=" + NumberText(attributes));
+      SetAttributes(ShortOf(job.target), attributes | kAttrArchive);
+      LogLine("DISKIO:DoCopy - Set target attributes to=" + NumberText(attributes | kAttrArchive));
+      // Only a whole copy lets a move delete its source.
+      if (IsMove(word) || acrossFileSystems) {
+        int mode = 1, done = 0;
+        KillFile(source, mode, done, 0);
+      }
+    }
+  } else if (outcome != Outcome::Done && cleared) {
+    SetAttributes(source, attributes);
+  }
+  if (outcome != Outcome::Done) {
+    if (outcome == Outcome::Skipped) SkipItem(source, run);
+    return;
+  }
+  if (job.exists) ++run.overwritten;
+  run.written.insert(WrittenKey(job.target));
+  ++run.copied;
+  --run.skipped;
+  if (word != kWordRename) {
+    ShowFreeSpace(16, "Space remaining on target ", DriveOf(targetDir));
+    ShowFreeSpace(15, "Space remaining on source ", DriveOf(source));
+  }
+  ShowCopyStats(run);
+  ShowSelectedAndTime(run);
+}
+
+void CopyItem(std::string_view sourceDir, std::string_view name, std::string_view targetDir,
+              std::string_view targetPattern, std::string_view word, CopyRun& run, int depth) {
+  ++run.skipped;
+  if (run.overwriteMode == kAborted) return;
+  std::string source = UpperCase(std::string(sourceDir) + std::string(name));
+  std::string targetName = ForceMatch(targetPattern, name);
+  std::string target = UpperCase(std::string(targetDir) + targetName);
+  LogLine("DISKIO:DoCopy " + source + " to " + target);
+  // Decided on the real files: another spelling, another drive letter over the same
+  // tree or a link cannot make a copy write over its own source.
+  if (target == source || IsSameOrInside(std::string(targetDir) + targetName, source) ||
+      IsSameOrInside(targetDir, source)) {
+    ErrorBox("DISKIO", "DoCopy", "Cannot copy to itself!", 0, "");
+    return;
+  }
+  if (AskAbort("Abort copy?")) {
+    run.overwriteMode = kAborted;
+    return;
+  }
+  uint8_t attributes = GetAttributes(source);
+  if ((attributes & kAttrDirectory) && word != kWordRename)
+    CopyDirectory(source, name, targetDir, word, run, attributes, depth);
+  else
+    CopyFile(source, name, targetDir, targetPattern, word, run, attributes);
+}
+
+}  // namespace
+
+void DoCopy(std::string_view sourceDir, std::string_view name, std::string_view targetDir,
+            std::string_view targetPattern, std::string_view word, CopyRun& run) {
+  CopyItem(sourceDir, name, targetDir, targetPattern, word, run, 0);
+}
+
+bool AskAbort(std::string_view question) {
+  // The keyboard is looked at a few times a second, not for every file: ESC is seen
+  // at once and a tree of small files is not slowed by it.
+  static double lastLook = MonotonicSeconds();
+  double now = MonotonicSeconds();
+  if (now - lastLook < 0.1) return false;
+  lastLook = now;
+  PolledInput input = PollInput(false);
+  if (input.character != 27) return false;
+  return AnsweredYes(question);
+}
+
+std::string TemporaryNameIn(std::string_view directory) {
+  static unsigned counter = 0;
+  for (;;) {
+    char name[16];
+    std::snprintf(name, sizeof name, "~X%06X.$$$", (static_cast<unsigned>(getpid()) * 4099u + counter++) & 0xFFFFFF);
+    std::string path = std::string(directory) + name;
+    int error = 0;
+    if (!FileExists(path) && CountMatches(path, 255, error) == 0) return path;
+  }
+}
+
+int QCopyFile(std::string_view source, std::string_view target, bool& complete) {
+  complete = true;
+  OpenResult in = OpenFile(source, 0, 2);
+  if (!in.handle) return in.error;
+  OpenResult out = CreateFile(target);
+  if (!out.handle) {
+    CloseFile(in.handle);
+    return out.error;
+  }
+  int64_t size = FileLengthOf(in.handle);
+  EditBorderAt(9, 72, size > 1000000 ? FormatUsing("### MB", size / 1000000) : FormatUsing("### KB", size / 1000));
+  EditBorderAt(14, 43, FormatUsing("Buffer Size                   ###KB", kCopyBufferSize / 1024));
+  std::string buffer(kCopyBufferSize, '\0');
+  int64_t fullPart = size - size % kCopyBufferSize;
+  int result = 0;
+  auto closeBoth = [&] {
+    CloseFile(in.handle);
+    return CloseFile(out.handle);
+  };
+  for (int64_t position = 0; position < size;) {
+    size_t length = static_cast<size_t>(std::min<int64_t>(kCopyBufferSize, size - position));
+    buffer.resize(length);
+    SeekTo(in.handle, position + 1);
+    SeekTo(out.handle, position + 1);
+    int shortRead = 0;
+    int32_t got = ReadBlock(in.handle, buffer, shortRead);
+    int error = shortRead > 0 ? shortRead : got != static_cast<int32_t>(length) ? kErrReadFault : 0;
+    if (!error) error = WriteBlock(out.handle, buffer);
+    int percent = fullPart > 0 ? static_cast<int>(std::min<int64_t>(position + length, fullPart) * 100 / fullPart) : 100;
+    EditBorderAt(10, 74, FormatUsing("###%", percent));
+    ProgressGauge(std::min<int64_t>(position + length, size), size, -2);
+    SetTextColours(7, 0);
+    PrintAt(25, 72, TimeText());
+    if (AskAbort("Abort copy?")) {
+      closeBoth();
+      DeleteFile(target);
+      return -4;
+    }
+    if (error) {
+      char choice = AskErrorChoice("DISKIO", "QCopyFile", "Error copying " + std::string(source), error,
+                                   "Abort,Retry,Ignore");
+      if (choice == 'A') {
+        result = error;
+        break;
+      }
+      if (choice == 'R') continue;
+      complete = false;  // the block stays unwritten
+    }
+    position += static_cast<int64_t>(length);
+  }
+  ProgressGauge(1, 1, -2);
+  int closeError = closeBoth();
+  if (result) return result;
+  if (closeError) return closeError;
+  DosDate date = FileDateOf(source);
+  DosTime time = FileTimeOf(source);
+  if (date.month > 0 && time.hour >= 0)
+    SetFileDateTime(target, date.month, date.day, date.year, time.hour, time.minute, time.second);
+  return 0;
+}
+
+bool IsNewer(std::string_view source, std::string_view target) {
+  DosDate sd = FileDateOf(source), td = FileDateOf(target);
+  DosTime st = FileTimeOf(source), tt = FileTimeOf(target);
+  auto key = [](const DosDate& d, const DosTime& t) {
+    return ((((int64_t{d.year} * 13 + d.month) * 32 + d.day) * 24 + t.hour) * 60 + t.minute) * 60 + t.second;
+  };
+  return key(sd, st) > key(td, tt);
+}
+
+namespace {
+
+std::string PromptLine(std::string_view label, std::string_view path) {
+  FindRecord record;
+  std::string line = std::string(label) + FitText(path, 20);
+  if (FindFirst(record, path, 255) == 0) {
+    line += " " + FoundDate(record) + " " + FoundTime(record) + " " +
+            FormatUsing("###,###,### bytes", FoundSize(record));
+  }
+  return line;
+}
+
+}  // namespace
+
+int OverwritePrompt(int& mode, std::string_view source, std::string_view target) {
+  if (mode == kOverwriteNewer) return IsNewer(source, target) ? 0 : 2;
+  std::vector<std::string> items = {"File exists, overwrite?",
+                                    PromptLine("Source : ", source),
+                                    PromptLine("Target : ", target),
+                                    std::string(20 * 3, '\0'),
+                                    "Yes, overwrite this file",
+                                    "No, skip this file",
+                                    "Always, overwrite all files",
+                                    "Skip, don't overwrite any files",
+                                    "Only overwrite newer files"};
+  items[3].clear();
+  for (int i = 0; i < 20; ++i) items[3] += static_cast<char>(0xC4);
+  for (;;) {
+    int current = 5;
+    std::string keyName;
+    int choice = PickList(items, 8, current, 0, 1, keyName, 0, 4, 8);
+    switch (choice) {
+      case 4:
+        return 0;
+      case 5:
+        return 2;
+      case 6:
+        mode = kOverwriteAlways;
+        return 0;
+      case 7:
+        mode = kOverwriteNever;
+        return 2;
+      case 8:
+        mode = kOverwriteNewer;
+        return IsNewer(source, target) ? 0 : 2;
+      default:
+        break;  // ESC shows the list again
+    }
+  }
+}
+
+int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath, int64_t& bytesNeeded) {
+  uint8_t attributes = GetAttributes(path);
+  if (!(attributes & kAttrDirectory)) {
+    int64_t size = FileSize64(path);
+    bytes += size;
+    bytesNeeded += size;
+    if (!targetPath.empty() && FileExists(targetPath)) bytesNeeded -= FileSize64(targetPath);
+    return 1;
+  }
+  if (IsSymbolicLink(path)) return 0;
+  int files = 0;
+  FindRecord record;
+  std::string dir(path);
+  for (int found = FindFirst(record, dir + "\\*.*", 55); found == 0; found = FindNext(record)) {
+    std::string name = Unpad83(FoundName(record));
+    if (name.empty() || name[0] == '.') continue;
+    std::string below = targetPath.empty() ? std::string() : std::string(targetPath) + "\\" + name;
+    if (FoundAttr(record) & kAttrDirectory) {
+      files += CountTree(dir + "\\" + name, bytes, below, bytesNeeded);
+    } else {
+      int64_t size = FileSize64(dir + "\\" + name);
+      bytes += size;
+      bytesNeeded += size;
+      if (!below.empty() && FileExists(below)) bytesNeeded -= FileSize64(below);
+      ++files;
+    }
+  }
+  return files;
+}
+
+void ShowCopyStats(const CopyRun& run) {
+  if (run.total < 1) return;
+  auto percent = [&](int count) { return std::round(count * 100.0 / run.total); };
+  EditBorderAt(14, 4, FormatUsing("Copied      ####  ####.## MB  ###%",
+                                  {double(run.copied), run.bytes / 1000000.0, percent(run.copied)}));
+  EditBorderAt(15, 4, FormatUsing("Skipped     ####              ###%", {double(run.skipped), percent(run.skipped)}));
+  EditBorderAt(16, 4,
+               FormatUsing("Overwritten ####              ###%", {double(run.overwritten), percent(run.overwritten)}));
+  ProgressGauge(run.copied + run.skipped, run.total, -1);
+}
+
+void ProgressGauge(int64_t value, int64_t maximum, int kind) {
+  if (maximum <= 0 || value > maximum || value < 0) return;
+  int width = kind == 0 || kind == 1 ? 20 : 74;
+  int centre = kind == 0 ? 20 : kind == 1 ? 60 : 40;
+  int left = centre - width / 2 + (width == 74 ? 1 : 0);
+  int filled = static_cast<int>(std::lround(static_cast<double>(width) * value / maximum));
+  std::string bar(static_cast<size_t>(filled), static_cast<char>(0xDB));
+  bar.append(static_cast<size_t>(width - filled), static_cast<char>(0xB0));
+  SetTextColours(0, 7);
+  PrintAt(kind == -2 ? 11 : 12, left, bar);
+}
+
+std::string MarksText(uint8_t attributes) {
+  std::string marks;
+  if (attributes & kAttrReadOnly) marks += "READ ONLY ";
+  if (attributes & kAttrHidden) marks += "HIDDEN ";
+  if (attributes & kAttrSystem) marks += "SYSTEM ";
+  return marks;
+}
+
+bool ConfirmMarkedDelete(std::string_view path, std::string_view marks, int& mode) {
+  if (mode == 1 || mode == 3) return true;
+  if (mode != 0) return false;
+  std::vector<std::string> items = {"",
+                                    "File " + std::string(path) + " is marked " + std::string(marks),
+                                    "Yes, delete this file.",
+                                    "No, skip this file.",
+                                    "Always, delete all marked files.",
+                                    "Skip, skip all marked files."};
+  int current = 3;
+  std::string keyName;
+  switch (PickList(items, 5, current, 0, 1, keyName, 0, 2, 5)) {
+    case 2:
+      return true;
+    case 4:
+      mode = 1;
+      return true;
+    case 5:
+      mode = 2;
+      return false;
+    default:
+      return false;  // No, or ESC
+  }
+}

@@ -1,0 +1,101 @@
+// The copy and move engine: copies, moves or renames one item (a file or a whole tree)
+// from a source directory to a target directory, on the copy panel the command drew.
+//
+// No file is ever lost to it: a target is never its own source or a place inside the
+// source (judged on the real files), an existing target is replaced only by a finished
+// copy (written under a temporary name beside it and put in its place in one step), a
+// move deletes its source only after its copy is complete, and no command writes two of
+// its files to one name.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Operation words, shown on the panel and compared whole.
+inline constexpr std::string_view kWordCopy = "Copy ";
+inline constexpr std::string_view kWordMove = "Move ";
+inline constexpr std::string_view kWordRename = "Rename ";
+inline constexpr std::string_view kWordLongMove = "95Move ";
+
+// Overwrite modes.
+enum : int {
+  kOverwriteAsk = 0,
+  kOverwriteAlways = 1,
+  kOverwriteNever = 2,
+  kOverwriteNewer = 3,
+  kAborted = 4,
+};
+
+// Copy methods: the block copy service (1 with one XCOPY per copied tree), the own
+// buffered copy with its gauge, and the command interpreter's COPY with long names.
+enum : int {
+  kMethodXcopy = 1,
+  kMethodRaw = 2,
+  kMethodBuffered = 3,
+  kMethodLongNames = 4,
+};
+
+// What one copy command owns and every DoCopy of it shares: the overwrite mode, the
+// counters of the panel, and what keeps its items apart.
+struct CopyRun {
+  int overwriteMode = kOverwriteAsk;
+  // The mode in which marked (read-only, hidden, system) targets are replaced: a
+  // question of its own, never the overwrite mode (whose answers mean other things).
+  int replaceMode = 0;
+  int total = 0;
+  int copied = 0;
+  int skipped = 0;
+  int overwritten = 0;
+  int64_t bytes = 0;
+  int64_t totalBytes = 0;
+  double startTime = 0;
+  int method = kMethodBuffered;
+  // Every target this command wrote (full short paths, upper case): a second file for
+  // one of them is refused, since it would replace the first.
+  std::set<std::string> written;
+  // Directories already found secured (or not), so each is asked and reported once.
+  std::set<std::string> securedKnown, securedOnes;
+};
+
+// Handles one item. sourceDir and targetDir end with "\"; targetPattern is the name or
+// wildcard pattern the item goes to ("*.*" keeps the name).
+void DoCopy(std::string_view sourceDir, std::string_view name, std::string_view targetDir,
+            std::string_view targetPattern, std::string_view word, CopyRun& run);
+
+// The buffered copy of one file, the target made anew. 0 success, -4 aborted by the
+// user, otherwise the error the user gave up on. `complete` is false when a block was
+// left out (the user chose to ignore an error), so the target is not a whole copy.
+int QCopyFile(std::string_view source, std::string_view target, bool& complete);
+// The buffer QCopyFile copies through.
+inline constexpr int32_t kCopyBufferSize = 512 * 1024;
+
+// Asks whether an existing target is replaced: 0 overwrite, 2 skip; may change mode.
+int OverwritePrompt(int& mode, std::string_view source, std::string_view target);
+// True when the first file's date and time are later than the second's.
+bool IsNewer(std::string_view source, std::string_view target);
+
+// Counts what a copy of `path` would handle: the files (directories are not counted),
+// their bytes, and the bytes the target drive must hold after files of the same name
+// under targetPath are replaced.
+int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath, int64_t& bytesNeeded);
+
+// The panel's statistics (rows 14 to 16 and the row-12 gauge), only when total >= 1.
+void ShowCopyStats(const CopyRun& run);
+// A bar of "█" and "░": kind 0 20 wide centred on column 20, 1 on column 60, other
+// kinds 74 wide on columns 4 to 77; row 11 for kind -2, else 12.
+void ProgressGauge(int64_t value, int64_t maximum, int kind);
+
+// The question asked before a marked file is deleted or replaced: "READ ONLY ",
+// "HIDDEN ", "SYSTEM " as the attributes have them.
+std::string MarksText(uint8_t attributes);
+// Asks about a marked file in delete mode 0 (and sets the mode by the answer); true
+// when the file is to be deleted. Modes 1 and 3 delete, 2 and 4 skip.
+bool ConfirmMarkedDelete(std::string_view path, std::string_view marks, int& mode);
+
+// True when ESC was pressed and the user answered Y to `question`.
+bool AskAbort(std::string_view question);
+// A free name for a temporary file in a directory (which ends with "\").
+std::string TemporaryNameIn(std::string_view directory);

@@ -1,0 +1,95 @@
+// Deleting files and trees.
+#include "fm/fileops/delete.h"
+
+#include <vector>
+
+#include "common/colours.h"
+#include "common/config.h"
+#include "common/dos_services.h"
+#include "common/names.h"
+#include "common/text_format.h"
+#include "common/text_screen.h"
+#include "fm/fileops/copy_engine.h"
+#include "fm/fileops/error_box.h"
+
+void DrawDeletePanel() {
+  SetColour("EDIT BORDER");
+  std::string rule(80, static_cast<char>(0xC4));
+  PrintAt(9, 1, rule);
+  for (int row = 10; row <= 12; ++row) PrintAt(row, 1, std::string(80, ' '));
+  PrintAt(13, 1, rule);
+  int fg = 0, bg = 0;
+  GetColour("EDIT BORDER", fg, bg);
+  SetTextColours(fg + 16, bg);  // blinking: work is going on
+  PrintAt(11, 1, "*");
+  PrintAt(11, 80, "*");
+}
+
+void ShowDeleteProgress(int done, int total) {
+  if (total <= 0) return;
+  SetColour("EDIT BORDER");
+  PrintAt(9, 74, FormatUsing(" ###% ", done * 100.0 / total));
+  PrintAt(13, 3, FormatUsing(" File #### of #### ", {double(done), double(total)}));
+  ProgressGauge(done, total, -1);
+}
+
+bool KillFile(std::string_view path, int& mode, int& done, int total) {
+  if (mode == 4) return false;
+  ++done;
+  if (total > 0) ProgressGauge(done, total, -1);
+  SetColour("EDIT BORDER");
+  PrintAt(11, 4, "Deleting " + FitText(path, 65));
+  uint8_t attributes = GetAttributes(path);
+  std::string marks = MarksText(attributes);
+  if (!marks.empty() && !ConfirmMarkedDelete(path, marks, mode)) return false;
+  if (!marks.empty()) SetAttributes(path, 0);
+  for (;;) {
+    int error = DeleteFile(path);
+    if (error == 0) return true;
+    char choice = AskErrorChoice("DISKIO", "KillFile", "Error deleting file " + std::string(path), error,
+                                 "Abort,Retry,Continue");
+    if (choice == 'R') continue;
+    if (choice == 'A') mode = 4;
+    // The file stays, and so do its marks.
+    if (!marks.empty()) SetAttributes(path, attributes);
+    return false;
+  }
+}
+
+void DeleteTree(std::string_view directory, int& mode, int& done, int total) {
+  if (mode == 4) return;
+  if (AskAbort("Abort?")) {
+    mode = 4;
+    return;
+  }
+  std::string dir(directory);
+  if (IsSecured(dir)) {
+    ErrorBox("DISKIO", "DeleteTree", "Directory " + UpperCase(dir) + " is secured!", 0, "");
+    return;
+  }
+  ShowDeleteProgress(done, total);
+  struct Item {
+    std::string name;
+    bool directory;
+  };
+  std::vector<Item> items;
+  FindRecord record;
+  for (int found = FindFirst(record, dir + "\\*.*", 247); found == 0; found = FindNext(record)) {
+    std::string name = Unpad83(FoundName(record));
+    if (name.empty() || name[0] == '.') continue;
+    items.push_back({name, (FoundAttr(record) & kAttrDirectory) != 0});
+  }
+  for (const Item& item : items) {
+    if (mode == 4) return;
+    std::string path = dir + "\\" + item.name;
+    if (!item.directory) {
+      KillFile(path, mode, done, total);
+    } else if (IsSymbolicLink(path)) {
+      RemoveDir(path);  // the link goes, never what it points to
+    } else {
+      DeleteTree(path, mode, done, total);
+    }
+  }
+  int error = 0;
+  if (CountMatches(dir + "\\*.*", 255, error) == 2) RemoveDir(dir);
+}

@@ -1,0 +1,452 @@
+// The copy and move engine against real trees (compared with cp -a, mv, diff -r and
+// getfattr), and the faults in which a literal copy engine would lose a file: writing
+// over its own source, a target replaced by a partial copy, a move that deletes a
+// source it did not copy whole, two files sent to one name, secured sources.
+#include "fm/fileops/copy_engine.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "common/dos_services.h"
+#include "fm/fileops/delete.h"
+#include "fm/fileops/long_names.h"
+#include "tests/support/scripted_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "popen failed";
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  int status = pclose(pipe);
+  if (status != 0) out += "\n[exit " + std::to_string(status) + "]";
+  return out;
+}
+
+std::string Attr(const std::string& host) {
+  std::string value = Shell("getfattr --only-values -n user.DOSATTRIB '" + host + "' 2>/dev/null");
+  return value.find("[exit") == std::string::npos ? value : "";
+}
+
+void SetDosAttr(const std::string& host, const std::string& value) {
+  setxattr(host.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0);
+}
+
+// A tree of files with long and short names, dates, attributes and an empty directory.
+void MakeTree(const nxtest::TempTree& t, const std::string& at, bool longNames) {
+  std::string one = longNames ? "Notes for Ann.txt" : "NOTES.TXT";
+  t.write(at + "/" + one, "notes\n");
+  t.write(at + "/A.TXT", std::string(70000, 'a'));
+  t.write(at + "/SUB/B.BIN", std::string(3, '\0') + "binary");
+  t.write(at + "/SUB/DEEPER/" + (longNames ? "mixed Case.dat" : "C.DAT"), "");
+  t.mkdir(at + "/EMPTY");
+  SetDosAttr(t.path(at + "/A.TXT"), "0x22");
+  chmod(t.path(at + "/SUB/B.BIN").c_str(), 0444);
+  Shell("touch -d '1997-01-15 10:20:30' '" + t.path(at) + "'/*.* '" + t.path(at + "/SUB/B.BIN") + "'");
+}
+
+// Content and names (diff -r), dates to the two seconds DOS keeps (find), and the DOS
+// attributes of the files: the copy's are the source's with archive added.
+void ExpectSameTree(const std::string& reference, const std::string& copy) {
+  EXPECT_EQ(Shell("diff -r '" + reference + "' '" + copy + "'"), "");
+  auto dates = [](const std::string& root) {
+    return Shell("cd '" + root + "' && find . -type f -printf '%P %TY-%Tm-%Td %TH:%TM\\n' | sort");
+  };
+  EXPECT_EQ(dates(reference), dates(copy));
+  for (auto& entry : fs::recursive_directory_iterator(reference)) {
+    if (!entry.is_regular_file()) continue;
+    std::string relative = fs::relative(entry.path(), reference).string();
+    std::string want = Attr(entry.path().string());
+    std::string got = Attr(copy + "/" + relative);
+    if (want.empty()) EXPECT_TRUE(got.empty() || got == "0x20") << relative << " " << got;
+    else EXPECT_EQ(std::strtol(got.c_str(), nullptr, 16), std::strtol(want.c_str(), nullptr, 16) | 0x20) << relative;
+    struct stat a, b;
+    stat(entry.path().c_str(), &a);
+    stat((copy + "/" + relative).c_str(), &b);
+    EXPECT_EQ(a.st_mode & 0200, b.st_mode & 0200) << relative;
+  }
+}
+
+class CopyEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("NX_SHELL", (std::string(NX_BIN_BUILD) + "/nx").c_str(), 1);
+    unsetenv("NX_DOS_VERSION");
+  }
+  void TearDown() override { unsetenv("NX_SHELL"); }
+  // Every case starts on an empty drive C: (but for the system's own files).
+  void Start(const std::string& keys) {
+    Shell("chattr -R -i '" + screen.tree.root() + "' 2>/dev/null");
+    for (auto& entry : fs::directory_iterator(screen.tree.root())) {
+      std::string name = entry.path().filename();
+      if (name == "NX4.CFG" || name == "keys" || name == "screen" || name == "state") continue;
+      Shell("chmod -R u+w '" + entry.path().string() + "'");
+      fs::remove_all(entry.path());
+    }
+    screen.WriteFile("NX4.CFG", "[General]\r\n");
+    setenv("NX_DRIVES", ("C=" + screen.tree.root()).c_str(), 1);
+    StartServices();
+    screen.Start(keys);
+  }
+  std::string Host(const std::string& relative) const { return screen.tree.path(relative); }
+  const nxtest::TempTree& T() const { return screen.tree; }
+  bool SawText(const std::string& text) const {
+    for (const auto& frame : screen.Frames())
+      if (frame.Holds(text)) return true;
+    return false;
+  }
+  nxtest::ScriptedScreen screen;
+};
+
+CopyRun RunWith(int method, int mode = kOverwriteAsk) {
+  CopyRun run;
+  run.method = method;
+  run.overwriteMode = mode;
+  run.replaceMode = mode == kOverwriteAsk ? 0 : 1;
+  run.total = 1;
+  return run;
+}
+
+TEST_F(CopyEngine, CopiesATreeAsCpDoes) {
+  struct Case {
+    int method;
+    bool longNames;
+  } cases[] = {{kMethodBuffered, false}, {kMethodLongNames, true}, {kMethodRaw, false}};
+  for (const Case& c : cases) {
+    Start("ESC\nESC\nESC\n");
+    MakeTree(T(), "SRC", c.longNames);
+    Shell("cp -a '" + Host("SRC") + "' '" + Host("REF") + "'");
+    T().mkdir("OUT");
+    CopyRun run = RunWith(c.method);
+    DoCopy("C:\\", "SRC", "C:\\OUT\\", "*.*", kWordCopy, run);
+    ExpectSameTree(Host("REF"), Host("OUT/SRC"));
+    EXPECT_EQ(run.copied, 4) << c.method;
+    EXPECT_EQ(run.skipped, 0);
+    ExpectSameTree(Host("REF"), Host("SRC"));  // the source as it was
+    EXPECT_EQ(Shell("ls -A '" + Host("OUT/SRC") + "' | grep -c '\\$\\$\\$'"), "0\n\n[exit 256]");
+  }
+}
+
+TEST_F(CopyEngine, MovesATreeAsMvDoes) {
+  // On one drive each file is renamed; onto another file system (a small tmpfs, when
+  // one can be mounted here) the rename falls back to a copy and a delete.
+  for (bool otherFileSystem : {false, true}) {
+    Start("");
+    MakeTree(T(), "SRC", true);
+    T().mkdir("OTHER");
+    if (otherFileSystem && mount("tmpfs", Host("OTHER").c_str(), "tmpfs", 0, "size=8m") != 0) {
+      std::printf("no tmpfs can be mounted here: the move across file systems is not tried\n");
+      continue;
+    }
+    Shell("cp -a '" + Host("SRC") + "' '" + Host("REF") + "' && mkdir '" + Host("MV") + "' && cp -a '" + Host("SRC") +
+        "' '" + Host("MVSRC") + "' && mv '" + Host("MVSRC") + "' '" + Host("MV/SRC") + "'");
+    CopyRun run = RunWith(kMethodLongNames);
+    DoCopy("C:\\", "SRC", "C:\\OTHER\\", "*.*", kWordMove, run);
+    ExpectSameTree(Host("MV/SRC"), Host("OTHER/SRC"));
+    EXPECT_FALSE(T().exists("SRC")) << otherFileSystem;
+    EXPECT_EQ(run.copied, 4);
+    if (otherFileSystem) umount(Host("OTHER").c_str());
+  }
+}
+
+TEST_F(CopyEngine, NeverCopiesOntoItsOwnSource) {
+  // Each target text differs from its source's, yet names the source itself or a
+  // place inside it.
+  struct Case {
+    const char* sourceDir;
+    const char* name;
+    const char* targetDir;
+  } cases[] = {
+      {"C:\\D\\", "README", "C:\\D\\"},              // no extension: "README." as the target
+      {"C:\\D\\", "A.TXT", "C:\\D\\SUB\\..\\"},      // through ".."
+      {"C:\\D\\", "A.TXT", "c:\\d\\"},               // typed in lower case
+      {"C:\\D\\", "A.TXT", "E:\\"},                  // a second drive letter over the same tree
+      {"C:\\", "D", "C:\\D\\SUB\\"},                 // a directory into its own subtree
+      {"C:\\", "D", "E:\\SUB\\"},                    // the same, through the other letter
+      {"C:\\", "D", "C:\\LINK\\"},                   // through a link into the tree
+  };
+  for (const char* word : {"Copy ", "Move "}) {
+    for (const Case& c : cases) {
+      Start("ESC\n");
+      T().write("D/README", "read me");
+      T().write("D/A.TXT", "a text");
+      T().write("D/SUB/KEEP", "kept");
+      symlink(Host("D/SUB").c_str(), Host("LINK").c_str());
+      setenv("NX_DRIVES", ("C=" + T().root() + ";E=" + Host("D")).c_str(), 1);
+      StartServices();
+      CopyRun run = RunWith(kMethodLongNames, kOverwriteAlways);
+      DoCopy(c.sourceDir, c.name, c.targetDir, "*.*", word, run);
+      EXPECT_TRUE(SawText("Cannot copy to itself!")) << word << c.name << " to " << c.targetDir;
+      EXPECT_EQ(T().read("D/README"), "read me");
+      EXPECT_EQ(T().read("D/A.TXT"), "a text");
+      EXPECT_EQ(T().read("D/SUB/KEEP"), "kept");
+      EXPECT_EQ(run.copied, 0);
+      unlink(Host("LINK").c_str());
+    }
+  }
+}
+
+// Runs the copy with the size of any file written limited, as `ulimit -f` does.
+void WithWriteLimit(rlim_t bytes, const std::function<void()>& work) {
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit limit = old;
+  limit.rlim_cur = bytes;
+  signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  work();
+  setrlimit(RLIMIT_FSIZE, &old);
+}
+
+TEST_F(CopyEngine, AFailedCopyLeavesTheOldTargetWhole) {
+  // The write limit stops the copy half way: the old target stays as it was, nothing
+  // partial is left under its name, and a move keeps its source.
+  std::string big(6 << 20, 'n');
+  struct Case {
+    int method;
+    const char* word;
+    const char* keys;
+  } cases[] = {
+      // Every block beyond the limit ignored: still no whole copy.
+      // (I does not answer the copy's own box, which then takes C.)
+      {kMethodBuffered, "Copy ", "\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"c\"\n"},
+      {kMethodBuffered, "Move ", "\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"c\"\n"},
+      {kMethodBuffered, "Move ", "\"a\"\n\"c\"\n"},
+      {kMethodRaw, "Copy ", "\"c\"\n"},
+      {kMethodRaw, "Move ", "\"c\"\n"},
+      {kMethodLongNames, "Move ", "\"c\"\n"},  // the interpreter's COPY fails
+  };
+  for (const Case& c : cases) {
+    Start(c.keys);
+    T().write("SRC/BIG.DAT", big);
+    T().write("OUT/BIG.DAT", "old target");
+    setenv("NX_DRIVES", ("C=" + T().root() + ";E=" + Host("OUT")).c_str(), 1);
+    StartServices();
+    CopyRun run = RunWith(c.method, kOverwriteAlways);
+    WithWriteLimit(4 << 20, [&] { DoCopy("C:\\SRC\\", "BIG.DAT", "E:\\", "*.*", c.word, run); });
+    EXPECT_EQ(T().read("OUT/BIG.DAT"), "old target") << c.method << c.word << c.keys;
+    EXPECT_EQ(T().read("SRC/BIG.DAT"), big);
+    EXPECT_EQ(Shell("ls '" + Host("OUT") + "'"), "BIG.DAT\n");
+    EXPECT_EQ(run.copied, 0);
+    EXPECT_EQ(run.overwritten, 0);
+  }
+}
+
+TEST_F(CopyEngine, AFullDiskLeavesEverythingWhole) {
+  Start("\"c\"\n\"c\"\n");
+  T().mkdir("SMALL");
+  if (mount("tmpfs", Host("SMALL").c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+  std::string source(700 * 1024, 's');
+  T().write("SRC/F.DAT", source);
+  T().write("SMALL/F.DAT", std::string(200 * 1024, 'o'));
+  T().write("SMALL/FILL", std::string(200 * 1024, 'f'));
+  for (const char* word : {"Copy ", "Move "}) {
+    CopyRun run = RunWith(kMethodBuffered, kOverwriteAlways);
+    setenv("NX_DRIVES", ("C=" + T().root() + ";E=" + Host("SMALL")).c_str(), 1);
+    StartServices();
+    DoCopy("C:\\SRC\\", "F.DAT", "E:\\", "*.*", word, run);
+    EXPECT_EQ(T().read("SRC/F.DAT"), source) << word;
+    std::string target = T().read("SMALL/F.DAT");
+    EXPECT_TRUE(target == source || target == std::string(200 * 1024, 'o')) << word;
+  }
+  umount(Host("SMALL").c_str());
+}
+
+TEST_F(CopyEngine, KilledInTheMiddleOfACopyOverATarget) {
+  for (const char* word : {"Copy ", "Move "}) {
+    Start("");
+    std::string big(64 << 20, 'k');
+    T().write("SRC/BIG.DAT", big);
+    T().write("OUT/BIG.DAT", "old target");
+    setenv("NX_DRIVES", ("C=" + T().root() + ";E=" + Host("OUT")).c_str(), 1);
+    StartServices();
+    pid_t pid = fork();
+    if (pid == 0) {
+      CopyRun run = RunWith(kMethodBuffered, kOverwriteAlways);
+      DoCopy("C:\\SRC\\", "BIG.DAT", "E:\\", "*.*", word, run);
+      _exit(0);
+    }
+    // Killed once the copy is under way.
+    for (int i = 0; i < 2000; ++i) {
+      bool writing = false;
+      for (auto& e : fs::directory_iterator(Host("OUT")))
+        if (e.path().filename() != "BIG.DAT" && e.file_size() > 0) writing = true;
+      if (writing) break;
+      usleep(1000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::string target = T().read("OUT/BIG.DAT");
+    EXPECT_TRUE(target == "old target" || target == big) << word << " " << target.size();
+    EXPECT_EQ(T().read("SRC/BIG.DAT"), big) << word;
+  }
+}
+
+TEST_F(CopyEngine, TwoFilesOfOneCommandNeverGoToOneName) {
+  // As from a global list: two files of the same name in two directories, moved into
+  // one. The second is refused; the first is not replaced by it.
+  Start("ESC\n");
+  T().write("ONE/A.TXT", "first");
+  T().write("TWO/A.TXT", "second");
+  T().mkdir("OUT");
+  CopyRun run = RunWith(kMethodLongNames, kOverwriteAlways);
+  run.total = 2;
+  DoCopy("C:\\ONE\\", "A.TXT", "C:\\OUT\\", "*.*", kWordMove, run);
+  DoCopy("C:\\TWO\\", "A.TXT", "C:\\OUT\\", "*.*", kWordMove, run);
+  EXPECT_EQ(T().read("OUT/A.TXT"), "first");
+  EXPECT_EQ(T().read("TWO/A.TXT"), "second");
+  EXPECT_EQ(run.copied, 1);
+  EXPECT_TRUE(SawText("Two files of this command"));
+}
+
+TEST_F(CopyEngine, SecuredSourceOfAMoveStays) {
+  Start("ESC\nESC\n");
+  screen.WriteFile("NX4.CFG", "[General]\r\n[Secure Paths]\r\nC:\\SRC=YES\r\n");
+  T().write("SRC/A.TXT", "stay");
+  T().mkdir("OUT");
+  for (const char* word : {"Move ", "Rename "}) {
+    CopyRun run = RunWith(kMethodLongNames, kOverwriteAlways);
+    DoCopy("C:\\SRC\\", "A.TXT", word == std::string("Move ") ? "C:\\OUT\\" : "C:\\SRC\\", "B.TXT", word, run);
+    EXPECT_EQ(T().read("SRC/A.TXT"), "stay") << word;
+    EXPECT_EQ(run.copied, 0);
+  }
+  EXPECT_TRUE(SawText("is secured!"));
+}
+
+TEST_F(CopyEngine, AReadOnlyTargetIsReplacedOnlyWhenTheUserSaysSo) {
+  struct Case {
+    const char* keys;
+    const char* after;
+    int overwritten;
+  } cases[] = {{"\"n\"\n", "old", 0}, {"ESC\n", "old", 0}, {"\"y\"\n", "new", 1}};
+  for (const Case& c : cases) {
+    Start(c.keys);
+    T().write("SRC/A.TXT", "new");
+    T().write("OUT/A.TXT", "old");
+    chmod(Host("OUT/A.TXT").c_str(), 0444);
+    CopyRun run = RunWith(kMethodBuffered, kOverwriteAlways);
+    run.replaceMode = 0;
+    DoCopy("C:\\SRC\\", "A.TXT", "C:\\OUT\\", "*.*", kWordCopy, run);
+    EXPECT_EQ(T().read("OUT/A.TXT"), c.after) << c.keys;
+    EXPECT_EQ(run.overwritten, c.overwritten);
+    EXPECT_EQ(run.overwriteMode, kOverwriteAlways);  // the answer is not the overwrite mode
+    EXPECT_TRUE(SawText("is marked READ ONLY"));
+  }
+}
+
+TEST_F(CopyEngine, OverwriteModesAndNewerFiles) {
+  struct Case {
+    int mode;
+    const char* sourceDate;
+    const char* targetDate;
+    const char* after;
+  } cases[] = {
+      {kOverwriteNever, "2000-01-01 00:00", "1999-12-31 00:00", "old"},
+      {kOverwriteAlways, "1990-01-01 00:00", "1999-12-31 00:00", "new"},
+      {kOverwriteNewer, "1997-01-15 00:00", "1997-02-10 00:00", "old"},
+      {kOverwriteNewer, "2000-01-01 00:00", "1999-12-31 00:00", "new"},
+      {kOverwriteNewer, "1999-12-31 00:00", "1999-12-31 00:00", "old"},
+  };
+  for (const Case& c : cases) {
+    Start("");
+    T().write("SRC/A.TXT", "new");
+    T().write("OUT/A.TXT", "old");
+    Shell(std::string("touch -d '") + c.sourceDate + "' '" + Host("SRC/A.TXT") + "'");
+    Shell(std::string("touch -d '") + c.targetDate + "' '" + Host("OUT/A.TXT") + "'");
+    CopyRun run = RunWith(kMethodRaw, c.mode);
+    DoCopy("C:\\SRC\\", "A.TXT", "C:\\OUT\\", "*.*", kWordCopy, run);
+    EXPECT_EQ(T().read("OUT/A.TXT"), c.after) << c.mode << " " << c.sourceDate;
+    EXPECT_EQ(run.overwritten, std::string(c.after) == "new" ? 1 : 0);
+    EXPECT_EQ(run.skipped, std::string(c.after) == "new" ? 0 : 1);
+  }
+}
+
+TEST_F(CopyEngine, CountTreeAndBytesNeeded) {
+  Start("");
+  T().write("S/A", std::string(100, 'a'));
+  T().write("S/D/B", std::string(50, 'b'));
+  T().write("T/S/A", std::string(30, 'x'));
+  int64_t bytes = 0, needed = 0;
+  EXPECT_EQ(CountTree("C:\\S", bytes, "C:\\T\\S", needed), 2);
+  EXPECT_EQ(bytes, 150);
+  EXPECT_EQ(needed, 120);
+}
+
+TEST_F(CopyEngine, LongNameServices) {
+  Start("");
+  T().write("Long Folder/Notes for Ann.txt", "x");
+  std::string shortPath = ShortNameOf("C:\\Long Folder\\Notes for Ann.txt");
+  ASSERT_FALSE(shortPath.empty());
+  EXPECT_EQ(LongNameOf(shortPath), "C:\\Long Folder\\Notes for Ann.txt");
+  EXPECT_EQ(LongMakeDir("C:\\Long Folder\\New Sub"), 0);
+  EXPECT_TRUE(T().exists("Long Folder/New Sub"));
+  T().write("Other.txt", "y");
+  EXPECT_NE(LongRename("C:\\Long Folder\\Notes for Ann.txt", "C:\\Other.txt"), 0);
+  EXPECT_EQ(T().read("Other.txt"), "y");
+  EXPECT_EQ(LongRename("C:\\Long Folder\\Notes for Ann.txt", "C:\\Long Folder\\New Sub\\Moved Notes.txt"), 0);
+  EXPECT_EQ(T().read("Long Folder/New Sub/Moved Notes.txt"), "x");
+  setenv("NX_DOS_VERSION", "6.22", 1);
+  EXPECT_EQ(LongNameOf("C:\\OTHER.TXT"), "");  // no long names under DOS 6
+  unsetenv("NX_DOS_VERSION");
+}
+
+TEST_F(CopyEngine, AFailedDeleteGivesTheAttributesBack) {
+  Start("\"c\"\n");
+  T().write("A.TXT", "stays");
+  chmod(Host("A.TXT").c_str(), 0444);
+  SetDosAttr(Host("A.TXT"), "0x26");
+  if (Shell("chattr +i '" + Host("A.TXT") + "' 2>&1") != "") GTEST_SKIP() << "chattr +i is not possible here";
+  int mode = 1, done = 0;
+  EXPECT_FALSE(KillFile("C:\\A.TXT", mode, done, 0));
+  Shell("chattr -i '" + Host("A.TXT") + "'");
+  EXPECT_EQ(GetAttributes("C:\\A.TXT"), kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive);
+  EXPECT_EQ(T().read("A.TXT"), "stays");
+  EXPECT_TRUE(SawText("Error deleting file C:\\A.TXT"));
+  // A move whose source cannot be deleted keeps both.
+  Start("\"c\"\n");
+  T().write("SRC/M.TXT", "moved");
+  Shell("chattr +i '" + Host("SRC/M.TXT") + "'");
+  setenv("NX_DRIVES", ("C=" + T().root() + ";E=" + Host("OUT")).c_str(), 1);
+  T().mkdir("OUT");
+  StartServices();
+  CopyRun run = RunWith(kMethodBuffered, kOverwriteAlways);
+  DoCopy("C:\\SRC\\", "M.TXT", "E:\\", "*.*", kWordMove, run);
+  Shell("chattr -i '" + Host("SRC/M.TXT") + "'");
+  EXPECT_EQ(T().read("SRC/M.TXT"), "moved");
+  EXPECT_EQ(T().read("OUT/M.TXT"), "moved");
+}
+
+TEST_F(CopyEngine, DeleteTreeLeavesSecuredDirectoriesAndLinkTargets) {
+  Start("ESC\n");
+  screen.WriteFile("NX4.CFG", "[General]\r\n[Secure Paths]\r\nC:\\T\\KEEP=YES\r\n");
+  T().write("T/A", "a");
+  T().write("T/KEEP/B", "b");
+  T().write("T/SUB/C", "c");
+  T().write("ELSEWHERE/D", "d");
+  symlink(Host("ELSEWHERE").c_str(), Host("T/SUB/LINK").c_str());
+  int mode = 1, done = 0;
+  DeleteTree("C:\\T", mode, done, 0);
+  EXPECT_FALSE(T().exists("T/A"));
+  EXPECT_FALSE(T().exists("T/SUB"));
+  EXPECT_EQ(T().read("T/KEEP/B"), "b");
+  EXPECT_EQ(T().read("ELSEWHERE/D"), "d");
+  EXPECT_TRUE(SawText("is secured!"));
+}
+
+}  // namespace
