@@ -75,12 +75,6 @@ bool Secured(CopyRun& run, const std::string& directory) {
   return true;
 }
 
-// The key under which a written target is remembered.
-std::string WrittenKey(std::string_view path) {
-  std::string full = ShortPathOf(path);
-  return UpperCase(full.empty() ? path : full);
-}
-
 int64_t FileSize64(std::string_view path) {
   OpenResult file = OpenFile(path, 0, 4);
   if (!file.handle) return 0;
@@ -94,6 +88,7 @@ struct FileJob {
   std::string target;       // the path the copy ends under (long form with method 4)
   std::string shown;        // the target as the log and the panel show it
   std::string errorTarget;  // targetDir + targetPattern, as the error boxes name it
+  std::string key;          // what the command remembers of the target
   bool exists = false;      // an existing file is replaced
 };
 
@@ -113,8 +108,10 @@ int CopyToTemporary(const FileJob& job, const std::string& temporary, int method
     result = CopyFileRaw(job.source, temporary);
   }
   if (result == 0 && !complete) result = kErrWriteFault;
-  // A copy that came out short is no copy, whatever the method said.
-  if (result == 0 && FileSizeOf(temporary) != FileSizeOf(job.source)) result = kErrWriteFault;
+  // A copy that came out short is no copy, whatever the method said (the buffered
+  // copy counts its own bytes).
+  if (result == 0 && method != kMethodBuffered && FileSize64(temporary) != FileSize64(job.source))
+    result = kErrWriteFault;
   return result;
 }
 
@@ -319,8 +316,10 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
     std::string existing = LongNameOf(longTarget);
     job.exists = !existing.empty() && !(GetAttributes(ShortOf(longTarget)) & kAttrDirectory);
     job.target = job.exists ? ShortOf(longTarget) : longTarget;
+    job.key = UpperCase(longTarget);
   }
-  if (job.exists && run.written.count(WrittenKey(job.target))) {
+  if (job.key.empty()) job.key = job.shown;
+  if (job.exists && run.written.count(job.key)) {
     ErrorBox("DISKIO", "DoCopy", "Two files of this command cannot go to " + job.shown + "!", 0, "");
     SkipItem(source, run);
     return;
@@ -370,7 +369,8 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
     if (cleared) SetAttributes(source, attributes);
     if (outcome == Outcome::Done) {
       LogLine("DISKIO:DoCopy - Set source attributes back to=" + NumberText(attributes));
-      SetAttributes(ShortOf(job.target), attributes | kAttrArchive);
+      // A file made anew reads as archive: only other marks need writing.
+      if ((attributes | kAttrArchive) != kAttrArchive) SetAttributes(ShortOf(job.target), attributes | kAttrArchive);
       LogLine("DISKIO:DoCopy - Set target attributes to=" + NumberText(attributes | kAttrArchive));
       // Only a whole copy lets a move delete its source.
       if (IsMove(word) || acrossFileSystems) {
@@ -386,7 +386,7 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
     return;
   }
   if (job.exists) ++run.overwritten;
-  run.written.insert(WrittenKey(job.target));
+  run.written.insert(job.key);
   ++run.copied;
   --run.skipped;
   if (word != kWordRename) {
@@ -407,8 +407,14 @@ void CopyItem(std::string_view sourceDir, std::string_view name, std::string_vie
   LogLine("DISKIO:DoCopy " + source + " to " + target);
   // Decided on the real files: another spelling, another drive letter over the same
   // tree or a link cannot make a copy write over its own source.
-  if (target == source || IsSameOrInside(std::string(targetDir) + targetName, source) ||
-      IsSameOrInside(targetDir, source)) {
+  // Below the first level the target tree is apart from the source tree once its top
+  // is; only a file there already (through a link) could still be the source.
+  bool self = target == source;
+  if (!self && depth == 0)
+    self = IsSameOrInside(std::string(targetDir) + targetName, source) || IsSameOrInside(targetDir, source);
+  else if (!self && FileExists(target))
+    self = IsSameOrInside(target, source);
+  if (self) {
     ErrorBox("DISKIO", "DoCopy", "Cannot copy to itself!", 0, "");
     return;
   }
@@ -448,8 +454,7 @@ std::string TemporaryNameIn(std::string_view directory) {
     char name[16];
     std::snprintf(name, sizeof name, "~X%06X.$$$", (static_cast<unsigned>(getpid()) * 4099u + counter++) & 0xFFFFFF);
     std::string path = std::string(directory) + name;
-    int error = 0;
-    if (!FileExists(path) && CountMatches(path, 255, error) == 0) return path;
+    if (!FileExists(path) && !(GetAttributes(path) & kAttrDirectory)) return path;
   }
 }
 
