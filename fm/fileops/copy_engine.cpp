@@ -34,16 +34,6 @@ std::string NumberText(int64_t value) { return std::to_string(value); }
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-// Reads one key after a question and tells whether it was Y.
-bool AnsweredYes(std::string_view question) {
-  MessageBox(question, 2);
-  int column = 0, row = 0, button = 0;
-  std::string keyName;
-  std::string typed = GetKey(column, row, button, keyName, -1);
-  RestoreScreen(1);
-  return typed == "y" || typed == "Y";
-}
-
 void EditBorderAt(int row, int column, std::string_view text) {
   SetColour("EDIT BORDER");
   PrintAt(row, column, text);
@@ -436,6 +426,15 @@ void DoCopy(std::string_view sourceDir, std::string_view name, std::string_view 
   CopyItem(sourceDir, name, targetDir, targetPattern, word, run, 0);
 }
 
+bool AskYesNo(std::string_view question) {
+  MessageBox(question, 2);
+  int column = 0, row = 0, button = 0;
+  std::string keyName;
+  std::string typed = GetKey(column, row, button, keyName, -1);
+  RestoreScreen(1);
+  return typed == "y" || typed == "Y";
+}
+
 bool AskAbort(std::string_view question) {
   // The keyboard is looked at a few times a second, not for every file: ESC is seen
   // at once and a tree of small files is not slowed by it.
@@ -445,7 +444,7 @@ bool AskAbort(std::string_view question) {
   lastLook = now;
   PolledInput input = PollInput(false);
   if (input.character != 27) return false;
-  return AnsweredYes(question);
+  return AskYesNo(question);
 }
 
 std::string TemporaryNameIn(std::string_view directory) {

@@ -95,6 +95,8 @@ std::string MarksText(uint8_t attributes);
 // when the file is to be deleted. Modes 1 and 3 delete, 2 and 4 skip.
 bool ConfirmMarkedDelete(std::string_view path, std::string_view marks, int& mode);
 
+// Asks a question on one line and tells whether the answer was Y.
+bool AskYesNo(std::string_view question);
 // True when ESC was pressed and the user answered Y to `question`.
 bool AskAbort(std::string_view question);
 // A free name for a temporary file in a directory (which ends with "\").

@@ -20,6 +20,7 @@
 #include "fm/archive/archive_reader.h"
 #include "fm/config/pick_lists.h"
 #include "fm/fileops/error_box.h"
+#include "fm/fileops/file_commands.h"
 #include "fm/main/key_translation.h"
 #include "fm/main/print_listing.h"
 #include "fm/main/relaunch.h"
@@ -624,6 +625,17 @@ void RunLoopCommand(LoopCommand command, LoopState& loop, const std::string& key
       break;
     case C::EnterEntry:
       EnterEntry(loop, key);
+      break;
+    case C::CopyMoveRename: {
+      int refresh = CopyCommand(key, gPanes.current);
+      if (refresh & kRefreshSource) pane.reread = true;
+      if (refresh & kRefreshOther) OtherPane().reread = true;
+      RedrawBoth(loop);
+      break;
+    }
+    case C::Delete:
+      if (DeleteCommand(key, gPanes.current)) pane.reread = true;
+      RedrawBoth(loop);
       break;
     default:
       // The commands of the parts still to come (menus, associations, file operations,

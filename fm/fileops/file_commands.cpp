@@ -1,0 +1,368 @@
+// The copy, move, rename and delete commands of the panes.
+#include "fm/fileops/file_commands.h"
+
+#include <vector>
+
+#include "common/colours.h"
+#include "common/config.h"
+#include "common/device_services.h"
+#include "common/dos_services.h"
+#include "common/keyboard.h"
+#include "common/line_edit.h"
+#include "common/names.h"
+#include "common/pick_list.h"
+#include "common/text_screen.h"
+#include "common/windows.h"
+#include "fm/config/pick_lists.h"
+#include "fm/config/sound_events.h"
+#include "fm/fileops/activity_log.h"
+#include "fm/fileops/copy_engine.h"
+#include "fm/fileops/delete.h"
+#include "fm/fileops/filespec.h"
+#include "fm/fileops/long_names.h"
+#include "fm/panes/pane.h"
+
+namespace {
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string NameOf(const FileEntry& entry) { return UpperCase(Unpad83(entry.name)); }
+
+bool IsUpDir(const FileEntry& entry) { return UpperCase(Trimmed(entry.name)) == "<UP-DIR>"; }
+
+bool IsTagged(const FileEntry& entry) { return (entry.attributes & kEntryTagged) != 0; }
+
+bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+// A directory with its backslash ("C:\" for a root, "C:\DOS\").
+std::string WithBackslash(std::string directory) {
+  if (directory.empty() || directory.back() != '\\') directory += '\\';
+  return directory;
+}
+
+// The directory an entry of the pane lives in: the pane's, or in a global list the
+// entry's own.
+std::string DirectoryOf(const Pane& pane, const FileEntry& entry) {
+  if (pane.source == kGlobalSource) return WithBackslash(Trimmed(entry.directory));
+  return WithBackslash(pane.directory);
+}
+
+void ShowAndWait(std::string_view message) {
+  MessageBox(message, 2);
+  int column = 0, row = 0, button = 0;
+  std::string keyName;
+  GetKey(column, row, button, keyName, -1);
+  RestoreScreen(1);
+}
+
+int CopyOption(std::string_view key) { return static_cast<int>(ConfigNumber(ConfigGet(key, "Copy Options"))); }
+
+// The copy method of the command: "Copy Mode" (0 and unknown values as 3), the
+// long-name copy under DOS 7 with Windows, never without it.
+int ChooseMethod() {
+  int method = CopyOption("Copy Mode");
+  if (method < 1 || method > 4) method = kMethodBuffered;
+  if (DosVersion().major > 6) method = kMethodLongNames;
+  if (method == kMethodLongNames && !LongNamesAvailable()) method = kMethodBuffered;
+  return method;
+}
+
+// The positions the command works on: the one under the cursor, or every tagged one.
+std::vector<int> Selected(int pane, bool tagged) {
+  std::vector<int> positions;
+  const Pane& p = gPanes.pane[pane];
+  if (!tagged) {
+    positions.push_back(p.cursor);
+    return positions;
+  }
+  for (int i = 1; i <= p.count; ++i) {
+    FileEntry entry;
+    if (GetEntry(entry, i, pane) && IsTagged(entry) && !IsUpDir(entry)) positions.push_back(i);
+  }
+  return positions;
+}
+
+// Which entries: the one under the cursor, or after a question the tagged ones.
+// False when the command ends.
+bool ChooseEntries(std::string_view key, int pane, std::string_view word, bool& tagged, FileEntry& entry) {
+  Pane& p = gPanes.pane[pane];
+  tagged = key.size() > 1;
+  if (!GetEntry(entry, p.cursor, pane)) return false;
+  if (!tagged && IsUpDir(entry)) {
+    if (p.taggedCount == 0) return false;
+    tagged = true;
+  }
+  if (tagged) return p.taggedCount > 0;
+  if (p.taggedCount == 0) return true;
+  std::vector<std::string> items = {"", std::string(word) + NameOf(entry),
+                                    std::string(word) + std::to_string(p.taggedCount) + " tagged files."};
+  int current = 2;
+  std::string keyName;
+  int choice = PickList(items, 2, current, 0, 1, keyName, 0, 1, 2);
+  if (choice == 0) return false;
+  tagged = choice == 2;
+  return true;
+}
+
+void Untag(int pane, int position, FileEntry& entry) {
+  Pane& p = gPanes.pane[pane];
+  entry.attributes = static_cast<uint16_t>(entry.attributes & ~kEntryTagged);
+  PutEntry(entry, position, pane);
+  --p.taggedCount;
+  p.taggedBytes -= entry.size;
+}
+
+void DrawCopyPanel() {
+  SetColour("EDIT BORDER");
+  std::string rule(80, static_cast<char>(0xC4));
+  PrintAt(8, 1, rule);
+  for (int row = 9; row <= 16; ++row) PrintAt(row, 1, std::string(80, ' '));
+  PrintAt(17, 1, rule);
+  int fg = 0, bg = 0;
+  GetColour("EDIT BORDER", fg, bg);
+  SetTextColours(fg + 16, bg);
+  PrintAt(11, 1, "*");
+  PrintAt(11, 80, "*");
+}
+
+}  // namespace
+
+std::string NormaliseTarget(std::string_view typed) {
+  std::string target(typed);
+  if (target.find('\\') == std::string::npos && target.find('.') != std::string::npos &&
+      !(target.size() >= 2 && target[1] == ':')) {
+    std::string drive = CurrentDrive();
+    std::string dir = CurrentDirOf(drive);
+    target = drive + ":" + (dir == "\\" || dir.empty() ? "\\" : dir + "\\") + target;
+  }
+  if (target.size() == 2 && target[1] == ':') {
+    std::string dir = CurrentDirOf(target.substr(0, 1));
+    target = target + (dir.empty() || dir == "\\" ? "" : dir) + "\\*.*";
+  }
+  if (target.size() > 3 && target.back() == '\\') target.pop_back();
+  // A text without a dot names a directory.
+  std::string last = target.substr(target.rfind('\\') == std::string::npos ? 0 : target.rfind('\\') + 1);
+  if (last.find('.') == std::string::npos) target += target.back() == '\\' ? "*.*" : "\\*.*";
+  return target;
+}
+
+int CopyCommand(std::string_view key, int pane) {
+  Pane& source = gPanes.pane[pane];
+  const Pane& other = gPanes.pane[1 - pane];
+  char letter = key.empty() ? 'C' : key.back();
+  std::string word(letter == 'M' ? kWordMove : letter == 'R' ? kWordRename : kWordCopy);
+  int confirmMode = CopyOption("Confirm Mode");
+  std::string sourceDir = WithBackslash(source.directory);
+  std::string targetText = WithBackslash(other.directory) + "*.*";
+  std::string sourceText = letter == 'R' ? sourceDir : sourceDir + "*.*";
+  bool tagged = false;
+  FileEntry entry;
+  if (!ChooseEntries(key, pane, word, tagged, entry)) return 0;
+  bool longNames = DosVersion().major > 6 && LongNamesAvailable();
+  std::string shownName = NameOf(entry);
+  if (longNames && !tagged) {
+    std::string longName = LastComponent(LongNameOf(DirectoryOf(source, entry) + shownName));
+    if (!longName.empty()) shownName = longName;
+  }
+  if (letter == 'R') targetText = tagged || key.size() > 1 ? "*.*" : shownName;
+  PlaySound(letter == 'M' ? "Sound Before Move" : letter == 'R' ? "Sound Before Rename" : "Sound Before Copy");
+  std::vector<int> positions = Selected(pane, tagged);
+  std::string what = tagged ? std::to_string(positions.size()) + " tagged files" : shownName;
+  std::string typed = targetText;
+  for (;;) {
+    std::string keyName;
+    typed = InputBox(word + what + " to", typed, 70, keyName, "", "Press UP arrow for pick list");
+    if (keyName == "UP") {
+      std::string picked = letter == 'R' ? PickFileSpec() : PickPath();
+      if (!picked.empty()) typed = picked;
+      continue;
+    }
+    if (keyName == "ESC" || typed.empty()) return 0;
+    break;
+  }
+  std::string target = letter == 'R' ? typed : NormaliseTarget(typed);
+  if (UpperCase(target) == UpperCase(sourceText)) return 0;
+  if (letter == 'R' && (target == "*.*" || UpperCase(target) == UpperCase(shownName))) return 0;
+  size_t slash = target.rfind('\\');
+  std::string targetDir = slash == std::string::npos ? sourceDir : target.substr(0, slash + 1);
+  std::string pattern = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (pattern.empty()) pattern = "*.*";
+  if (letter == 'R' && slash != std::string::npos) return 0;
+  // Several entries to one name would replace each other: a name that is no file yet
+  // is taken as a directory, one that is a file refuses the command.
+  if (positions.size() > 1 && !HasWildcard(pattern)) {
+    std::string whole = targetDir + pattern;
+    if (letter == 'R' || FileExists(whole)) {
+      ShowAndWait("Several files cannot go to one file name!");
+      return 0;
+    }
+    targetDir = WithBackslash(whole);
+    pattern = "*.*";
+  }
+  if (IsSecured(targetDir)) {
+    ShowAndWait("Target directory is secured!");
+    return 0;
+  }
+  // A move or a rename changes the directories it takes from as well.
+  if (letter != 'C') {
+    for (int position : positions) {
+      FileEntry e;
+      if (GetEntry(e, position, pane) && IsSecured(DirectoryOf(source, e))) {
+        ShowAndWait("Current directory is secured!");
+        return 0;
+      }
+    }
+  }
+  std::string bare = targetDir.size() > 3 ? targetDir.substr(0, targetDir.size() - 1) : targetDir;
+  if (bare.size() > 3 && !DirExists(bare)) {
+    if (confirmMode < 2 && !AskYesNo("OK to make directory " + bare + " (Y/N)")) {
+      PlaySound("Sound on No");
+      return 0;
+    }
+    PlaySound("Sound on Yes");
+    MessageBox("Making directory " + bare, 2);
+    MakePath(bare);
+    RestoreScreen(1);
+  }
+  if (confirmMode == 0 && !AskYesNo("Last chance, proceed with copy? (Y/N)")) return 0;
+  SaveScreen(2);
+  DrawCopyPanel();
+  CopyRun run;
+  run.method = ChooseMethod();
+  run.overwriteMode = CopyOption("Overwrite");
+  if (run.overwriteMode < 0 || run.overwriteMode > 3) run.overwriteMode = kOverwriteAsk;
+  run.replaceMode = run.overwriteMode == kOverwriteAsk ? 0 : 1;
+  if (letter != 'R') {
+    int64_t needed = 0;
+    if (run.method >= kMethodRaw) {
+      MessageBox("Counting files to copy...", 2);
+      for (int position : positions) {
+        FileEntry e;
+        if (!GetEntry(e, position, pane) || IsUpDir(e)) continue;
+        std::string name = NameOf(e);
+        run.total += CountTree(DirectoryOf(source, e) + name, run.totalBytes, targetDir + name, needed);
+      }
+      RestoreScreen(1);
+    }
+    int32_t free = DiskFreeBytes(targetDir.substr(0, 2));
+    if (free < needed && !AskYesNo("Insufficient space to copy all files, continue anyway? (Y/N)")) {
+      RestoreScreen(2);
+      return 0;
+    }
+  }
+  run.startTime = TimeOfDay();
+  bool autoUntag = CopyOption("Auto Untag") == 1;
+  for (int position : positions) {
+    FileEntry e;
+    if (!GetEntry(e, position, pane) || IsUpDir(e)) continue;
+    std::string name = NameOf(e);
+    std::string itemPattern = run.method == kMethodLongNames ? pattern : ForceMatch(pattern, name);
+    if (run.method == kMethodLongNames && word == kWordMove && UpperCase(pattern) != name) word = kWordLongMove;
+    DoCopy(DirectoryOf(source, e), name, targetDir, itemPattern, word, run);
+    if (autoUntag && IsTagged(e)) Untag(pane, position, e);
+    if (run.overwriteMode == kAborted) break;
+  }
+  int refresh = kRefreshOther;
+  if (letter != 'C' || UpperCase(targetDir) == UpperCase(sourceDir)) refresh |= kRefreshSource;
+  PlaySound("Sound After Copy");
+  if (ConfigNumber(ConfigGet("Pause After Copy", "General")) == 1) {
+    SetColour("EDIT BORDER");
+    for (int row = 9; row <= 11; ++row) PrintAt(row, 2, std::string(78, ' '));
+    std::string upper = UpperCase(word);
+    PrintAt(11, 24, "*** " + upper + (run.overwriteMode == kAborted ? " ABORTED - HIT ANY KEY ***" : " COMPLETE - HIT ANY KEY ***"));
+    int column = 0, row = 0, button = 0;
+    std::string keyName;
+    GetKey(column, row, button, keyName, -1);
+  }
+  RestoreScreen(2);
+  LogLine("Copied file(s) from " + sourceDir + " to " + targetDir);
+  LogLine("- " + std::to_string(run.copied) + " files, (" + std::to_string(run.bytes) + " bytes ) copied.");
+  LogLine("- " + std::to_string(run.overwritten) + " files overwritten.");
+  LogLine("- " + std::to_string(run.skipped) + " files skipped.");
+  return refresh;
+}
+
+bool DeleteCommand(std::string_view key, int pane) {
+  Pane& p = gPanes.pane[pane];
+  PlaySound("Sound Before Delete");
+  std::string directory = WithBackslash(p.directory);
+  if (p.source != kGlobalSource && IsSecured(directory)) {
+    ShowAndWait("Current directory is secured!");
+    return false;
+  }
+  bool tagged = key.substr(0, 6) == "CTRL+D";
+  FileEntry entry;
+  if (!GetEntry(entry, p.cursor, pane)) return false;
+  if (tagged && p.taggedCount == 0) return false;
+  if (!tagged) {
+    if (IsUpDir(entry)) {
+      if (p.taggedCount == 0) return false;
+      tagged = true;
+    } else if (p.taggedCount > 0) {
+      std::vector<std::string> items = {"", "Delete " + NameOf(entry),
+                                        "Delete " + std::to_string(p.taggedCount) + " tagged files."};
+      int current = 2;
+      std::string keyName;
+      int choice = PickList(items, 2, current, 0, 1, keyName, 0, 1, 2);
+      if (choice == 0) return false;
+      tagged = choice == 2;
+    }
+  }
+  std::vector<int> positions = Selected(pane, tagged);
+  std::string description = tagged ? std::to_string(positions.size()) + " files" : NameOf(entry);
+  int confirmMode = CopyOption("Confirm Mode");
+  if (confirmMode < 2 && !AskYesNo("Delete " + description + "? (Y/N)")) return false;
+  if (confirmMode == 0 && !AskYesNo("Last chance, delete " + description + "? (Y/N)")) return false;
+  SaveScreen(2);
+  DrawDeletePanel();
+  int total = 0;
+  if (CopyOption("Copy Mode") > 1) {
+    MessageBox("Counting files to be deleted...", 2);
+    for (int position : positions) {
+      FileEntry e;
+      int64_t bytes = 0, needed = 0;
+      if (GetEntry(e, position, pane)) total += CountTree(DirectoryOf(p, e) + NameOf(e), bytes, "", needed);
+    }
+    RestoreScreen(1);
+  }
+  int mode = 0, done = 0, handled = 0;
+  bool changed = false;
+  for (int position : positions) {
+    FileEntry e;
+    if (!GetEntry(e, position, pane) || IsUpDir(e)) continue;
+    std::string dir = DirectoryOf(p, e);
+    std::string name = NameOf(e);
+    // Each directory a delete touches is asked, not only the pane's own.
+    if (IsSecured(dir)) {
+      ShowAndWait("Directory " + dir + " is secured!");
+      continue;
+    }
+    if (e.attributes & kAttrDirectory) {
+      std::string path = dir + name;
+      int error = 0;
+      if (CountMatches(path + "\\*.*", 255, error) > 2) {
+        std::string keyName;
+        std::string answer = InputBox("Type PRUNE to remove directory " + name, "", 5, keyName, "", "");
+        if (UpperCase(answer) != "PRUNE") continue;
+      }
+      DeleteTree(path, mode, done, total);
+    } else {
+      KillFile(dir + name, mode, done, total);
+      if (IsTagged(e)) {
+        --p.taggedCount;
+        p.taggedBytes -= e.size;
+      }
+      ShowDeleteProgress(done, total);
+    }
+    ++handled;
+    changed = true;
+    if (mode == 4) break;
+  }
+  RestoreScreen(2);
+  PlaySound("Sound After Copy");
+  LogLine("Deleted " + std::to_string(done) + " files from " + directory);
+  return changed || handled > 0;
+}
