@@ -9,3 +9,5 @@ int RunChildCommand(std::string_view commandLine) {
   ResumeDevices();
   return code;
 }
+
+int RunInternalCommand(std::string_view commandLine) { return shell::RunInternalHere(commandLine); }

@@ -12,3 +12,7 @@
 // Returns the command's exit code, or -1 when the interpreter cannot be started. The
 // callers leave it out when NOSHELL is on the command line.
 int RunChildCommand(std::string_view commandLine);
+// Runs one internal command of the interpreter (the COPY of the long-name copy
+// method) inside this program, its messages discarded: the interpreter's own code and
+// exit code, without a process per file. -1 when the line is no internal command.
+int RunInternalCommand(std::string_view commandLine);

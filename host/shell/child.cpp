@@ -8,7 +8,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include <fcntl.h>
+
 #include "host/dosfs/dosfs.h"
+#include "host/shell/commands.h"
+#include "host/shell/interpreter.h"
 
 extern char** environ;
 
@@ -46,6 +50,28 @@ int RunThroughInterpreter(std::string_view line) {
   dosfs::Init();
   if (WIFEXITED(status)) return WEXITSTATUS(status) == 127 && access(nx.c_str(), X_OK) != 0 ? -1 : WEXITSTATUS(status);
   return 128 + WTERMSIG(status);
+}
+
+int RunInternalHere(std::string_view line) {
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return -1;
+  size_t end = line.find_first_of(" \t", start);
+  std::string word(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+  for (char& c : word) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  if (!IsInternal(word)) return -1;
+  Session session = NewSession(environ, "");
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0) return -1;
+  int savedOut = dup(1), savedErr = dup(2);
+  dup2(null, 1);
+  dup2(null, 2);
+  close(null);
+  RunExpandedLine(session, line, nullptr);
+  dup2(savedOut, 1);
+  dup2(savedErr, 2);
+  close(savedOut);
+  close(savedErr);
+  return session.lastExitCode;
 }
 
 }  // namespace shell

@@ -18,4 +18,10 @@ std::string InterpreterPath();
 // back after). Returns the exit code of the command, or -1 when nx cannot be started.
 int RunThroughInterpreter(std::string_view line);
 
+// Runs an internal command of the interpreter (COPY, XCOPY, ...) inside the calling
+// program, with what it writes discarded: the same code and the same exit code as in a
+// child, without starting one, so that a copy method that runs COPY for every file
+// costs a call per file rather than a process. -1 for a line that is no internal command.
+int RunInternalHere(std::string_view line);
+
 }  // namespace shell
