@@ -47,13 +47,13 @@ double Engine(const std::string& name, int method) {
   });
 }
 
-void Compare(const std::string& base, const std::string& name, const char* what, int method) {
+void Compare(const std::string& base, const std::string& name, const char* what, int method, int rounds = 2) {
   fs::create_directories(base + "/OUT");
   fs::create_directories(base + "/CP");
   Sync();
   // The better of two runs of each, so that neither pays for a cold cache alone.
   double cp = 1e9, ours = 1e9;
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     fs::remove_all(base + "/CP/" + name);
     Sync();
     cp = std::min(cp, CpR(base + "/" + name, base + "/CP/" + name));
@@ -74,6 +74,9 @@ int main() {
   char pattern[] = "/tmp/nxcopybench-XXXXXX";
   std::string base = mkdtemp(pattern);
   setenv("NX_DRIVES", ("C=" + base).c_str(), 1);
+  // The interpreter of this build, for the long-name method's COPY.
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  setenv("NX_SHELL", (fs::path(self).parent_path().parent_path() / "bin" / "nx").c_str(), 0);
   unsetenv("NX_SESSION");
   // The scripted face stands in for the terminal: the panel is drawn, nothing is shown.
   // A key script that only waits: the engine's looks at the keyboard find nothing.
@@ -90,6 +93,8 @@ int main() {
     for (int f = 0; f < 100; ++f) std::ofstream(dir + "/F" + std::to_string(f) + ".TXT") << text << d << f;
   }
   Compare(base, "SMALL", "10,000 small files", kMethodBuffered);
+  // The long-name method runs the interpreter's COPY for every file, as under DOS 7.
+  Compare(base, "SMALL", "10,000 small files", kMethodLongNames, 1);
 
   fs::create_directories(base + "/BIG");
   {
@@ -101,6 +106,7 @@ int main() {
     }
   }
   Compare(base, "BIG", "one file of 1 GiB", kMethodBuffered);
+  Compare(base, "BIG", "one file of 1 GiB", kMethodLongNames, 1);
   fs::remove_all(base);
   return 0;
 }

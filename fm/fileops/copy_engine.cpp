@@ -90,7 +90,7 @@ int CopyToTemporary(const FileJob& job, const std::string& temporary, int method
   if (method == kMethodLongNames) {
     std::string line = "COPY " + Quoted(job.source) + " " + Quoted(temporary) + " > NUL";
     LogLine(line);
-    int code = RunChildCommand(line);
+    int code = RunInternalCommand(line);
     result = code == 0 ? 0 : code < 0 ? kErrGeneralFailure : kErrWriteFault;
   } else if (method == kMethodBuffered) {
     result = QCopyFile(job.source, temporary, complete);
