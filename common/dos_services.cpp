@@ -379,6 +379,10 @@ int64_t FileLengthOf(int handle) {
 
 int CloseFile(int handle) { return dosfs::Close(handle); }
 
+int HandleDateTime(int handle, uint16_t& date, uint16_t& time) { return dosfs::GetHandleDateTime(handle, date, time); }
+
+int SetHandleDateTime(int handle, uint16_t date, uint16_t time) { return dosfs::SetHandleDateTime(handle, date, time); }
+
 int ReadWholeFile(std::string_view path, std::string& contents) {
   contents.clear();
   OpenResult file = OpenFile(path, 0, 2);

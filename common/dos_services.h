@@ -141,6 +141,9 @@ int64_t SeekTo(int handle, int64_t position);  // 1-based; returns the new posit
 int64_t TellPos(int handle);                    // 1-based
 int64_t FileLengthOf(int handle);
 int CloseFile(int handle);  // 0 or the error of the close
+// The packed DOS date and time of an open file, and setting them (kept at the close).
+int HandleDateTime(int handle, uint16_t& date, uint16_t& time);
+int SetHandleDateTime(int handle, uint16_t date, uint16_t time);
 
 // Whole-file conveniences built on the above.
 int ReadWholeFile(std::string_view path, std::string& contents);

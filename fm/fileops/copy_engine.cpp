@@ -453,7 +453,8 @@ std::string TemporaryNameIn(std::string_view directory) {
     char name[16];
     std::snprintf(name, sizeof name, "~X%06X.$$$", (static_cast<unsigned>(getpid()) * 4099u + counter++) & 0xFFFFFF);
     std::string path = std::string(directory) + name;
-    if (!FileExists(path) && !(GetAttributes(path) & kAttrDirectory)) return path;
+    // (A directory of such a name would only make the create fail, never be written.)
+    if (!FileExists(path)) return path;
   }
 }
 
@@ -508,14 +509,12 @@ int QCopyFile(std::string_view source, std::string_view target, bool& complete) 
     position += static_cast<int64_t>(length);
   }
   ProgressGauge(1, 1, -2);
+  // The copy keeps the source's date and time.
+  uint16_t date = 0, time = 0;
+  if (result == 0 && HandleDateTime(in.handle, date, time) == 0) SetHandleDateTime(out.handle, date, time);
   int closeError = closeBoth();
   if (result) return result;
-  if (closeError) return closeError;
-  DosDate date = FileDateOf(source);
-  DosTime time = FileTimeOf(source);
-  if (date.month > 0 && time.hour >= 0)
-    SetFileDateTime(target, date.month, date.day, date.year, time.hour, time.minute, time.second);
-  return 0;
+  return closeError;
 }
 
 bool IsNewer(std::string_view source, std::string_view target) {

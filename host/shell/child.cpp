@@ -59,7 +59,10 @@ int RunInternalHere(std::string_view line) {
   std::string word(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
   for (char& c : word) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   if (!IsInternal(word)) return -1;
-  Session session = NewSession(environ, "");
+  // One interpreter session for every such command of the program, as one resident
+  // command interpreter would serve them.
+  static Session session = NewSession(environ, "");
+  session.lastExitCode = 0;
   int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (null < 0) return -1;
   int savedOut = dup(1), savedErr = dup(2);
