@@ -248,6 +248,33 @@ TEST_F(CopyEngine, AFailedCopyLeavesTheOldTargetWhole) {
   }
 }
 
+TEST_F(CopyEngine, AReadErrorLeavesTheOldTargetWhole) {
+  // A system file that says it holds 4,096 bytes and gives far fewer: the copy comes out
+  // short under every method, and nothing replaces the old target.
+  const std::string dir = "/sys/kernel/mm/transparent_hugepage";
+  if (!fs::exists(dir + "/enabled")) GTEST_SKIP() << "no short-reading system file here";
+  struct Case {
+    int method;
+    const char* word;
+    const char* keys;
+  } cases[] = {
+      {kMethodBuffered, "Copy ", "\"a\"\n\"c\"\n"}, {kMethodBuffered, "Move ", "\"i\"\n\"c\"\n"},
+      {kMethodRaw, "Move ", "\"c\"\n"},              {kMethodLongNames, "Move ", "\"c\"\n"},
+  };
+  for (const Case& c : cases) {
+    Start(c.keys);
+    T().write("OUT/ENABLED", "old target");
+    setenv("NX_DRIVES", ("C=" + T().root() + ";S=" + dir).c_str(), 1);
+    StartServices();
+    CopyRun run = RunWith(c.method, kOverwriteAlways);
+    DoCopy("S:\\", "ENABLED", "C:\\OUT\\", "*.*", c.word, run);
+    EXPECT_EQ(T().read("OUT/ENABLED"), "old target") << c.method << c.word;
+    EXPECT_EQ(Shell("ls '" + Host("OUT") + "'"), "ENABLED\n");
+    EXPECT_EQ(run.copied, 0);
+    EXPECT_TRUE(fs::exists(dir + "/enabled"));
+  }
+}
+
 TEST_F(CopyEngine, AFullDiskLeavesEverythingWhole) {
   Start("\"c\"\n\"c\"\n");
   T().mkdir("SMALL");
