@@ -328,7 +328,7 @@ bool DeleteCommand(std::string_view key, int pane) {
     }
     RestoreScreen(1);
   }
-  int mode = 0, done = 0, handled = 0;
+  int mode = 0, done = 0;
   bool changed = false;
   for (int position : positions) {
     FileEntry e;
@@ -357,12 +357,11 @@ bool DeleteCommand(std::string_view key, int pane) {
       }
       ShowDeleteProgress(done, total);
     }
-    ++handled;
     changed = true;
     if (mode == 4) break;
   }
   RestoreScreen(2);
   PlaySound("Sound After Copy");
   LogLine("Deleted " + std::to_string(done) + " files from " + directory);
-  return changed || handled > 0;
+  return changed;
 }
