@@ -308,6 +308,10 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
     job.target = job.exists ? ShortOf(longTarget) : longTarget;
     job.key = UpperCase(longTarget);
   }
+  if (job.exists && IsSameOrInside(job.target, source)) {
+    ErrorBox("DISKIO", "DoCopy", "Cannot copy to itself!", 0, "");
+    return;
+  }
   if (job.key.empty()) job.key = job.shown;
   if (job.exists && run.written.count(job.key)) {
     ErrorBox("DISKIO", "DoCopy", "Two files of this command cannot go to " + job.shown + "!", 0, "");
@@ -398,12 +402,11 @@ void CopyItem(std::string_view sourceDir, std::string_view name, std::string_vie
   // Decided on the real files: another spelling, another drive letter over the same
   // tree or a link cannot make a copy write over its own source.
   // Below the first level the target tree is apart from the source tree once its top
-  // is; only a file there already (through a link) could still be the source.
+  // is; only a file there already (through a link) could still be the source, which
+  // the file step asks of every target it finds.
   bool self = target == source;
   if (!self && depth == 0)
     self = IsSameOrInside(std::string(targetDir) + targetName, source) || IsSameOrInside(targetDir, source);
-  else if (!self && FileExists(target))
-    self = IsSameOrInside(target, source);
   if (self) {
     ErrorBox("DISKIO", "DoCopy", "Cannot copy to itself!", 0, "");
     return;
