@@ -21,6 +21,7 @@
 #include "fm/fileops/filespec.h"
 #include "fm/fileops/long_names.h"
 #include "fm/panes/pane.h"
+#include "fm/panes/tagging.h"
 
 namespace {
 
@@ -105,14 +106,6 @@ bool ChooseEntries(std::string_view key, int pane, std::string_view word, bool& 
   if (choice == 0) return false;
   tagged = choice == 2;
   return true;
-}
-
-void Untag(int pane, int position, FileEntry& entry) {
-  Pane& p = gPanes.pane[pane];
-  entry.attributes = static_cast<uint16_t>(entry.attributes & ~kEntryTagged);
-  PutEntry(entry, position, pane);
-  --p.taggedCount;
-  p.taggedBytes -= entry.size;
 }
 
 void DrawCopyPanel() {
@@ -262,7 +255,7 @@ int CopyCommand(std::string_view key, int pane) {
     std::string itemPattern = run.method == kMethodLongNames ? pattern : ForceMatch(pattern, name);
     if (run.method == kMethodLongNames && word == kWordMove && UpperCase(pattern) != name) word = kWordLongMove;
     DoCopy(DirectoryOf(source, e), name, targetDir, itemPattern, word, run);
-    if (autoUntag && IsTagged(e)) Untag(pane, position, e);
+    if (autoUntag) UntagEntry(pane, position, e);
     if (run.overwriteMode == kAborted) break;
   }
   int refresh = kRefreshOther;

@@ -627,9 +627,8 @@ void RunLoopCommand(LoopCommand command, LoopState& loop, const std::string& key
       EnterEntry(loop, key);
       break;
     case C::CopyMoveRename: {
-      int refresh = CopyCommand(key, gPanes.current);
-      if (refresh & kRefreshSource) pane.reread = true;
-      if (refresh & kRefreshOther) OtherPane().reread = true;
+      const int refresh = CopyCommand(key, gPanes.current);
+      RereadKeepingTags((refresh & kRefreshSource ? 1 : 0) | (refresh & kRefreshOther ? 2 : 0));
       RedrawBoth(loop);
       break;
     }

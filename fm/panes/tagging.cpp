@@ -12,13 +12,12 @@
 #include "common/windows.h"
 #include "fm/archive/match_name83.h"
 #include "fm/config/pick_lists.h"
+#include "fm/fileops/copy_engine.h"
 #include "fm/panes/pane.h"
 
 namespace {
 
 constexpr uint16_t kDirectory = 16;
-// Every kind of entry a directory search can find, volume labels aside.
-constexpr int kSearchAll = 55;
 
 bool IsDirectory(const FileEntry& entry) { return entry.attributes & kDirectory; }
 bool IsUpDir(const FileEntry& entry) { return entry.name.rfind("<up-dir>", 0) == 0; }
@@ -29,25 +28,6 @@ std::string NameExt(const FileEntry& entry) { return Unpad83(entry.name); }
 
 std::string AmountKey(const FileEntry& entry) { return entry.directory + "|" + entry.name; }
 
-// The files below a directory and their bytes; directories themselves do not count.
-TagAmount CountFilesBelow(const std::string& path) {
-  TagAmount amount{0, 0};
-  FindRecord record;
-  for (int error = FindFirst(record, path + "\\*.*", kSearchAll); error == 0; error = FindNext(record)) {
-    const std::string name = FoundName(record);
-    if (name.empty() || name[0] == '.') continue;
-    if (FoundAttr(record) & kDirectory) {
-      TagAmount below = CountFilesBelow(path + "\\" + name);
-      amount.files += below.files;
-      amount.bytes += below.bytes;
-    } else {
-      amount.files += 1;
-      amount.bytes += FoundSize(record);
-    }
-  }
-  return amount;
-}
-
 // The directory a directory entry stands for: in a global list its own directory
 // field, otherwise the pane's directory (which is not always the DOS current one).
 std::string EntryPath(const Pane& pane, const FileEntry& entry) {
@@ -56,6 +36,17 @@ std::string EntryPath(const Pane& pane, const FileEntry& entry) {
   if (pane.source != kGlobalSource || directory.size() < 2 || directory[1] != ':') directory = pane.directory;
   if (!directory.empty() && directory.back() == '\\') directory.pop_back();
   return directory + "\\" + NameExt(entry);
+}
+
+// What untagging the entry takes away: for a directory what tagging it added.
+TagAmount AmountTaken(Pane& pane, const FileEntry& entry) {
+  TagAmount amount{1, entry.size};
+  if (!IsDirectory(entry)) return amount;
+  auto found = pane.directoryTagAmounts.find(AmountKey(entry));
+  if (found == pane.directoryTagAmounts.end()) return amount;
+  amount = found->second;
+  pane.directoryTagAmounts.erase(found);
+  return amount;
 }
 
 // Asks for the pattern of modes 3 and 4; false after ESC.
@@ -130,33 +121,41 @@ void TagRange(int from, int to, int mode, int pane, int& taggedCount, int64_t& t
           if (!tagged) continue;
           break;
       }
-      TagAmount amount{1, entry.size};
-      if (IsDirectory(entry)) {
-        const std::string key = AmountKey(entry);
-        if (tag) {
-          if (countDirectories) {
-            MessageBox("Counting files...", 2);
-            amount = CountFilesBelow(EntryPath(state, entry));
-            RestoreScreen(1);
-          }
-          state.directoryTagAmounts[key] = amount;
-        } else if (auto found = state.directoryTagAmounts.find(key); found != state.directoryTagAmounts.end()) {
-          amount = found->second;
-          state.directoryTagAmounts.erase(found);
-        }
-      }
-      if (tag) {
-        entry.attributes |= kEntryTagged;
-        taggedCount += amount.files;
-        taggedBytes += amount.bytes;
-      } else {
+      if (!tag) {
+        const TagAmount amount = AmountTaken(state, entry);
         entry.attributes &= static_cast<uint16_t>(~kEntryTagged);
         taggedCount -= amount.files;
         taggedBytes -= amount.bytes;
+        PutEntry(entry, p, pane);
+        continue;
       }
+      TagAmount amount{1, entry.size};
+      if (IsDirectory(entry)) {
+        if (countDirectories) {
+          MessageBox("Counting files...", 2);
+          int64_t needed = 0;
+          amount.bytes = 0;
+          amount.files = CountTree(EntryPath(state, entry), amount.bytes, "", needed);
+          RestoreScreen(1);
+        }
+        state.directoryTagAmounts[AmountKey(entry)] = amount;
+      }
+      entry.attributes |= kEntryTagged;
+      taggedCount += amount.files;
+      taggedBytes += amount.bytes;
       PutEntry(entry, p, pane);
     }
   } while (!pieces.empty());
+}
+
+void UntagEntry(int pane, int position, FileEntry& entry) {
+  if (pane < 0 || pane > 1 || !IsTagged(entry)) return;
+  Pane& state = gPanes.pane[static_cast<size_t>(pane)];
+  const TagAmount amount = AmountTaken(state, entry);
+  entry.attributes &= static_cast<uint16_t>(~kEntryTagged);
+  state.taggedCount -= amount.files;
+  state.taggedBytes -= amount.bytes;
+  PutEntry(entry, position, pane);
 }
 
 std::string TagFilePath(int pane) { return HomeDir() + (pane == 0 ? "\\NX40.TAG" : "\\NX41.TAG"); }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "fm/panes/file_entry.h"
+
 // What TagRange does to the entries that take part. Modes 0 to 4 leave directories
 // alone unless a single entry is given; 5 to 7 take them too.
 enum TagMode {
@@ -30,6 +32,10 @@ enum TagMode {
 // untagging it takes away what tagging it added.
 void TagRange(int from, int to, int mode, int pane, int& taggedCount, int64_t& taggedBytes,
               std::string& pattern);
+
+// Clears the tag of the entry at the position (as read into `entry`) and takes from its
+// pane's totals what tagging it added. Nothing for an untagged entry.
+void UntagEntry(int pane, int position, FileEntry& entry);
 
 // The tag file of a pane in the home directory.
 std::string TagFilePath(int pane);

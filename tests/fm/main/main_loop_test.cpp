@@ -525,4 +525,21 @@ TEST(MainLoop, SoundEventsThroughAStandInPlayer) {
   EXPECT_FALSE(fs::exists(t.root / "sounds.log"));
 }
 
+TEST(MainLoop, TagsSurviveAMove) {
+  Installation t;
+  // The right pane into ALPHA; README.TXT, RECIPE.DOC and ZEBRA.TXT tagged; then FOO.C
+  // alone (the first choice of M) moved to ALPHA, and the last chance answered.
+  Outcome r = t.Drive(
+      "TAB\nDOWN\nENTER\nTAB\n"
+      "DOWN\nDOWN\nDOWN\nDOWN\nT\nT\nDOWN\nDOWN\nT\nHOME\nDOWN\nDOWN\nDOWN\nM\nUP\nENTER\nENTER\n"
+      "Y\nsnap moved\nALT+Q\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(t.work / "ALPHA" / "FOO.C"));
+  // Both panes were read again: the tags of the left one are back, the totals with them.
+  const std::string moved = Snap(r.screens, "moved");
+  EXPECT_TRUE(Holds(moved, "   3/   8          71/        126")) << moved;
+  EXPECT_TRUE(Holds(moved, "foo     .c  \xe2\x94\x82        19"));
+  for (const char* tagged : {"readme  #txt", "recipe  #doc", "zebra   #txt"}) EXPECT_TRUE(Holds(moved, tagged)) << tagged;
+}
+
 }  // namespace

@@ -144,6 +144,20 @@ TEST_F(Tagging, DirectoriesCountTheFilesBelowThemInThePanesDirectory) {
   // Without the setting a directory is one entry of no bytes.
   Range(sub, sub, kTagReverse);
   ExpectTotals(1, 0);
+  Range(sub, sub, kTagReverse);
+
+  // A command that untags what it has done (a copy with "Auto Untag") takes away the
+  // same amounts.
+  s.WriteFile("NX4.CFG", "[Copy Options]\r\nCount Tagged Files=1\r\n");
+  All(kTagAll);
+  ExpectTotals(4 + 5, 1350 + 72);
+  for (int p = 1; p <= gPanes.pane[0].count; ++p) {
+    FileEntry e;
+    ASSERT_TRUE(GetEntry(e, p, 0));
+    UntagEntry(0, p, e);
+  }
+  ExpectTotals(0, 0);
+  EXPECT_EQ(TaggedNames(), Names{});
 }
 
 TEST_F(Tagging, PatternsAskedForAndSplitAtSemicolons) {
