@@ -63,6 +63,11 @@ void Measure(const std::string& base, int entries) {
   }
   const size_t all = static_cast<size_t>(entries) + 2;  // with "." and ".."
   std::string pattern = "C:\\D" + std::to_string(entries) + "\\*.*";
+  // The first search of a directory also reads every entry's stored attributes (once,
+  // so one run only).
+  auto start = std::chrono::steady_clock::now();
+  if (Search(pattern) != all) std::exit(1);
+  double first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   double plain = Median([&] { return ReaddirWalk(dir, false); }, all);
   double stat = Median([&] { return ReaddirWalk(dir, true); }, all);
   double warm = Median([&] { return Search(pattern); }, all);
@@ -81,6 +86,8 @@ void Measure(const std::string& base, int entries) {
   std::printf("%6d entries: search / readdir = %.2f (kept) %.2f (anew); search / readdir+stat = %.2f (kept) "
               "%.2f (anew); per entry %.3f us (kept)\n",
               entries, warm / plain, cold / plain, warm / stat, cold / stat, warm * 1000 / entries);
+  std::printf("%6d entries: first search %7.2f ms (attributes read), %.2f x readdir+stat\n", entries, first,
+              first / stat);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <set>
 
 #include "common/names.h"
@@ -261,6 +262,21 @@ TEST_F(DosServices, AttributesRoundTrip) {
     SetAttributes(c.path, c.set);
     EXPECT_EQ(GetAttributes(c.path), c.read) << c.path << " " << int{c.set};
   }
+  // A search reads the same attributes, each entry in its own directory: one file per
+  // case, so that every one is read afresh.
+  std::map<std::string, uint8_t> expected;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::string name = "E" + std::to_string(i);
+    if (cases[i].read & kAttrDirectory) t.mkdir("c/B/" + name);
+    else t.write("c/B/" + name, "x");
+    SetAttributes("C:\\B\\" + name, cases[i].set);
+    expected[name] = cases[i].read;
+  }
+  std::map<std::string, uint8_t> found;
+  FindRecord record;
+  for (int e = FindFirst(record, "C:\\B\\E*", 0x37); e == 0; e = FindNext(record))
+    found[FoundName(record)] = FoundAttr(record);
+  EXPECT_EQ(found, expected);
   // A read-only directory can still be filled.
   SetAttributes("C:\\A\\DIR", kAttrReadOnly);
   EXPECT_EQ(WriteWholeFile("C:\\A\\DIR\\NEW.TXT", "x"), 0);
