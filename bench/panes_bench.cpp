@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_seconds.h"
 #include "common/dos_services.h"
 #include "fm/panes/pane.h"
 #include "fm/panes/sorting.h"
@@ -21,17 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double Seconds(const std::function<void()>& work, int repeats) {
-  std::vector<double> times;
-  for (int i = 0; i < repeats; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];  // the median keeps one slow run from deciding
-}
 
 // Runs ls as a user would, its output going nowhere.
 void RunLs(const std::string& flags, const std::string& dir) {
@@ -103,16 +93,16 @@ int main() {
       return 1;
     }
     // The directory search alone, for comparison.
-    double search = Seconds([&] {
+    double search = MedianSeconds([&] {
       FindRecord record;
       if (FindFirst(record, dosDir + "\\*.*", 247) == 0) {
         while (FindNext(record) == 0) {
         }
       }
     }, c.repeats);
-    double panes = Seconds(read, c.repeats);
-    double lsf = Seconds([&] { RunLs("-f", dir.string()); }, c.repeats);
-    double ls = Seconds([&] { RunLs("", dir.string()); }, c.repeats);
+    double panes = MedianSeconds(read, c.repeats);
+    double lsf = MedianSeconds([&] { RunLs("-f", dir.string()); }, c.repeats);
+    double ls = MedianSeconds([&] { RunLs("", dir.string()); }, c.repeats);
     char label[64];
     std::snprintf(label, sizeof label, "%s %d entries", c.sort ? "read+sort" : "read", count);
     std::printf("%-28s %10.2f %10.2f %10.2f %8.2f %8.2f\n", label, panes * 1e3, lsf * 1e3,

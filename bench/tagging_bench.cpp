@@ -3,36 +3,19 @@
 // the pane itself (what every user already waits for).
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/median_seconds.h"
 #include "common/dos_services.h"
 #include "fm/panes/pane.h"
 #include "fm/panes/tagging.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-double Seconds(const std::function<void()>& work, int repeats) {
-  std::vector<double> times;
-  for (int i = 0; i < repeats; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-}  // namespace
 
 int main() {
   fs::path root = fs::temp_directory_path() / ("NXTB" + std::to_string(getpid() % 10000));
@@ -58,15 +41,15 @@ int main() {
   ReadPane(1);
   std::string pattern;
   auto range = [&](int mode) { TagRange(1, pane.count, mode, 0, pane.taggedCount, pane.taggedBytes, pattern); };
-  const double reading = Seconds(read, 5);
-  const double tagAll = Seconds([&] {
+  const double reading = MedianSeconds(read, 5);
+  const double tagAll = MedianSeconds([&] {
     range(kUntagFiles);
     range(kTagFiles);
   }, 5) / 2;
-  const double reverse = Seconds([&] { range(kTagReverse); }, 5);
+  const double reverse = MedianSeconds([&] { range(kTagReverse); }, 5);
   range(kTagFiles);
-  const double save = Seconds(SaveTags, 5);
-  const double restore = Seconds([&] {
+  const double save = MedianSeconds(SaveTags, 5);
+  const double restore = MedianSeconds([&] {
     read();
     LoadTags();
   }, 5) - reading;
