@@ -411,7 +411,7 @@ void CopyItem(std::string_view sourceDir, std::string_view name, std::string_vie
     ErrorBox("DISKIO", "DoCopy", "Cannot copy to itself!", 0, "");
     return;
   }
-  if (AskAbort("Abort copy?")) {
+  if (AskAbort("Abort copy?", run.copied + run.skipped)) {
     run.overwriteMode = kAborted;
     return;
   }
@@ -438,12 +438,13 @@ bool AskYesNo(std::string_view question) {
   return typed == "y" || typed == "Y";
 }
 
-bool AskAbort(std::string_view question) {
-  // The keyboard is looked at a few times a second, not for every file: ESC is seen
-  // at once and a tree of small files is not slowed by it.
+bool AskAbort(std::string_view question, int64_t step) {
+  // The keyboard is looked at a few times a second and at every 32nd step of the
+  // caller, not for every file: ESC is seen at once and a tree of small files is not
+  // slowed by it.
   static double lastLook = MonotonicSeconds();
   double now = MonotonicSeconds();
-  if (now - lastLook < 0.1) return false;
+  if (now - lastLook < 0.1 && step % 32 != 31) return false;
   lastLook = now;
   PolledInput input = PollInput(false);
   if (input.character != 27) return false;
@@ -494,7 +495,7 @@ int QCopyFile(std::string_view source, std::string_view target, bool& complete) 
     ProgressGauge(std::min<int64_t>(position + length, size), size, -2);
     SetTextColours(7, 0);
     PrintAt(25, 72, TimeText());
-    if (AskAbort("Abort copy?")) {
+    if (AskAbort("Abort copy?", position / kCopyBufferSize)) {
       closeBoth();
       DeleteFile(target);
       return -4;

@@ -97,7 +97,8 @@ bool ConfirmMarkedDelete(std::string_view path, std::string_view marks, int& mod
 
 // Asks a question on one line and tells whether the answer was Y.
 bool AskYesNo(std::string_view question);
-// True when ESC was pressed and the user answered Y to `question`.
-bool AskAbort(std::string_view question);
+// True when ESC was pressed and the user answered Y to `question`. The keyboard is
+// looked at now and then (`step` counts the caller's steps), never for every step.
+bool AskAbort(std::string_view question, int64_t step);
 // A free name for a temporary file in a directory (which ends with "\").
 std::string TemporaryNameIn(std::string_view directory);

@@ -58,7 +58,7 @@ bool KillFile(std::string_view path, int& mode, int& done, int total) {
 
 void DeleteTree(std::string_view directory, int& mode, int& done, int total) {
   if (mode == 4) return;
-  if (AskAbort("Abort?")) {
+  if (AskAbort("Abort?", done)) {
     mode = 4;
     return;
   }

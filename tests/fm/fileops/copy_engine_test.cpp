@@ -297,7 +297,7 @@ TEST_F(CopyEngine, AFullDiskLeavesEverythingWhole) {
 
 TEST_F(CopyEngine, KilledInTheMiddleOfACopyOverATarget) {
   for (const char* word : {"Copy ", "Move "}) {
-    Start("");
+    Start("wait 86400\n");  // the copy's looks at the keyboard find nothing
     std::string big(64 << 20, 'k');
     T().write("SRC/BIG.DAT", big);
     T().write("OUT/BIG.DAT", "old target");
@@ -402,6 +402,27 @@ TEST_F(CopyEngine, OverwriteModesAndNewerFiles) {
     EXPECT_EQ(run.overwritten, std::string(c.after) == "new" ? 1 : 0);
     EXPECT_EQ(run.skipped, std::string(c.after) == "new" ? 0 : 1);
   }
+}
+
+TEST_F(CopyEngine, AnAbortTouchesNoLaterFile) {
+  // ESC and Y stop the command; the files after the one being copied stay where they
+  // were, and a later DoCopy of the same command does nothing.
+  Start("ESC\n\"y\"\n");
+  for (int i = 0; i < 100; ++i) T().write("SRC/F" + std::to_string(100 + i) + ".TXT", "file");
+  T().mkdir("OUT");
+  CopyRun run = RunWith(kMethodRaw, kOverwriteAlways);
+  run.total = 100;
+  DoCopy("C:\\", "SRC", "C:\\OUT\\", "*.*", kWordMove, run);
+  EXPECT_EQ(run.overwriteMode, kAborted);
+  EXPECT_TRUE(SawText("Abort copy?"));
+  int moved = static_cast<int>(std::distance(fs::directory_iterator(Host("OUT/SRC")), fs::directory_iterator()));
+  int left = static_cast<int>(std::distance(fs::directory_iterator(Host("SRC")), fs::directory_iterator()));
+  EXPECT_GT(left, 0);
+  EXPECT_EQ(moved + left, 100);
+  EXPECT_EQ(run.copied, moved);
+  T().write("OTHER/G.TXT", "g");
+  DoCopy("C:\\OTHER\\", "G.TXT", "C:\\OUT\\", "*.*", kWordMove, run);
+  EXPECT_TRUE(T().exists("OTHER/G.TXT"));
 }
 
 TEST_F(CopyEngine, CountTreeAndBytesNeeded) {
