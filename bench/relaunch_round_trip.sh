@@ -11,6 +11,10 @@ work=$(mktemp -d /tmp/nx-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cp -r "$b/home" "$work/home"
 cp -r "$b/bin" "$work/bin"
+# A fresh installation: no batch file or window settings left by an earlier session.
+rm -f "$work/home/NX.BAT" "$work/home/NX4.INI"
+# Commands run without the pause after them, so that only the round trip is timed.
+sed -i 's/^Pause After Execution=.*/Pause After Execution=0\r/' "$work/home/NX4.CFG"
 mkdir "$work/project"
 cd "$work/project"
 
