@@ -128,18 +128,27 @@ int Open(std::string_view path, int access, int sharing, int& handle) {
   return OpenHost(target.host, flags, sharing, handle);
 }
 
-int Create(std::string_view path, int& handle) {
+// Opens a file for reading and writing, creating it when it is missing; `created`
+// tells which happened. Devices are opened as they are.
+static int OpenForWriting(std::string_view path, int& handle, bool& created) {
   handle = 0;
+  created = false;
   detail::Resolved target;
   int error = detail::Resolve(path, detail::NameForm::Short, target);
   if (error == 2) {
     if (auto device = DeviceOf(target)) return OpenDevice(*device, O_RDWR, handle);
+    created = true;
     return CreateHost(target, handle);
   }
   if (error) return error;
   if (target.isRoot) return 5;
-  error = OpenHost(target.host, O_RDWR, 0, handle);
-  if (error) return error;
+  return OpenHost(target.host, O_RDWR, 0, handle);
+}
+
+int Create(std::string_view path, int& handle) {
+  bool created = false;
+  int error = OpenForWriting(path, handle, created);
+  if (error || created) return error;
   OpenEntry& entry = *EntryOf(handle);
   struct stat st;
   if (fstat(entry.fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;  // a device is opened, not emptied
@@ -154,16 +163,8 @@ int Create(std::string_view path, int& handle) {
 }
 
 int OpenOrCreate(std::string_view path, int& handle) {
-  handle = 0;
-  detail::Resolved target;
-  int error = detail::Resolve(path, detail::NameForm::Short, target);
-  if (error == 2) {
-    if (auto device = DeviceOf(target)) return OpenDevice(*device, O_RDWR, handle);
-    return CreateHost(target, handle);
-  }
-  if (error) return error;
-  if (target.isRoot) return 5;
-  return OpenHost(target.host, O_RDWR, 0, handle);
+  bool created = false;
+  return OpenForWriting(path, handle, created);
 }
 
 int Read(int handle, char* data, size_t size, size_t& got) {
