@@ -7,14 +7,7 @@
 set -eu
 b=$(cd "$1" && pwd)
 keys=${NX_BENCH_KEYS:-2000}
-work=$(mktemp -d /tmp/nx-bench-keys-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-cp -r "$b/home" "$work/home"
-cp -r "$b/bin" "$work/bin"
-# A fresh installation: no batch file or window settings left by an earlier session.
-rm -f "$work/home/NX.BAT" "$work/home/NX4.INI"
-# Commands run without the pause after them, so that only the round trip is timed.
-sed -i 's/^Pause After Execution=.*/Pause After Execution=0\r/' "$work/home/NX4.CFG"
+. "$(dirname "$0")/support/scripted_installation.sh"
 mkdir "$work/big"
 cd "$work/big"
 for i in $(seq 1000); do : > "f$i.txt"; done
@@ -24,13 +17,7 @@ session() {  # KEYS: one session moving the cursor that often; prints nanosecond
       case $((i % 50)) in 0) echo PGDN ;; 25) echo HOME ;; *) echo DOWN ;; esac
     done
     echo ALT+Q; } > "$work/keys"
-  rm -f "$work/state"
-  local start end
-  start=$(date +%s%N)
-  NX_KEYS="$work/keys" NX_KEYS_STATE="$work/state" env -u NX_SESSION -u NX_HOME -u NX_SHELL \
-    "$work/bin/nx" < /dev/null > /dev/null 2>&1
-  end=$(date +%s%N)
-  echo $((end - start))
+  timed_session
 }
 session 0 > /dev/null  # the install run makes NX.BAT
 base=$(session 0)

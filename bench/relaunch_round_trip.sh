@@ -7,14 +7,7 @@
 set -eu
 b=$(cd "$1" && pwd)
 rounds=${NX_BENCH_ROUNDS:-100}
-work=$(mktemp -d /tmp/nx-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-cp -r "$b/home" "$work/home"
-cp -r "$b/bin" "$work/bin"
-# A fresh installation: no batch file or window settings left by an earlier session.
-rm -f "$work/home/NX.BAT" "$work/home/NX4.INI"
-# Commands run without the pause after them, so that only the round trip is timed.
-sed -i 's/^Pause After Execution=.*/Pause After Execution=0\r/' "$work/home/NX4.CFG"
+. "$(dirname "$0")/support/scripted_installation.sh"
 mkdir "$work/project"
 cd "$work/project"
 
@@ -26,13 +19,7 @@ for i in $(seq 200); do printf '%*s' "$i" '' > "file$i.txt"; done
 session() {  # ROUNDS: one nx session with that many round trips; prints nanoseconds
   { echo TAB; echo S; echo S; echo END; echo TAB; echo PGDN
     for _ in $(seq "$1"); do echo X; echo '"REM"'; echo ENTER; done; echo ALT+Q; } > "$work/keys"
-  rm -f "$work/state"
-  local start end
-  start=$(date +%s%N)
-  NX_KEYS="$work/keys" NX_KEYS_STATE="$work/state" env -u NX_SESSION -u NX_HOME -u NX_SHELL \
-    "$work/bin/nx" < /dev/null > /dev/null 2>&1
-  end=$(date +%s%N)
-  echo $((end - start))
+  timed_session
 }
 session 0 > /dev/null  # the install run makes NX.BAT
 base=$(session 0)
