@@ -65,6 +65,13 @@ bool Secured(CopyRun& run, const std::string& directory) {
   return true;
 }
 
+// A rename to another spelling of the entry's own long name (another case, blanks
+// added or taken away): the one entry under a new name, never a copy onto itself.
+bool Respelled(const std::string& source, std::string_view targetPattern, std::string_view word, const CopyRun& run) {
+  return word == kWordRename && run.method == kMethodLongNames && !HasWildcard(targetPattern) &&
+         targetPattern != LastComponent(LongNameOf(source));
+}
+
 int64_t FileSize64(std::string_view path) {
   OpenResult file = OpenFile(path, 0, 4);
   if (!file.handle) return 0;
@@ -305,6 +312,8 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
     }
     std::string existing = LongNameOf(longTarget);
     job.exists = !existing.empty() && !(GetAttributes(ShortOf(longTarget)) & kAttrDirectory);
+    if (job.exists && Respelled(source, targetPattern, word, run) && IsSameOrInside(ShortOf(longTarget), source))
+      job.exists = false;
     job.target = job.exists ? ShortOf(longTarget) : longTarget;
     job.key = UpperCase(longTarget);
   }
@@ -407,6 +416,7 @@ void CopyItem(std::string_view sourceDir, std::string_view name, std::string_vie
   bool self = target == source;
   if (!self && depth == 0)
     self = IsSameOrInside(std::string(targetDir) + targetName, source) || IsSameOrInside(targetDir, source);
+  if (self && depth == 0 && Respelled(source, targetPattern, word, run)) self = false;
   if (self) {
     ErrorBox("DISKIO", "DoCopy", "Cannot copy to itself!", 0, "");
     return;
