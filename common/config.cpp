@@ -71,5 +71,11 @@ int ConfigWriteSection(std::string_view section, const std::vector<std::string>&
 bool IsSecured(std::string_view path) {
   int error = 0;
   auto contents = ReadConfig(error);
-  return contents && IsSecuredIn(*contents, path);
+  return contents && IsSecuredIn(*contents, path, IdentityChainOf);
+}
+
+bool HoldsSecured(std::string_view path) {
+  int error = 0;
+  auto contents = ReadConfig(error);
+  return contents && HoldsSecuredIn(*contents, path, IdentityChainOf);
 }

@@ -24,7 +24,12 @@ int ConfigWriteSection(std::string_view section, const std::vector<std::string>&
 inline constexpr std::string_view kConfigTempName = "NX4CFG.TMP";
 // Whether a directory is secured against changes (the "Secure Paths" entries: "YES"
 // secures the directory, "YES/S" it and every directory below, "NO" exempts it). Paths
-// are compared whole component by component, "C:\DATA\" being "C:\DATA".
+// are compared whole component by component, "C:\DATA\" being "C:\DATA", and by the
+// real directories they lead to: another drive letter over the same tree, another
+// spelling or a link reaches the same answer.
 bool IsSecured(std::string_view path);
+// Whether a directory is secured or holds a secured directory anywhere below it: such
+// a directory may not be renamed, moved or pruned.
+bool HoldsSecured(std::string_view path);
 // The leading decimal number of a value (blanks skipped, sign allowed); 0 otherwise.
 long ConfigNumber(std::string_view value);

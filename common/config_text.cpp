@@ -177,24 +177,80 @@ std::string CanonicalSecuredPath(std::string_view path) {
   return out;
 }
 
-bool IsSecuredIn(std::string_view contents, std::string_view path) {
-  const std::string wanted = CanonicalSecuredPath(path);
-  if (wanted.empty()) return false;
-  bool answer = false;
+namespace {
+
+// A key line of the secured paths: its path in the compared form and its value.
+struct SecuredLine {
+  std::string key, value;
+};
+
+std::vector<SecuredLine> SecuredLines(std::string_view contents) {
+  std::vector<SecuredLine> lines;
   for (const std::string& line : ConfigLines(contents)) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     std::string key = CanonicalSecuredPath(line.substr(0, eq));
-    std::string value = UpperCase(line.substr(eq + 1));
-    if (key.empty()) continue;
-    if (value == "NO" && key == wanted) return false;
-    if (value == "YES" && key == wanted) answer = true;
-    if (value == "YES/S") {
-      std::string prefix = key.back() == '\\' ? key : key + "\\";
-      if (key == wanted || wanted.starts_with(prefix)) answer = true;
+    if (!key.empty()) lines.push_back({key, UpperCase(line.substr(eq + 1))});
+  }
+  return lines;
+}
+
+bool Contains(const IdentityChain& chain, const FileIdentity& id) {
+  return std::find(chain.identities.begin(), chain.identities.end(), id) != chain.identities.end();
+}
+
+// The directory itself, when it exists.
+const FileIdentity* Itself(const IdentityChain& chain) {
+  return chain.missing == 0 && !chain.identities.empty() ? &chain.identities[0] : nullptr;
+}
+
+// The text `path` lies below directory `key` (both in the compared form).
+bool TextBelow(const std::string& path, const std::string& key) {
+  std::string prefix = key.back() == '\\' ? key : key + "\\";
+  return path.starts_with(prefix);
+}
+
+}  // namespace
+
+bool IsSecuredIn(std::string_view contents, std::string_view path, const IdentifyPath& identify) {
+  const std::string wanted = CanonicalSecuredPath(path);
+  if (wanted.empty()) return false;
+  const IdentityChain real = identify ? identify(path) : IdentityChain{};
+  const FileIdentity* itself = Itself(real);
+  bool answer = false;
+  for (const SecuredLine& line : SecuredLines(contents)) {
+    bool yes = line.value == "YES", below = line.value == "YES/S", no = line.value == "NO";
+    if (!yes && !below && !no) continue;
+    bool same = line.key == wanted, inside = below && TextBelow(wanted, line.key), linked = false;
+    if (identify) {
+      // The key's real directory: the path is that directory, or lies below it.
+      const IdentityChain keyChain = identify(line.key);
+      const FileIdentity* key = Itself(keyChain);
+      same = same || (key && itself && *key == *itself);
+      inside = inside || (below && key && Contains(real, *key));
+      linked = real.throughLink || keyChain.throughLink;
     }
+    // An exemption never holds through a link: a link put in the exempted
+    // directory's place must not lift the protection of what it points to.
+    if (no && same && !linked) return false;
+    if ((yes || below) && same) answer = true;
+    if (inside) answer = true;
   }
   return answer;
+}
+
+bool HoldsSecuredIn(std::string_view contents, std::string_view path, const IdentifyPath& identify) {
+  if (IsSecuredIn(contents, path, identify)) return true;
+  const std::string wanted = CanonicalSecuredPath(path);
+  if (wanted.empty()) return false;
+  const IdentityChain real = identify ? identify(path) : IdentityChain{};
+  const FileIdentity* itself = Itself(real);
+  for (const SecuredLine& line : SecuredLines(contents)) {
+    if (line.value != "YES" && line.value != "YES/S") continue;
+    if (TextBelow(line.key, wanted)) return true;
+    if (identify && itself && Contains(identify(line.key), *itself)) return true;
+  }
+  return false;
 }
 
 long ConfigNumber(std::string_view value) {

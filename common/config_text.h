@@ -3,10 +3,13 @@
 // can be checked (and fuzzed) without a disk.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/dos_services.h"
 
 // The file's lines: ended by CR LF, a lone LF (a file edited on Linux) or the end of
 // the text; a last line without an ending is read like any other.
@@ -26,7 +29,13 @@ int ConfigReadSectionIn(std::string_view contents, std::string_view section,
 // the section).
 std::optional<std::string> ConfigWriteSectionIn(std::string_view contents, std::string_view section,
                                                 const std::vector<std::string>& list, int count);
-bool IsSecuredIn(std::string_view contents, std::string_view path);
+// Tells the real directory behind a DOS path (IdentityChainOf of the DOS services).
+using IdentifyPath = std::function<IdentityChain(std::string_view)>;
+// IsSecured and HoldsSecured of config.h on a text. Without `identify` the paths are
+// compared as texts only; with it, a key line also reaches every path that leads to
+// the same real directory.
+bool IsSecuredIn(std::string_view contents, std::string_view path, const IdentifyPath& identify = {});
+bool HoldsSecuredIn(std::string_view contents, std::string_view path, const IdentifyPath& identify = {});
 
 // A DOS path in the one form that IsSecured compares: upper case, backslashes, no
 // "." or empty components, ".." applied, no trailing backslash except on a root.

@@ -243,6 +243,16 @@ int RemoveDir(std::string_view path) {
 
 bool IsSymbolicLink(std::string_view path) { return dosfs::IsSymbolicLink(path); }
 
+IdentityChain IdentityChainOf(std::string_view path) {
+  IdentityChain out;
+  if (path.empty()) return out;
+  dosfs::IdentityChain host = dosfs::IdentityChainOf(path);
+  for (const dosfs::Identity& id : host.identities) out.identities.push_back({id.device, id.inode});
+  out.missing = host.missing;
+  out.throughLink = host.throughLink;
+  return out;
+}
+
 bool IsSameOrInside(std::string_view path, std::string_view directory) {
   return !path.empty() && !directory.empty() && dosfs::IsSameOrInside(path, directory);
 }
@@ -411,6 +421,7 @@ int WriteWholeFile(std::string_view path, std::string_view contents) {
 // --- Long names -----------------------------------------------------------------------
 
 std::string LongPathOf(std::string_view path) { return dosfs::LongPathOf(path).value_or(""); }
+std::string ExactLongPathOf(std::string_view path) { return dosfs::ExactLongPathOf(path).value_or(""); }
 std::string ShortPathOf(std::string_view path) { return dosfs::ShortPathOf(path).value_or(""); }
 int MakeDirLong(std::string_view path) { return path.empty() ? 2 : dosfs::MakeDirectoryLong(path); }
 int RenameLong(std::string_view oldPath, std::string_view newPath) {

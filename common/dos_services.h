@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // DOS attribute bits.
 enum : uint8_t {
@@ -89,6 +90,21 @@ int RemoveDir(std::string_view path);
 // is the directory or file `directory` names or lies anywhere below it, judged on the
 // real files (device and inode), whatever the texts look like.
 bool IsSameOrInside(std::string_view path, std::string_view directory);
+// Who a file or directory really is: the host's identity of the entry a path names and
+// of every directory above it, links followed, nearest first, so that every drive
+// letter, spelling or link reaching one directory gives the same list. For a path
+// whose last components do not exist yet (`missing` of them) the list starts at the
+// nearest directory that does; empty when nothing of the path can be found.
+struct FileIdentity {
+  uint64_t device = 0, inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+struct IdentityChain {
+  std::vector<FileIdentity> identities;
+  int missing = 0;
+  bool throughLink = false;  // a symbolic link lies on the way to the entry
+};
+IdentityChain IdentityChainOf(std::string_view path);
 // Puts the complete file `temporary` in place of the existing file `target` in the
 // same directory, in one step (long or short names): `target` never holds a part.
 // 5 when the target is read-only or a directory, 17 across directories.
@@ -165,6 +181,12 @@ int ReplaceWholeFile(std::string_view path, std::string_view temporary, std::str
 // texts like every other; a character of a host name that code page 437 lacks shows as
 // "?", and such a name is reached through its short name.
 std::string LongPathOf(std::string_view path);
+// The long path in the exact form that names the very host entries whatever their
+// bytes: a character code page 437 lacks (a byte that is no UTF-8, a control
+// character, one of " * / : < > ? \ |) is written "<" + the hexadecimal digits of its
+// host bytes + ">" ("C:\docs\en<e28093>dash.txt"). Every long-name function reads the
+// form back; a name they create may hold "<" and ">" only that way. "" as LongPathOf.
+std::string ExactLongPathOf(std::string_view path);
 std::string ShortPathOf(std::string_view path);
 int MakeDirLong(std::string_view path);
 int RenameLong(std::string_view oldPath, std::string_view newPath);

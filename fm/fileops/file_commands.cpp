@@ -1,6 +1,7 @@
 // The copy, move, rename and delete commands of the panes.
 #include "fm/fileops/file_commands.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/colours.h"
@@ -121,24 +122,54 @@ void DrawCopyPanel() {
   PrintAt(11, 80, "*");
 }
 
+// The new name a rename was given: "NAME." is NAME without extension, as DOS takes
+// it; "." and ".." name directories, so they are no name (empty).
+std::string RenameTarget(std::string_view typed) {
+  std::string target(typed);
+  if (target == "." || target == "..") return "";
+  if (!HasWildcard(target))
+    while (target.size() > 1 && target.back() == '.') target.pop_back();
+  return target;
+}
+
 }  // namespace
 
 std::string NormaliseTarget(std::string_view typed) {
-  std::string target(typed);
-  if (target.find('\\') == std::string::npos && target.find('.') != std::string::npos &&
-      !(target.size() >= 2 && target[1] == ':')) {
-    std::string drive = CurrentDrive();
-    std::string dir = CurrentDirOf(drive);
-    target = drive + ":" + (dir == "\\" || dir.empty() ? "\\" : dir + "\\") + target;
+  // As DOS reads a path: a drive letter alone or before a relative path means that
+  // drive's current directory ("C:NAME.TXT"), a path without a drive the current
+  // drive's, "." the directory itself and ".." its parent.
+  std::string drive = CurrentDrive();
+  std::string_view rest = typed;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    drive = UpperCase(std::string(rest.substr(0, 1)));
+    rest.remove_prefix(2);
   }
-  if (target.size() == 2 && target[1] == ':') {
-    std::string dir = CurrentDirOf(target.substr(0, 1));
-    target = target + (dir.empty() || dir == "\\" ? "" : dir) + "\\*.*";
+  std::vector<std::string> parts;
+  if (rest.empty() || rest[0] != '\\') {
+    std::string current = CurrentDirOf(drive);
+    for (size_t at = 1; at < current.size();) {
+      size_t end = std::min(current.find('\\', at), current.size());
+      parts.push_back(current.substr(at, end - at));
+      at = end + 1;
+    }
   }
-  if (target.size() > 3 && target.back() == '\\') target.pop_back();
-  // A text without a dot names a directory.
-  std::string last = target.substr(target.rfind('\\') == std::string::npos ? 0 : target.rfind('\\') + 1);
-  if (last.find('.') == std::string::npos) target += target.back() == '\\' ? "*.*" : "\\*.*";
+  std::string last;  // the last component as typed
+  for (size_t at = 0; at <= rest.size();) {
+    size_t end = std::min(rest.find('\\', at), rest.size());
+    last = std::string(rest.substr(at, end - at));
+    if (last == ".." && !parts.empty() && parts.back() != "..") parts.pop_back();
+    else if (!last.empty() && last != ".") parts.push_back(last);  // ".." above the root stays, and fails
+    at = end + 1;
+  }
+  std::string target = drive + ":";
+  for (const std::string& part : parts) target += "\\" + part;
+  // A text without a dot names a directory, and so do ".", ".." and a trailing "\".
+  if (last.empty() || last == "." || last == ".." || last.find('.') == std::string::npos ||
+      (!HasWildcard(last) && DirExists(target)))
+    return target + "\\*.*";
+  // "NAME." is NAME without extension, as DOS takes it.
+  if (!HasWildcard(last))
+    while (target.back() == '.') target.pop_back();
   return target;
 }
 
@@ -155,12 +186,17 @@ int CopyCommand(std::string_view key, int pane) {
   FileEntry entry;
   if (!ChooseEntries(key, pane, word, tagged, entry)) return 0;
   bool longNames = DosVersion().major > 6 && LongNamesAvailable();
-  std::string shownName = NameOf(entry);
+  // The name as the screen can show it in the title, and in the exact long form that
+  // keeps every host name whole in the text a rename starts from.
+  std::string shownName = NameOf(entry), ownName = shownName;
   if (longNames && !tagged) {
-    std::string longName = LastComponent(LongNameOf(DirectoryOf(source, entry) + shownName));
+    std::string path = DirectoryOf(source, entry) + shownName;
+    std::string longName = LastComponent(LongNameOf(path));
+    if (!longName.empty()) ownName = longName;
+    longName = LastComponent(LongPathOf(path));
     if (!longName.empty()) shownName = longName;
   }
-  if (letter == 'R') targetText = tagged || key.size() > 1 ? "*.*" : shownName;
+  if (letter == 'R') targetText = tagged || key.size() > 1 ? "*.*" : ownName;
   PlaySound(letter == 'M' ? "Sound Before Move" : letter == 'R' ? "Sound Before Rename" : "Sound Before Copy");
   std::vector<int> positions = Selected(pane, tagged);
   std::string what = tagged ? std::to_string(positions.size()) + " tagged files" : shownName;
@@ -176,14 +212,19 @@ int CopyCommand(std::string_view key, int pane) {
     if (keyName == "ESC" || typed.empty()) return 0;
     break;
   }
-  std::string target = letter == 'R' ? typed : NormaliseTarget(typed);
+  std::string target = letter == 'R' ? RenameTarget(typed) : NormaliseTarget(typed);
   if (UpperCase(target) == UpperCase(sourceText)) return 0;
-  if (letter == 'R' && (target == "*.*" || UpperCase(target) == UpperCase(shownName))) return 0;
+  // A long name is its own in every letter: only the very same text changes nothing.
+  if (letter == 'R' && (target == "*.*" || (longNames ? target == ownName : UpperCase(target) == UpperCase(ownName))))
+    return 0;
+  if (letter == 'R' && (target.empty() || target.find('\\') != std::string::npos)) {
+    ShowAndWait("Rename cannot change the directory!");
+    return 0;
+  }
   size_t slash = target.rfind('\\');
   std::string targetDir = slash == std::string::npos ? sourceDir : target.substr(0, slash + 1);
   std::string pattern = slash == std::string::npos ? target : target.substr(slash + 1);
   if (pattern.empty()) pattern = "*.*";
-  if (letter == 'R' && slash != std::string::npos) return 0;
   // Several entries to one name would replace each other: a name that is no file yet
   // is taken as a directory, one that is a file refuses the command.
   if (positions.size() > 1 && !HasWildcard(pattern)) {
@@ -199,12 +240,19 @@ int CopyCommand(std::string_view key, int pane) {
     ShowAndWait("Target directory is secured!");
     return 0;
   }
-  // A move or a rename changes the directories it takes from as well.
+  // A move or a rename changes the directories it takes from as well, and a directory
+  // moved or renamed takes every directory below it along.
   if (letter != 'C') {
     for (int position : positions) {
       FileEntry e;
-      if (GetEntry(e, position, pane) && IsSecured(DirectoryOf(source, e))) {
+      if (!GetEntry(e, position, pane) || IsUpDir(e)) continue;
+      if (IsSecured(DirectoryOf(source, e))) {
         ShowAndWait("Current directory is secured!");
+        return 0;
+      }
+      std::string path = DirectoryOf(source, e) + NameOf(e);
+      if ((e.attributes & kAttrDirectory) && HoldsSecured(path)) {
+        ShowAndWait("Directory " + path + " is secured!");
         return 0;
       }
     }
@@ -340,6 +388,12 @@ bool DeleteCommand(std::string_view key, int pane) {
         std::string keyName;
         std::string answer = InputBox("Type PRUNE to remove directory " + name, "", 5, keyName, "", "");
         if (UpperCase(answer) != "PRUNE") continue;
+      }
+      // Asked right before the prune: a secured directory anywhere below, under any
+      // path, keeps the whole tree.
+      if (HoldsSecured(path)) {
+        ShowAndWait("Directory " + path + " is secured!");
+        continue;
       }
       DeleteTree(path, mode, done, total);
     } else {

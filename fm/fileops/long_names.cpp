@@ -13,7 +13,7 @@ bool LongNamesAvailable() { return DosVersion().major >= 7 && WindowsVersion().m
 
 std::string LongNameOf(std::string_view path) {
   if (!LongNamesAvailable() || path.empty()) return "";
-  return LongPathOf(path);
+  return ExactLongPathOf(path);
 }
 
 std::string ShortNameOf(std::string_view path) {

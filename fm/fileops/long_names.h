@@ -10,7 +10,10 @@
 // True when the running system offers long names (DOS 7 and above, Windows running).
 bool LongNamesAvailable();
 // The full path in long form; empty where there are no long names or the path is not
-// there.
+// there. The form is the exact one that names the host entries whatever their bytes (a
+// character code page 437 lacks is written "<" + the hexadecimal digits of its bytes +
+// ">"), so a name taken from it can be given to a copy or a rename; LongPathOf of the
+// DOS services gives the names as the screen shows them.
 std::string LongNameOf(std::string_view path);
 // The full path in 8.3 form (at most 67 characters); empty when there is none.
 std::string ShortNameOf(std::string_view path);

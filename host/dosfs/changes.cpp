@@ -154,6 +154,42 @@ bool IsSameOrInside(std::string_view path, std::string_view directory) {
   }
 }
 
+IdentityChain IdentityChainOf(std::string_view path) {
+  IdentityChain out;
+  std::string text(path);
+  Resolved at;
+  // A path that does not exist yet is judged by the nearest directory above it.
+  for (int error = detail::Resolve(text, NameForm::Long, at); error != 0;
+       error = detail::Resolve(text, NameForm::Long, at)) {
+    if ((error != 2 && error != 3) || out.missing > 64) return {};
+    while (text.size() > 1 && (text.back() == '\\' || text.back() == '/')) text.pop_back();
+    size_t cut = text.find_last_of("\\/");
+    bool drive = text.size() >= 2 && text[1] == ':';
+    if (cut == std::string::npos) {
+      if (drive && text.size() == 2) return {};
+      text = drive ? text.substr(0, 2) : ".";
+    } else {
+      if (cut == 0 || (drive && cut == 2)) ++cut;  // the root keeps its backslash
+      if (cut == text.size()) return {};
+      text.resize(cut);
+    }
+    ++out.missing;
+  }
+  char* real = realpath(at.host.c_str(), nullptr);
+  if (!real) return {};
+  std::string walk = real;
+  free(real);
+  out.throughLink = walk != at.host;
+  for (;;) {
+    struct stat st;
+    if (stat(walk.c_str(), &st) != 0) return {};
+    out.identities.push_back({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+    if (walk == "/") return out;
+    size_t slash = walk.rfind('/');
+    walk = slash == 0 || slash == std::string::npos ? "/" : walk.substr(0, slash);
+  }
+}
+
 int ReplaceEntry(std::string_view temporary, std::string_view target) {
   Resolved from, to;
   int error = detail::Resolve(temporary, NameForm::Long, from);

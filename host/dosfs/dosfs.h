@@ -81,6 +81,21 @@ int DeleteFile(std::string_view path);
 // copy makes before it could write over its own source. A path whose last component
 // is missing is judged by its parent; false when either cannot be resolved.
 bool IsSameOrInside(std::string_view path, std::string_view directory);
+// Who an entry really is, as the host tells entries apart.
+struct Identity {
+  uint64_t device = 0, inode = 0;
+  bool operator==(const Identity&) const = default;
+};
+struct IdentityChain {
+  std::vector<Identity> identities;  // the entry, then every directory above it up to "/"
+  int missing = 0;                   // last components that do not exist (not in the list)
+  bool throughLink = false;          // a symbolic link lies on the way
+};
+// The identity of the entry a path names and of each directory above it, links
+// followed, nearest first: every drive letter, spelling or link that reaches one
+// directory gives the same list. Where the last components do not exist yet, the list
+// starts at the nearest one that does. Empty when no part of the path resolves.
+IdentityChain IdentityChainOf(std::string_view path);
 // Puts a finished file in place of an existing one in one step: `temporary` takes the
 // place of `target` (same directory, long or short names), so that `target` holds its
 // old contents or the new ones, never a part. 2 when either is missing, 5 when the
@@ -164,6 +179,13 @@ std::string ProgramPath();
 // case when only one entry matches) into its full 8.3 form. Long names are code page
 // 437 texts; host names are UTF-8 (a character code page 437 lacks shows as "?").
 std::optional<std::string> LongPathOf(std::string_view path);
+// The long path in the exact form every long-name function reads back as the very
+// host names, whatever their bytes: a character code page 437 lacks (a byte that is
+// no UTF-8, a control character, a character DOS reserves in paths such as "\" or
+// "?", and "<" and ">") is written "<" + the hexadecimal digits of its host bytes +
+// ">" ("C:\docs\en<e28093>dash.txt"). Names the long-name functions create are read
+// the same way; a "<" or ">" outside that form is refused there (error 3).
+std::optional<std::string> ExactLongPathOf(std::string_view path);
 std::optional<std::string> ShortPathOf(std::string_view path);
 // Make a directory or rename under a long name, created as given.
 int MakeDirectoryLong(std::string_view path);

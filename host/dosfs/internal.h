@@ -130,6 +130,16 @@ std::string PadPattern(std::string_view component);
 bool MatchPadded(std::string_view pattern11, std::string_view alias);
 std::string Padded83(std::string_view alias);
 
+// --- Long names (long_names.cpp) ------------------------------------------------------
+// The exact long form of a host name: code page 437, each character it lacks (and each
+// byte that is no UTF-8, each control character, each of " * / : < > ? \ |) written as
+// "<" + the hexadecimal digits of its host bytes + ">".
+std::string ExactLongName(std::string_view hostName);
+// The host name a long name stands for: "<hh..>" gives its bytes, every other
+// character its UTF-8 form. nullopt for a name no host entry can have ("/", NUL), and,
+// when `strict`, for a "<" or ">" outside that form (the name a change would create).
+std::optional<std::string> HostNameOfLong(std::string_view longName, bool strict);
+
 // --- Files of the layer's own (state_files.cpp) -----------------------------------------
 std::string StateDirectory();  // $XDG_STATE_HOME/nx4, else ~/.local/state/nx4
 // One text a line: "%" as "%25", line feed "%0A", carriage return "%0D".

@@ -25,13 +25,13 @@ int Lookup(const std::string& dir, std::string_view component, NameForm form, st
   std::string upper = DosName(component);
   bool short83 = IsValid83(upper);
   struct stat st;
-  // Long names come in code page 437, as the programs keep every text; host names are
-  // UTF-8.
-  std::string hostForm = form == NameForm::Long ? term::Cp437ToUtf8(component) : std::string();
-  if (form == NameForm::Long && hostForm.find('/') == std::string::npos &&
-      lstat(JoinHost(dir, hostForm).c_str(), &st) == 0) {
+  // Long names come in code page 437, as the programs keep every text, in the exact
+  // form that gives any host name back.
+  std::optional<std::string> hostForm;
+  if (form == NameForm::Long) hostForm = HostNameOfLong(component, false);
+  if (hostForm && lstat(JoinHost(dir, *hostForm).c_str(), &st) == 0) {
     // A long name names the entry that has exactly that name before any alias.
-    name = hostForm;
+    name = *hostForm;
     return 0;
   }
   if (short83 && lstat(JoinHost(dir, upper).c_str(), &st) == 0) {
@@ -50,12 +50,13 @@ int Lookup(const std::string& dir, std::string_view component, NameForm form, st
     }
   }
   if (form == NameForm::Long) {
-    // A long name typed in another case, or shown with "?" for a character code page
-    // 437 lacks: taken when exactly one entry fits.
+    // A long name typed in another case, in its exact form or as shown: taken when
+    // exactly one entry fits.
     const std::string wanted = UpperAscii(component);
     int found = -1;
     for (size_t i = 0; i < snapshot->entries.size(); ++i) {
-      if (UpperAscii(term::Utf8ToCp437(snapshot->entries[i].name)) != wanted) continue;
+      const std::string& entry = snapshot->entries[i].name;
+      if (UpperAscii(ExactLongName(entry)) != wanted && UpperAscii(term::Utf8ToCp437(entry)) != wanted) continue;
       if (found >= 0) return 2;
       found = static_cast<int>(i);
     }
@@ -123,7 +124,13 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
     int error = Lookup(host, component, form, name);
     if (error == 2 && isLast && !mustBeDirectory) {
       out.parentHost = host;
-      out.lastName = form == NameForm::Long ? term::Cp437ToUtf8(component) : std::string(component);
+      out.lastName = std::string(component);
+      if (form == NameForm::Long) {
+        // The name a change would create: it must stand for one host name.
+        auto hostName = HostNameOfLong(component, true);
+        if (!hostName) return 3;
+        out.lastName = *hostName;
+      }
       out.host = JoinHost(host, out.lastName);
       return 2;
     }
@@ -135,7 +142,9 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
   out.isRoot = host == drive->root;
   out.host = host;
   out.parentHost = out.isRoot ? host : HostParent(host);
-  out.lastName = out.isRoot ? "" : form == NameForm::Long ? term::Cp437ToUtf8(last) : std::string(last);
+  out.lastName = std::string(last);
+  if (out.isRoot) out.lastName.clear();
+  else if (form == NameForm::Long) out.lastName = HostNameOfLong(last, false).value_or(term::Cp437ToUtf8(last));
   return 0;
 }
 
@@ -155,6 +164,22 @@ std::optional<std::string> LongPathOf(std::string_view path) {
   std::string longPath = std::string(1, resolved.drive) + ":";
   std::string_view below = std::string_view(resolved.host).substr(drive.root == "/" ? 0 : drive.root.size());
   for (char c : term::Utf8ToCp437(below)) longPath += c == '/' ? '\\' : c;
+  if (longPath.size() == 2) longPath += '\\';
+  return longPath;
+}
+
+std::optional<std::string> ExactLongPathOf(std::string_view path) {
+  detail::Resolved resolved;
+  if (detail::Resolve(path, detail::NameForm::Long, resolved) != 0) return std::nullopt;
+  const detail::Drive& drive = *detail::DriveOf(resolved.drive);
+  std::string_view below = std::string_view(resolved.host).substr(drive.root == "/" ? 0 : drive.root.size());
+  std::string longPath = std::string(1, resolved.drive) + ":";
+  while (!below.empty()) {
+    below.remove_prefix(1);  // the "/" before each component
+    size_t end = below.find('/');
+    longPath += "\\" + detail::ExactLongName(below.substr(0, end));
+    below.remove_prefix(end == std::string_view::npos ? below.size() : end);
+  }
   if (longPath.size() == 2) longPath += '\\';
   return longPath;
 }

@@ -1,6 +1,9 @@
 // The rules of the configuration file, on its text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "common/command_line.h"
 #include "common/config.h"
 #include "common/config_text.h"
@@ -229,6 +232,46 @@ TEST(IsSecured, NoWinsWhereverItStands) {
   const std::string file = Crlf({"C:\\DATA\\OLD=NO", "[Secure Paths]", "C:\\DATA\\OLD=YES", "C:\\DATA=YES/S"});
   EXPECT_FALSE(IsSecuredIn(file, "C:\\DATA\\OLD"));
   EXPECT_TRUE(IsSecuredIn(file, "C:\\DATA\\OLDER"));
+}
+
+// The real directories behind the paths of a small drive map: D: is C:\DATA under
+// another letter, C:\LNK a link to C:\DATA\OLD, C:\DATA\TRAP a link to C:\DATA.
+IdentityChain FakeIdentities(std::string_view path) {
+  static const std::map<std::string, std::vector<uint64_t>> dirs = {
+      {"C:\\", {1}},          {"C:\\DATA", {2, 1}},       {"D:\\", {2, 1}},
+      {"C:\\DATA\\OLD", {3, 2, 1}}, {"D:\\OLD", {3, 2, 1}}, {"C:\\LNK", {3, 2, 1}},
+      {"C:\\DATA\\TRAP", {2, 1}},   {"C:\\WORK", {4, 1}},     {"C:\\WORK\\IN", {5, 4, 1}},
+  };
+  IdentityChain chain;
+  std::string key = CanonicalSecuredPath(path);
+  for (; !dirs.count(key); ++chain.missing) key = key.substr(0, std::max<size_t>(key.rfind('\\'), 3));
+  for (uint64_t inode : dirs.at(key)) chain.identities.push_back({7, inode});
+  chain.throughLink = key == "C:\\LNK" || key == "C:\\DATA\\TRAP";
+  return chain;
+}
+
+TEST(IsSecured, TheRealDirectoryDecides) {
+  const std::string file = Crlf({"[Secure Paths]", "C:\\DATA=YES/S", "C:\\DATA\\OLD=NO", "C:\\DATA\\TRAP=NO",
+                                 "D:\\OLD\\SUB=YES"});
+  struct Case {
+    const char* path;
+    bool secured, holds;
+  } cases[] = {
+      {"D:\\", true, true},          {"D:\\NEW\\DEEP", true, true},  // the same tree, made or not
+      {"D:\\OLD", false, true},  // exempt, with a secured directory below
+      // An exemption does not hold through a link: a link put in the place of the
+      // exempted directory, or one leading to it, does not lift the protection.
+      {"C:\\DATA\\TRAP", true, true}, {"C:\\LNK", true, true},
+      {"C:\\WORK", false, false},    {"C:\\", false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSecuredIn(file, c.path, FakeIdentities), c.secured) << c.path;
+    EXPECT_EQ(HoldsSecuredIn(file, c.path, FakeIdentities), c.holds) << c.path;
+  }
+  // As texts alone, D: is another drive.
+  EXPECT_FALSE(IsSecuredIn(file, "D:\\"));
+  EXPECT_TRUE(HoldsSecuredIn(file, "C:\\"));
+  EXPECT_FALSE(HoldsSecuredIn(file, "C:\\WORK"));
 }
 
 TEST(CanonicalSecuredPath, Forms) {

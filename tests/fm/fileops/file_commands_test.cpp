@@ -68,7 +68,15 @@ TEST_F(FileCommands, NormalisesTheTarget) {
   } cases[] = {
       {"NEW.TXT", "C:\\WORK\\NEW.TXT"}, {"C:", "C:\\WORK\\*.*"}, {"C:\\DATA\\", "C:\\DATA\\*.*"},
       {"C:\\DATA", "C:\\DATA\\*.*"},    {"C:\\D\\*.BAK", "C:\\D\\*.BAK"}, {"C:\\", "C:\\*.*"},
+      // What DOS makes of the other forms.
+      {"C:NEW.TXT", "C:\\WORK\\NEW.TXT"}, {"c:sub\\new.txt", "C:\\WORK\\sub\\new.txt"},
+      {"README.", "C:\\WORK\\README"},    {"C:\\A\\NAME..", "C:\\A\\NAME"},   {"*.", "C:\\WORK\\*."},
+      {".", "C:\\WORK\\*.*"},            {"..", "C:\\*.*"},                {"..\\X.TXT", "C:\\X.TXT"},
+      {"C:.", "C:\\WORK\\*.*"},          {"SUB\\.\\..\\Y.TXT", "C:\\WORK\\Y.TXT"},
+      {"\\TOP.TXT", "C:\\TOP.TXT"},       {"C:\\..\\X.TXT", "C:\\..\\X.TXT"},  // above the root: stays, and fails
+      {"C:\\WORK\\V1.0", "C:\\WORK\\V1.0\\*.*"},                          // a directory with a dot
   };
+  T().mkdir("WORK/V1.0");
   for (const Case& c : cases) EXPECT_EQ(NormaliseTarget(c.typed), c.target) << c.typed;
 }
 

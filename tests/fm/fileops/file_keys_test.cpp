@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/host/shell/nx_run.h"
 
@@ -26,16 +28,35 @@ struct Installation : nxtest::Tree {
     Write(work / "B.TXT", "moved\n");
     Write(work / "C.TXT", "deleted\n");
   }
-  nxtest::Result Drive(const std::string& keys) {
+  // Runs nx with the key script; the screens it showed are in `screens` afterwards.
+  nxtest::Result Drive(const std::string& keys, const std::string& moreDrives = "") {
     Write(root / "keys", keys, false);
     fs::remove(root / "state");
-    return nxtest::RunNx(*this, {"NOMOUSE"},
-                         {{"NX_KEYS", (root / "keys").string()},
-                          {"NX_SCREEN", (root / "screens").string()},
-                          {"NX_KEYS_STATE", (root / "state").string()},
-                          {"NX_CLOCK", "2026-12-22 10:00:00"},
-                          {"NX_DRIVES", "C=" + root.string()}});
+    fs::remove(root / "screens");
+    auto r = nxtest::RunNx(*this, {"NOMOUSE"},
+                           {{"NX_KEYS", (root / "keys").string()},
+                            {"NX_SCREEN", (root / "screens").string()},
+                            {"NX_KEYS_STATE", (root / "state").string()},
+                            {"NX_CLOCK", "2026-12-22 10:00:00"},
+                            {"NX_DRIVES", "C=" + root.string() + moreDrives}});
+    screens = Read(root / "screens");
+    return r;
   }
+  void AppendToConfig(const std::string& text) {
+    Write(home / "NX4.CFG", Read(home / "NX4.CFG") + text, false);
+  }
+  // Every entry below the work tree, as "path" (directories with a "/"), sorted.
+  std::string Listing() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(work)) {
+      std::string name = e.path().lexically_relative(work).string();
+      names.insert(e.is_directory() && !e.is_symlink() ? name + "/" : name);
+    }
+    std::string out;
+    for (const std::string& name : names) out += name + "\n";
+    return out;
+  }
+  std::string screens;
 };
 
 // The pane lists <UP-DIR>, ALPHA, A.TXT, B.TXT, C.TXT.
@@ -52,6 +73,139 @@ TEST(FileKeys, CopyMoveAndDeleteFromThePane) {
   EXPECT_EQ(Read(t.work / "ALPHA" / "B.TXT"), "moved\r\n");
   EXPECT_FALSE(fs::exists(t.work / "B.TXT"));
   EXPECT_FALSE(fs::exists(t.work / "C.TXT"));
+}
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// C:\WORK\DATA is secured alone ("YES"); D: is the same directory under another letter
+// and LNK a link to it. No way round the setting reaches its file or its name, nor
+// renames or prunes the directory above it. The pane lists <UP-DIR>, ALPHA, DATA,
+// LNK, A.TXT, B.TXT, C.TXT.
+TEST(FileKeys, ASecuredDirectoryHasNoWayRound) {
+  Installation t;
+  fs::create_directories(t.work / "DATA");
+  Write(t.work / "DATA" / "KEEP.TXT", "kept\n");
+  fs::create_directory_symlink("DATA", t.work / "LNK");
+  t.AppendToConfig("\r\n[Secure Paths]\r\nC:\\WORK\\DATA=YES\r\n");
+  const std::string drives = ";D=" + (t.work / "DATA").string();
+  const std::string before = t.Listing();
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* message;
+  } cases[] = {
+      {"a delete on D:", "PLUS\n\"d\"\n", "Current directory is secured!"},
+      {"a move out of D:", "PLUS\n\"m\"\nCTRL+Y\n\"C:\\WORK\\ALPHA\"\nENTER\n", "Current directory is secured!"},
+      {"a copy onto D:", "END\n\"c\"\nCTRL+Y\n\"D:\\\"\nENTER\n", "Target directory is secured!"},
+      {"a delete through the link", "DOWN\nDOWN\nDOWN\nENTER\nDOWN\n\"d\"\n", "Current directory is secured!"},
+      {"a rename of the directory", "DOWN\nDOWN\n\"r\"\nCTRL+Y\n\"SAFE\"\nENTER\n", "is secured!"},
+      {"a move of the directory", "DOWN\nDOWN\n\"m\"\nCTRL+Y\n\"C:\\WORK\\ALPHA\"\nENTER\n", "is secured!"},
+      {"a rename of its parent", "CTRL+HOME\nSHIFT+W\n\"r\"\nCTRL+Y\n\"MOVED\"\nENTER\n", "is secured!"},
+      {"a prune of its parent", "CTRL+HOME\nSHIFT+W\n\"d\"\n\"PRUNE\"\nENTER\n", "is secured!"},
+  };
+  for (const Case& c : cases) {
+    auto r = t.Drive(std::string(c.keys) + "ESC\nALT+Q\n", drives);
+    EXPECT_EQ(r.code, 0) << c.what << "\n" << r.err;
+    EXPECT_TRUE(Holds(t.screens, c.message)) << c.what;
+    EXPECT_EQ(t.Listing(), before) << c.what;
+    EXPECT_EQ(Read(t.work / "DATA" / "KEEP.TXT"), "kept\r\n") << c.what;
+  }
+}
+
+// Host names that code page 437 cannot hold (an en dash, Japanese, a byte that is no
+// UTF-8) are copied, moved, renamed and deleted under their own bytes. Each case starts
+// from ALPHA, A.TXT, B.TXT, C.TXT and N holding `files`, and runs `keys` inside N.
+TEST(FileKeys, NamesBeyondCodePage437) {
+  const std::string dash = "en\xe2\x80\x93" "dash.txt", japanese = "\xe6\x97\xa5\xe6\x9c\xac.txt",
+                    bad = "bad\xff.txt", jdir = "\xe6\x97\xa5\xe6\x9c\xac";
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;  // below N; a directory ends with "/"
+    std::string keys;
+    std::vector<std::string> expected;  // besides the fixed entries, below the work tree
+  } cases[] = {
+      {"copy", {dash, japanese, bad}, "CTRL+T\nHOME\n\"c\"\nCTRL+Y\n\"C:\\WORK\\ALPHA\"\nENTER\n",
+       {"ALPHA/" + dash, "ALPHA/" + japanese, "ALPHA/" + bad, "N/" + dash, "N/" + japanese, "N/" + bad}},
+      {"move", {dash, japanese, bad}, "CTRL+T\nHOME\n\"m\"\nCTRL+Y\n\"C:\\WORK\\ALPHA\"\nENTER\n",
+       {"ALPHA/" + dash, "ALPHA/" + japanese, "ALPHA/" + bad}},
+      {"copy of a directory", {jdir + "/", jdir + "/X.TXT"}, "DOWN\n\"c\"\nCTRL+Y\n\"C:\\WORK\\ALPHA\"\nENTER\n",
+       {"ALPHA/" + jdir + "/", "ALPHA/" + jdir + "/X.TXT", "N/" + jdir + "/", "N/" + jdir + "/X.TXT"}},
+      {"rename", {japanese}, "DOWN\n\"r\"\nCTRL+Y\n\"nihon.txt\"\nENTER\n", {"N/nihon.txt"}},
+      {"rename to another case, the dash kept", {dash}, "DOWN\n\"r\"\nCTRL+Y\n\"EN<e28093>DASH.TXT\"\nENTER\n",
+       {"N/EN\xe2\x80\x93" "DASH.TXT"}},
+      {"rename of the bad byte's file", {bad}, "DOWN\n\"r\"\nHOME\nDEL\nDEL\nDEL\n\"good\"\nENTER\n",
+       {"N/good\xff.txt"}},
+      {"delete", {japanese}, "DOWN\n\"d\"\n", {}},
+  };
+  for (const Case& c : cases) {
+    Installation t;
+    fs::create_directories(t.work / "N");
+    std::set<std::string> expected;
+    for (const std::string& line : {"A.TXT", "ALPHA/", "B.TXT", "C.TXT", "N/"}) expected.insert(line);
+    for (const std::string& name : c.files) {
+      if (name.back() == '/') fs::create_directories(t.work / "N" / name);
+      else Write(t.work / "N" / name, name + "\n", false);
+    }
+    for (const std::string& name : c.expected) expected.insert(name);
+    std::string listing;
+    for (const std::string& name : expected) listing += name + "\n";
+    auto r = t.Drive("DOWN\nDOWN\nENTER\n" + c.keys + "ESC\nALT+Q\n");
+    EXPECT_EQ(r.code, 0) << c.what << "\n" << r.err;
+    EXPECT_EQ(t.Listing(), listing) << c.what;
+  }
+}
+
+// The target forms of DOS mean what DOS means: a drive-relative name is in that drive's
+// current directory, a trailing dot ends a name without extension, "." and ".." are
+// the directory and its parent. A.TXT (third in the pane) is copied.
+TEST(FileKeys, DosTargetForms) {
+  struct Case {
+    const char* typed;
+    const char* made;  // below the tree's root
+  } cases[] = {
+      {"C:README.TXT", "work/README.TXT"}, {"README.", "work/README"},     {"C:ALPHA", "work/ALPHA/A.TXT"},
+      {"..", "A.TXT"},                     {"ALPHA\\..\\D.TXT", "work/D.TXT"}, {"C:..\\E.TXT", "E.TXT"},
+  };
+  for (const Case& c : cases) {
+    Installation t;
+    const std::string before = t.Listing();
+    auto r = t.Drive(std::string("DOWN\nDOWN\n\"c\"\nCTRL+Y\n\"") + c.typed + "\"\nENTER\nESC\nALT+Q\n");
+    EXPECT_EQ(r.code, 0) << c.typed << "\n" << r.err;
+    EXPECT_EQ(Read(t.root / c.made), "copied\r\n") << c.typed;
+    // Nothing else is made: the listing grows by the one copy at most.
+    std::string made = c.made;
+    std::string listing = t.Listing();
+    if (made.starts_with("work/")) {
+      size_t at = listing.find(made.substr(5) + "\n");
+      ASSERT_NE(at, std::string::npos) << c.typed << "\n" << listing;
+      listing.erase(at, made.size() - 5 + 1);
+    }
+    EXPECT_EQ(listing, before) << c.typed;
+  }
+}
+
+// A rename that changes only the case or the blanks of a name renames; a copy onto the
+// same file under another spelling is still refused.
+TEST(FileKeys, RenamesOfCaseAndBlanks) {
+  struct Case {
+    const char* keys;
+    const char* after;  // the name readme.txt has afterwards
+    bool refused;
+  } cases[] = {
+      {"END\n\"r\"\nCTRL+Y\n\"read me.txt\"\nENTER\n", "read me.txt", false},
+      {"END\n\"r\"\nCTRL+Y\n\"README.TXT\"\nENTER\n", "README.TXT", false},
+      {"END\n\"r\"\nCTRL+Y\n\"Readme.Txt\"\nENTER\n", "Readme.Txt", false},
+      {"END\n\"c\"\nCTRL+Y\n\"C:\\WORK\\README.TXT\"\nENTER\n", "readme.txt", true},
+  };
+  for (const Case& c : cases) {
+    Installation t;
+    Write(t.work / "readme.txt", "read me\n", false);
+    auto r = t.Drive(std::string(c.keys) + "ESC\nALT+Q\n");
+    EXPECT_EQ(r.code, 0) << c.keys << "\n" << r.err;
+    EXPECT_EQ(t.Listing(), std::string("A.TXT\nALPHA/\nB.TXT\nC.TXT\n") + c.after + "\n") << c.keys;
+    EXPECT_EQ(Read(t.work / c.after), "read me\n") << c.keys;
+    EXPECT_EQ(Holds(t.screens, "Cannot copy to itself!"), c.refused) << c.keys;
+  }
 }
 
 }  // namespace

@@ -128,6 +128,78 @@ TEST_F(Resolve, LongNamesAreCodePage437Texts) {
   EXPECT_EQ(contents, "jp");
 }
 
+// Whatever the bytes of a host name, its exact long form names it again and gives it
+// to what the long-name functions make: a copy keeps the name it had.
+TEST_F(Resolve, ExactLongNamesKeepEveryHostName) {
+  struct Case {
+    const char* host;
+    const char* exact;  // the last component of ExactLongPathOf
+  } cases[] = {
+      {"en\xe2\x80\x93" "dash.txt", "en<e28093>dash.txt"},
+      {"\xe6\x97\xa5\xe6\x9c\xac.txt", "<e697a5><e69cac>.txt"},
+      {"bad\xff.txt", "bad<ff>.txt"},
+      {"cut\xe2\x80", "cut<e2><80>"},               // a character cut short
+      {"over\xc0\xaf", "over<c0af>"},                // an overlong "/"
+      {"caf\xc3\xa9 au lait.txt", "caf\x82 au lait.txt"},  // code page 437 has it
+      {"what?.txt", "what<3f>.txt"},
+      {"a<b>c", "a<3c>b<3e>c"},
+      {"back\\slash", "back<5c>slash"},
+      {"line\nbreak", "line<0a>break"},
+      {"smile\xe2\x98\xba", "smile<e298ba>"},           // shown as byte 1, a control
+  };
+  for (const Case& c : cases) {
+    t.write(std::string("c/N/") + c.host, c.host);
+    const std::string exact = std::string("C:\\N\\") + c.exact;
+    const std::string shortPath = ShortPathOf(exact);
+    EXPECT_EQ(ExactLongPathOf(shortPath), exact) << c.exact;
+    ASSERT_FALSE(shortPath.empty()) << c.exact;
+    std::string contents;
+    EXPECT_EQ(ReadWholeFile(shortPath, contents), 0) << c.exact;
+    EXPECT_EQ(contents, c.host);
+    // Renamed away and back under the exact form: the very bytes again.
+    ASSERT_EQ(RenameLong(exact, "C:\\N\\plain"), 0) << c.exact;
+    ASSERT_EQ(RenameLong("C:\\N\\plain", exact), 0) << c.exact;
+    EXPECT_EQ(t.read(std::string("c/N/") + c.host), c.host) << c.exact;
+    // Case goes by the ASCII letters, the hexadecimal digits too.
+    std::string upper = exact;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (upper != exact) EXPECT_EQ(ShortPathOf(upper), shortPath) << c.exact;
+  }
+  EXPECT_EQ(MakeDirLong("C:\\N\\<e697a5> dir"), 0);
+  EXPECT_TRUE(t.exists("c/N/\xe6\x97\xa5 dir"));
+  // The screen's form stays as it was: "?" for what code page 437 lacks.
+  EXPECT_EQ(LongPathOf("C:\\N\\bad<ff>.txt"), "C:\\N\\bad?.txt");
+  // A name to be made holds "<" and ">" only in that form, and never "/" or NUL.
+  for (const char* bad : {"C:\\N\\a<b", "C:\\N\\a>b", "C:\\N\\<2f>etc", "C:\\N\\x<00>", "C:\\N\\<zz>"}) {
+    EXPECT_EQ(MakeDirLong(bad), 3) << bad;
+    EXPECT_EQ(RenameLong("C:\\README.TXT", bad), 3) << bad;
+  }
+  EXPECT_EQ(t.read("c/README.TXT"), "upper");
+}
+
+// Every path that reaches a directory tells the same identities: another drive letter,
+// a link, a spelling with ".."; a path not made yet is told by the nearest directory.
+TEST_F(Resolve, IdentityChainsTellTheRealDirectory) {
+  std::filesystem::create_directory_symlink(t.path("c/home/ann"), t.path("c/link"));
+  const IdentityChain ann = IdentityChainOf("C:\\HOME\\ANN");
+  ASSERT_FALSE(ann.identities.empty());
+  EXPECT_FALSE(ann.throughLink);
+  struct stat st;
+  ASSERT_EQ(stat(t.path("c/home/ann").c_str(), &st), 0);
+  EXPECT_EQ(ann.identities[0], (FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}));
+  ASSERT_EQ(stat("/", &st), 0);
+  EXPECT_EQ(ann.identities.back(), (FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}));
+  for (const char* path : {"D:\\", "C:\\home\\ann\\", "C:\\HOME\\.\\ANN\\..\\ANN", "C:\\LINK"}) {
+    const IdentityChain other = IdentityChainOf(path);
+    EXPECT_EQ(other.identities, ann.identities) << path;
+    EXPECT_EQ(other.throughLink, std::string(path) == "C:\\LINK") << path;
+  }
+  const IdentityChain notYet = IdentityChainOf("D:\\NEW\\DEEPER\\");
+  EXPECT_EQ(notYet.missing, 2);
+  EXPECT_EQ(notYet.identities, ann.identities);
+  EXPECT_TRUE(IdentityChainOf("Q:\\X").identities.empty());
+}
+
 TEST_F(Resolve, ALongNameMeansTheEntryOfThatName) {
   t.write("c/K/readme.txt", "lower");
   t.write("c/K/README.TXT", "upper");
