@@ -136,7 +136,7 @@ std::string Padded83(std::string_view alias);
 // "<" + the hexadecimal digits of its host bytes + ">".
 std::string ExactLongName(std::string_view hostName);
 // The host name a long name stands for: "<hh..>" gives its bytes, every other
-// character its UTF-8 form. nullopt for a name no host entry can have ("/", NUL), and,
+// character its UTF-8 form. nullopt for a name no host entry can have ("/", NUL, "." and ".."), and,
 // when `strict`, for a "<" or ">" outside that form (the name a change would create).
 std::optional<std::string> HostNameOfLong(std::string_view longName, bool strict);
 

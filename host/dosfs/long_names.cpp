@@ -91,8 +91,10 @@ std::optional<std::string> HostNameOfLong(std::string_view longName, bool strict
     host += term::Cp437ToUtf8(longName.substr(0, 1));
     longName.remove_prefix(1);
   }
-  // No host name holds these: "/" would reach into another directory.
-  if (host.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return std::nullopt;
+  // No host entry has such a name: "/" would reach into another directory, "." and
+  // ".." are the directory and its parent.
+  if (host.find_first_of(std::string_view("/\0", 2)) != std::string::npos || host == "." || host == "..")
+    return std::nullopt;
   return host;
 }
 

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using dosfs::detail::ExactLongName;
   using dosfs::detail::HostNameOfLong;
   // The bytes as a host name.
-  if (bytes.find_first_of(std::string_view("/\0", 2)) == std::string::npos) {
+  if (bytes.find_first_of(std::string_view("/\0", 2)) == std::string::npos && bytes != "." && bytes != "..") {
     const std::string exact = ExactLongName(bytes);
     for (char c : exact) {
       auto b = static_cast<uint8_t>(c);
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto strict = HostNameOfLong(bytes, true);
   Check(!strict || (lenient && *strict == *lenient));
   if (strict) {
-    Check(strict->find_first_of(std::string_view("/\0", 2)) == std::string::npos);
+    Check(strict->find_first_of(std::string_view("/\0", 2)) == std::string::npos && *strict != "." && *strict != "..");
     Check(HostNameOfLong(ExactLongName(*strict), true) == strict);
   }
   return 0;

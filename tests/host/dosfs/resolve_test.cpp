@@ -170,7 +170,7 @@ TEST_F(Resolve, ExactLongNamesKeepEveryHostName) {
   // The screen's form stays as it was: "?" for what code page 437 lacks.
   EXPECT_EQ(LongPathOf("C:\\N\\bad<ff>.txt"), "C:\\N\\bad?.txt");
   // A name to be made holds "<" and ">" only in that form, and never "/" or NUL.
-  for (const char* bad : {"C:\\N\\a<b", "C:\\N\\a>b", "C:\\N\\<2f>etc", "C:\\N\\x<00>", "C:\\N\\<zz>"}) {
+  for (const char* bad : {"C:\\N\\a<b", "C:\\N\\a>b", "C:\\N\\<2f>etc", "C:\\N\\x<00>", "C:\\N\\<zz>", "C:\\N\\<2e2e>"}) {
     EXPECT_EQ(MakeDirLong(bad), 3) << bad;
     EXPECT_EQ(RenameLong("C:\\README.TXT", bad), 3) << bad;
   }
