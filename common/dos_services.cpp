@@ -434,7 +434,10 @@ std::string ProgramPath() { return dosfs::ProgramPath(); }
 
 // --- Session ------------------------------------------------------------------------
 
-void StartServices() { dosfs::Init(); }
+void StartServices() {
+  dosfs::WritesStopAtTheSizeLimit();
+  dosfs::Init();
+}
 void EndServices() {
   dosfs::SaveSession();
   dosfs::EndWatches();

@@ -30,6 +30,10 @@ void Init();
 // Hands the DOS state (current drive, each drive's current directory) back to the
 // session file, when there is one.
 void SaveSession();
+// A write past the process's file-size limit (ulimit -f) then fails as a full disk does
+// (a short write, or error 29) instead of ending the program with SIGXFSZ in the middle
+// of a copy. The system's programs call it at start; the children they start inherit it.
+void WritesStopAtTheSizeLimit();
 
 // Resolves a DOS path (relative or absolute, with or without drive) to the one host
 // entry it names. For a path whose last component does not exist, the host path of

@@ -6,6 +6,7 @@
 // the file exclusively, every other mode holds it shared. Read-only is enforced here,
 // since the owner's write bit does not stop root.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,6 +182,8 @@ int Read(int handle, char* data, size_t size, size_t& got) {
   return 0;
 }
 
+void WritesStopAtTheSizeLimit() { signal(SIGXFSZ, SIG_IGN); }
+
 int Write(int handle, const char* data, size_t size, size_t& put) {
   put = 0;
   OpenEntry* entry = EntryOf(handle);
@@ -190,7 +193,7 @@ int Write(int handle, const char* data, size_t size, size_t& put) {
     ssize_t n = write(entry->fd, data + put, size - put);
     if (n < 0 && errno == EINTR) continue;
     // A full disk is a short write, as DOS reports it; the caller decides.
-    if (n < 0 && (errno == ENOSPC || errno == EDQUOT) && put > 0) break;
+    if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) && put > 0) break;
     if (n < 0) return DosErrorOf(errno, true);
     if (n == 0) break;
     put += static_cast<size_t>(n);

@@ -2,10 +2,12 @@
 // that a program may rewrite the running file and the interpreter goes on at the byte
 // where it stopped (the relaunch loop of the file manager rests on this).
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/dosfs/dosfs.h"
 #include "host/shell/commands.h"
@@ -49,6 +51,98 @@ LineRead ReadBatchLine(const std::string& hostPath, int64_t& position, std::stri
   close(fd);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return any ? LineRead::Line : LineRead::End;
+}
+
+// --- The relaunch loop of the file manager --------------------------------------------
+// On DOS a file manager that dies before it puts NX.BAT back into its idle form leaves
+// the interpreter to run the pending commands again, and again: nx does not. Before the
+// third line (the one that starts the file manager) runs, the file is cut behind that
+// line, so the commands behind it have run once at most; a file manager that does not
+// come back is started once more, and after a second failure in a row nx stops.
+
+// The byte where line 3 of a batch file starts.
+int64_t ProgramLineStart(const std::string& hostPath) {
+  int64_t position = 0;
+  std::string line;
+  for (int i = 0; i < 2; ++i) {
+    if (ReadBatchLine(hostPath, position, line) != LineRead::Line) return -1;
+  }
+  return position;
+}
+
+// Line 3 as the idle form holds it: the file manager starts afresh (RUN, not SET).
+std::string IdleProgramLine(std::string line) {
+  const size_t at = UpperAscii(line).rfind("NX4MAIN SET");
+  if (at != std::string::npos) line.replace(at + 8, 3, "RUN");
+  return line;
+}
+
+std::string ReadHostFile(const std::string& hostPath) {
+  std::string text;
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return text;
+}
+
+// Puts the relaunch file into the form that ends behind line 3 (`programLine`).
+void CutBehindProgramLine(const std::string& hostPath, int64_t lineStart, const std::string& programLine) {
+  const std::string text = ReadHostFile(hostPath);
+  const std::string cut = text.substr(0, static_cast<size_t>(lineStart)) + programLine + "\r\n";
+  if (text == cut) return;
+  int fd = open(hostPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return;
+  [[maybe_unused]] ssize_t n = write(fd, cut.data(), cut.size());
+  close(fd);
+}
+
+bool IsRelaunchProgramLine(const Session& session, const BatchFrame& frame, int64_t lineStart) {
+  return !session.relaunch.hostPath.empty() && frame.hostPath == session.relaunch.hostPath &&
+         lineStart == ProgramLineStart(frame.hostPath);
+}
+
+// Before line 3 runs. At the first start of a session a command left pending by a
+// session that was killed is dropped, and the file manager starts afresh.
+void BeforeRelaunchProgram(Session& session, const BatchFrame& frame, int64_t lineStart, std::string& line) {
+  const std::string idle = IdleProgramLine(line);
+  if (!session.relaunch.started) {
+    session.relaunch.started = true;
+    const std::string text = ReadHostFile(frame.hostPath);
+    if (line != idle || static_cast<int64_t>(text.size()) > frame.position) {
+      SayError("nx: the last session ended abnormally; the command it left in NX.BAT was not run");
+    }
+    line = idle;
+  }
+  CutBehindProgramLine(frame.hostPath, lineStart, idle);
+}
+
+std::string HowItEnded(int code) {
+  if (code > 128 && code < 128 + NSIG) return "ended by signal " + std::to_string(code - 128) + ", " + strsignal(code - 128);
+  return "exit code " + std::to_string(code);
+}
+
+// After line 3 ran: false when nx stops.
+bool AfterRelaunchProgram(Session& session, BatchFrame& frame, int64_t lineStart, const std::string& line) {
+  RelaunchWatch& watch = session.relaunch;
+  if (session.lastExitCode == 0) {
+    watch.failures = 0;
+    return true;
+  }
+  // Whatever it left in the file is not run.
+  CutBehindProgramLine(frame.hostPath, lineStart, IdleProgramLine(line));
+  const std::string how = HowItEnded(session.lastExitCode);
+  if (++watch.failures >= 2) {
+    SayError("nx: the file manager did not come back twice in a row (" + how + "); stopping. NX.BAT starts it with: " +
+             IdleProgramLine(line));
+    watch.gaveUp = true;
+    frame.ended = true;
+    return false;
+  }
+  SayError("nx: the file manager did not come back (" + how + "); starting it again");
+  frame.position = lineStart;
+  return true;
 }
 
 // The label a line defines (":LOOP" -> "LOOP"), upper case; "" for other lines.
@@ -247,10 +341,14 @@ void RunBatchFile(Session& session, const std::string& hostPath, const std::stri
   frame.params = std::move(params);
   std::string line;
   while (!session.exitRequested && !frame.ended) {
+    const int64_t lineStart = frame.position;
     LineRead read = ReadBatchLine(frame.hostPath, frame.position, line);
     if (read == LineRead::Missing) SayError("Batch file missing");
     if (read != LineRead::Line) break;
+    const bool relaunch = IsRelaunchProgramLine(session, frame, lineStart);
+    if (relaunch) BeforeRelaunchProgram(session, frame, lineStart, line);
     RunLine(session, line, &frame);
+    if (relaunch && !AfterRelaunchProgram(session, frame, lineStart, line)) break;
     if (frame.chained) {
       BatchFrame next;
       next.hostPath = frame.chainHost;

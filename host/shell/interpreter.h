@@ -16,6 +16,16 @@
 
 namespace shell {
 
+// The relaunch batch file that `nx` runs for the file manager, watched so that its loop
+// cannot spin: the third line starts the file manager, and the commands behind it run
+// at most once (the file is put back into its idle form before that line runs again).
+struct RelaunchWatch {
+  std::string hostPath;  // empty: no batch file is watched
+  bool started = false;  // the file manager was started once in this session
+  int failures = 0;      // how often in a row it did not come back
+  bool gaveUp = false;   // it failed twice in a row and nx stopped
+};
+
 // The interpreter's state for as long as `nx` runs: its environment (what every program
 // it starts inherits), the echo flag and the end request of EXIT.
 struct Session {
@@ -24,6 +34,7 @@ struct Session {
   bool exitRequested = false;
   int lastExitCode = 0;  // ERRORLEVEL
   std::string homeHost;  // the system's home directory (host path)
+  RelaunchWatch relaunch;
 };
 
 // A running batch file: where it is, its parameters (%0 first) and the byte position

@@ -106,7 +106,9 @@ int main(int argc, char** argv) {
     } else {
       std::vector<std::string> params{"NX"};
       params.insert(params.end(), args.begin(), args.end());
+      session.relaunch.hostPath = batch;
       shell::RunBatchFile(session, batch, dosfs::DosPathOf(batch).value_or("NX.BAT"), params);
+      if (session.relaunch.gaveUp) code = 1;
     }
   }
   dosfs::SaveSession();

@@ -235,9 +235,15 @@ void SaveTerminal() { terminalSaved = isatty(0) && tcgetattr(0, &savedTerminal) 
 void RestoreTerminal(bool programWasKilled) {
   if (terminalSaved) tcsetattr(0, TCSANOW, &savedTerminal);
   if (programWasKilled && isatty(1)) {
-    // A program that died in full-screen mode leaves the screen to us: main screen,
-    // cursor on, plain colours.
-    static const char reset[] = "\x1b[?1049l\x1b[?25h\x1b[0m";
+    // A program that died in full-screen mode (SIGKILL gives it no chance to clean up)
+    // leaves every terminal mode it set to us: the keyboard protocol's flags popped on
+    // the alternate screen and on the main one, modifyOtherKeys reset, mouse reports,
+    // focus reports and bracketed paste off, keypad in normal mode, autowrap on, the
+    // cursor shown in its own shape, plain colours, the main screen.
+    static const char reset[] =
+        "\x1b[?1049h\x1b[<u\x1b[?1049l\x1b[<u\x1b[>4m"
+        "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1004l\x1b[?2004l"
+        "\x1b>\x1b[?7h\x1b[0 q\x1b[?25h\x1b[0m";
     [[maybe_unused]] ssize_t n = write(1, reset, sizeof reset - 1);
   }
 }

@@ -1,6 +1,7 @@
 // The copy, move and delete keys in the real file manager: nx runs NX4MAIN on a work
 // tree with keys from a script, and the files show what the keys did.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <set>
@@ -209,3 +210,29 @@ TEST(FileKeys, RenamesOfCaseAndBlanks) {
 }
 
 }  // namespace
+
+// A copy that runs into the file-size limit (ulimit -f) fails as on a full disk: the
+// program is not ended by SIGXFSZ, reports the error, leaves the old target whole and
+// no temporary file beside it.
+TEST(FileKeys, ACopyPastTheFileSizeLimitFailsAsOnAFullDisk) {
+  Installation t;
+  Write(t.work / "A.TXT", std::string(3 << 20, 'x'), false);
+  Write(t.work / "ALPHA" / "A.TXT", "old\n");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limit = saved;
+  limit.rlim_cur = 1 << 20;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  auto r = t.Drive("DOWN\nDOWN\n\"c\"\nCTRL+Y\n\"C:\\WORK\\ALPHA\"\nENTER\nY\nF1\nsnap why\nESC\nA\nALT+Q\n");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  const std::string screens = Read(t.root / "screens");
+  EXPECT_EQ(r.code, 0) << r.err;
+  const size_t at = screens.find("snap why");
+  ASSERT_NE(at, std::string::npos) << r.err;
+  const std::string why = screens.substr(at);
+  EXPECT_TRUE(why.find("Message : Write fault error") != std::string::npos) << screens;
+  EXPECT_EQ(Read(t.work / "ALPHA" / "A.TXT"), "old\r\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(t.work / "ALPHA")) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"A.TXT"});
+}

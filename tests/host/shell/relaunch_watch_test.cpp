@@ -1,0 +1,133 @@
+// The relaunch loop of NX.BAT cannot spin: the real nx with a file manager that does
+// not come back, is missing or broken, and with a command left pending by a session
+// that was killed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/host/shell/nx_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nxtest::Read;
+using nxtest::RunNx;
+using nxtest::Write;
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// A tree whose NX.BAT names the home directory as the file manager writes it.
+struct Relaunch : nxtest::Tree {
+  std::string idle, pending;  // the two forms of NX.BAT; `pending` appends to RAN.TXT
+  Relaunch() {
+    auto cd = RunNx(*this, {"/C", "CD"}, {}, home);
+    const std::string homeDos = cd.out.substr(0, cd.out.find('\r'));
+    EXPECT_FALSE(homeDos.empty()) << cd.err;
+    idle = "@ECHO OFF\r\n:LOOP\r\n" + homeDos + "\\NX4MAIN RUN %1 %2\r\n";
+    pending = "@ECHO OFF\r\n:LOOP\r\n" + homeDos + "\\NX4MAIN SET %1 %2\r\nECHO ran>>RAN.TXT\r\nGOTO LOOP\r\n";
+    Write(home / "idle.txt", idle, false);
+    Write(home / "pending.txt", pending, false);
+    Write(home / "NX.BAT", idle, false);
+  }
+  // A stand-in for the file manager: each start is counted in runs.txt; `script` is
+  // shell text run with $n the number of this start (the system's own programs get PATH in
+// DOS form, so host tools are named by their paths).
+  void FileManager(const std::string& script) {
+    nxtest::MakeExecutable(home / "NX4MAIN.EXE",
+                           "#!/bin/sh\n"
+                           "echo \"$*\" >> \"$NX_HOME/runs.txt\"\n"
+                           "n=0; while read -r l; do n=$((n + 1)); done < \"$NX_HOME/runs.txt\"\n" +
+                               script);
+  }
+};
+
+// The first start leaves a command to run (as RunOutside does); every later start fails
+// the way the case says. (After six starts the stand-in gives up itself, so that a loop
+// that spins still ends.)
+TEST(RelaunchWatch, APendingCommandRunsOnceAndNxStopsAfterTwoFailures) {
+  struct Case {
+    const char* what;
+    const char* failure;
+    const char* reported;
+  } cases[] = {
+      {"an error exit", "exit 3", "exit code 3"},
+      {"killed", "kill -KILL $$", "signal 9"},
+      {"a crash", "kill -SEGV $$", "signal 11"},
+  };
+  for (const Case& c : cases) {
+    Relaunch t;
+    t.FileManager(std::string("if [ $n -eq 1 ]; then /bin/cp \"$NX_HOME/pending.txt\" \"$NX_HOME/NX.BAT\"; exit 0; fi\n") +
+                  "if [ $n -ge 6 ]; then /bin/cp \"$NX_HOME/idle.txt\" \"$NX_HOME/NX.BAT\"; exit 0; fi\n" + c.failure + "\n");
+    auto r = RunNx(t, {"NOMOUSE"});
+    EXPECT_EQ(Read(t.work / "RAN.TXT"), "ran\r\n") << c.what << ": the pending command ran once only\n" << r.err;
+    EXPECT_EQ(Lines(Read(t.home / "runs.txt")), 3u) << c.what << ": started, then twice more";
+    EXPECT_NE(r.code, 0) << c.what;
+    EXPECT_TRUE(Holds(r.err, "did not come back twice in a row (")) << c.what << "\n" << r.err;
+    EXPECT_TRUE(Holds(r.err, c.reported)) << c.what << "\n" << r.err;
+    EXPECT_EQ(Read(t.home / "NX.BAT"), t.idle) << c.what << ": nothing is left pending";
+  }
+}
+
+TEST(RelaunchWatch, OneFailureStartsTheFileManagerAgain) {
+  Relaunch t;
+  t.FileManager(
+      "if [ $n -eq 1 ]; then /bin/cp \"$NX_HOME/pending.txt\" \"$NX_HOME/NX.BAT\"; exit 0; fi\n"
+      "if [ $n -eq 2 ]; then kill -KILL $$; fi\n"
+      "/bin/cp \"$NX_HOME/idle.txt\" \"$NX_HOME/NX.BAT\"\n");
+  auto r = RunNx(t, {"NOMOUSE"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Read(t.work / "RAN.TXT"), "ran\r\n");
+  // Started afresh after it was killed: RUN, not SET.
+  EXPECT_EQ(Read(t.home / "runs.txt"), "RUN NOMOUSE\nSET NOMOUSE\nRUN NOMOUSE\n");
+  EXPECT_TRUE(Holds(r.err, "did not come back (ended by signal 9")) << r.err;
+}
+
+TEST(RelaunchWatch, AMissingOrBrokenFileManagerEndsNxWithAnError) {
+  struct Case {
+    const char* what;
+    const char* program;  // nullptr: no NX4MAIN.EXE at all
+  } cases[] = {
+      {"missing", nullptr},
+      {"not a program of this machine", "MZ\x90\x00garbage"},
+      {"ends at once with an error", "#!/bin/sh\nexit 1\n"},
+  };
+  for (const Case& c : cases) {
+    Relaunch t;
+    if (c.program) nxtest::MakeExecutable(t.home / "NX4MAIN.EXE", c.program);
+    // (The EXIT ends a loop that would spin.)
+    std::string pending = t.pending;
+    pending.insert(pending.find("GOTO LOOP"), "IF EXIST RAN.TXT EXIT\r\n");
+    Write(t.home / "NX.BAT", pending, false);
+    auto r = RunNx(t, {});
+    EXPECT_NE(r.code, 0) << c.what << "\n" << r.err;
+    EXPECT_TRUE(Holds(r.err, "did not come back twice in a row")) << c.what << "\n" << r.err;
+    EXPECT_FALSE(fs::exists(t.work / "RAN.TXT")) << c.what << ": the pending command is not run";
+    EXPECT_EQ(Read(t.home / "NX.BAT"), t.idle) << c.what;
+  }
+}
+
+// A session killed while a command was pending: the next nx starts from the idle form
+// and says so; the real file manager then starts afresh and quits with ALT+Q.
+TEST(RelaunchWatch, AFreshNxDropsTheCommandOfAKilledSession) {
+  Relaunch t;
+  for (const auto& entry : fs::directory_iterator(NX_HOME_BUILD)) {
+    fs::copy(entry.path(), t.home / entry.path().filename(), fs::copy_options::recursive);
+  }
+  Write(t.home / "NX.BAT", t.pending, false);
+  Write(t.root / "keys", "ALT+Q\n", false);
+  auto r = RunNx(t, {"NOMOUSE"},
+                 {{"NX_KEYS", (t.root / "keys").string()},
+                  {"NX_SCREEN", (t.root / "screens").string()},
+                  {"NX_KEYS_STATE", (t.root / "state").string()}});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(Holds(r.err, "the last session ended abnormally")) << r.err;
+  EXPECT_FALSE(fs::exists(t.work / "RAN.TXT"));
+  EXPECT_EQ(Read(t.home / "NX.BAT"), t.idle);
+  // A fresh start, not a re-entry (which would wait for a key after the command).
+  EXPECT_FALSE(Holds(Read(t.root / "screens"), "*any key*"));
+}
+
+}  // namespace
