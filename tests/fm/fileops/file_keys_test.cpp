@@ -190,13 +190,17 @@ TEST(FileKeys, DosTargetForms) {
 TEST(FileKeys, RenamesOfCaseAndBlanks) {
   struct Case {
     const char* keys;
-    const char* after;  // the name readme.txt has afterwards
-    bool refused;
+    const char* after;    // the name readme.txt has afterwards
+    const char* message;  // what the screen says, if anything
   } cases[] = {
-      {"END\n\"r\"\nCTRL+Y\n\"read me.txt\"\nENTER\n", "read me.txt", false},
-      {"END\n\"r\"\nCTRL+Y\n\"README.TXT\"\nENTER\n", "README.TXT", false},
-      {"END\n\"r\"\nCTRL+Y\n\"Readme.Txt\"\nENTER\n", "Readme.Txt", false},
-      {"END\n\"c\"\nCTRL+Y\n\"C:\\WORK\\README.TXT\"\nENTER\n", "readme.txt", true},
+      {"END\n\"r\"\nCTRL+Y\n\"read me.txt\"\nENTER\n", "read me.txt", nullptr},
+      {"END\n\"r\"\nCTRL+Y\n\"README.TXT\"\nENTER\n", "README.TXT", nullptr},
+      {"END\n\"r\"\nCTRL+Y\n\"Readme.Txt\"\nENTER\n", "Readme.Txt", nullptr},
+      {"END\n\"c\"\nCTRL+Y\n\"C:\\WORK\\README.TXT\"\nENTER\n", "readme.txt", "Cannot copy to itself!"},
+      // The DOS forms of a rename: "NAME." has no extension; "." and ".." are no name.
+      {"END\n\"r\"\nCTRL+Y\n\"readme.\"\nENTER\n", "readme", nullptr},
+      {"END\n\"r\"\nCTRL+Y\n\".\"\nENTER\n", "readme.txt", "Rename cannot change the directory!"},
+      {"END\n\"r\"\nCTRL+Y\n\"..\"\nENTER\n", "readme.txt", "Rename cannot change the directory!"},
   };
   for (const Case& c : cases) {
     Installation t;
@@ -205,7 +209,8 @@ TEST(FileKeys, RenamesOfCaseAndBlanks) {
     EXPECT_EQ(r.code, 0) << c.keys << "\n" << r.err;
     EXPECT_EQ(t.Listing(), std::string("A.TXT\nALPHA/\nB.TXT\nC.TXT\n") + c.after + "\n") << c.keys;
     EXPECT_EQ(Read(t.work / c.after), "read me\n") << c.keys;
-    EXPECT_EQ(Holds(t.screens, "Cannot copy to itself!"), c.refused) << c.keys;
+    if (c.message) EXPECT_TRUE(Holds(t.screens, c.message)) << c.keys;
+    else EXPECT_FALSE(Holds(t.screens, "Cannot copy to itself!")) << c.keys;
   }
 }
 
