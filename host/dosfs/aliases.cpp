@@ -10,7 +10,8 @@
 //     its extension. Tails come from the name alone, so an alias does not shift when
 //     neighbours come and go. When two generated aliases meet, the older file keeps
 //     its alias and the younger tries the hash's next variant; the choice is
-//     remembered, so it holds when a file is later saved anew (and so is younger).
+//     remembered, so it holds when a file is later saved anew (and so is younger)
+//     and when the other file has gone (its alias then stays free).
 // Rule 2 is the one place where a new neighbour can change an alias: a file made
 // under the exact upper-case name takes that name from a lower-case variant, which
 // then gets a generated alias. Rule 1 must hold for the programs' own files.
@@ -189,10 +190,23 @@ std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
     if (keeps) taken.insert(aliases[i]);
     else generated[i] = true;
   }
-  for (size_t i = 0; i < n; ++i)
-    if (generated[i]) aliases[i] = detail::GeneratedAlias(names[i], 0);
+  // Rule 3: a name takes the variant remembered for it, else the first one. The memory
+  // is read wherever a generated alias is given, so that a name that once lost a
+  // contest keeps its variant after the winner has gone: a listing, a tag file or a
+  // running command may still hold that alias, and it must never pass to a neighbour.
+  bool anyGenerated = std::find(generated.begin(), generated.end(), true) != generated.end();
+  AliasChoices remembered = anyGenerated && memory.recall ? memory.recall() : AliasChoices{};
+  for (size_t i = 0; i < n; ++i) {
+    if (!generated[i]) continue;
+    uint32_t probe = 0;
+    if (!remembered.empty()) {
+      auto kept = remembered.find(names[i]);
+      if (kept != remembered.end() && kept->second < detail::kMaxProbes) probe = kept->second;
+    }
+    aliases[i] = detail::GeneratedAlias(names[i], probe);
+  }
 
-  // Rule 3: first choices; most names end here.
+  // First choices; most names end here.
   constexpr size_t kSeveral = SIZE_MAX;
   std::unordered_map<std::string_view, size_t> wanted;  // the one who wants it, or kSeveral
   wanted.reserve(n);
@@ -214,7 +228,6 @@ std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
   // The contested names take aliases as remembered, then oldest first, each the first
   // variant still free, as if the files had been named one after the other. A settled
   // name whose alias a contested name before it reaches joins the contest.
-  AliasChoices remembered = memory.recall ? memory.recall() : AliasChoices{};
   std::vector<int8_t> isRemembered(n, -1);  // asked once per name, as ages are
   auto rememberedOf = [&](size_t i) {
     if (isRemembered[i] < 0) isRemembered[i] = remembered.count(names[i]) ? 1 : 0;

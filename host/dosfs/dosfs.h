@@ -209,13 +209,13 @@ bool IsValid83(std::string_view name);
 // saves anew is a new, younger file).
 using AliasChoices = std::map<std::string, uint32_t>;
 struct AliasMemory {
-  std::function<AliasChoices()> recall;           // asked only where aliases meet
+  std::function<AliasChoices()> recall;           // asked only where aliases are generated
   std::function<void(const AliasChoices&)> keep;  // told when the choices changed
 };
-// The 8.3 alias of every host name of one directory, in the same order. Where
-// generated aliases meet, the choices remembered hold; the other files take the first
-// free variant, the older first (`age` is asked only for such files). A name that
-// cannot be given an alias gets an empty one.
+// The 8.3 alias of every host name of one directory, in the same order. A remembered
+// choice holds for as long as its name is there, met or not; where generated aliases
+// meet, the other files take the first free variant, the older first (`age` is asked
+// only for such files). A name that cannot be given an alias gets an empty one.
 std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
                                         const std::function<uint64_t(size_t)>& age,
                                         const AliasMemory& memory = {});

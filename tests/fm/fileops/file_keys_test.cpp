@@ -2,7 +2,9 @@
 // tree with keys from a script, and the files show what the keys did.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -30,7 +32,7 @@ struct Installation : nxtest::Tree {
     Write(work / "C.TXT", "deleted\n");
   }
   // Runs nx with the key script; the screens it showed are in `screens` afterwards.
-  nxtest::Result Drive(const std::string& keys, const std::string& moreDrives = "") {
+  nxtest::Result Drive(const std::string& keys, const std::string& moreDrives = "", const fs::path& cwd = {}) {
     Write(root / "keys", keys, false);
     fs::remove(root / "state");
     fs::remove(root / "screens");
@@ -39,7 +41,8 @@ struct Installation : nxtest::Tree {
                             {"NX_SCREEN", (root / "screens").string()},
                             {"NX_KEYS_STATE", (root / "state").string()},
                             {"NX_CLOCK", "2026-12-22 10:00:00"},
-                            {"NX_DRIVES", "C=" + root.string() + moreDrives}});
+                            {"NX_DRIVES", "C=" + root.string() + moreDrives}},
+                           cwd);
     screens = Read(root / "screens");
     return r;
   }
@@ -212,6 +215,83 @@ TEST(FileKeys, RenamesOfCaseAndBlanks) {
     if (c.message) EXPECT_TRUE(Holds(t.screens, c.message)) << c.keys;
     else EXPECT_FALSE(Holds(t.screens, "Cannot copy to itself!")) << c.keys;
   }
+}
+
+// Three names whose generated short names meet: the first two want the same one, and
+// the second's next choice is the third's first. Made in this order, they show as
+// FIL~F7TX.TXT (the third), FIL~R493.TXT (the first) and FIL~W429.TXT (the second).
+constexpr const char* kColliding[] = {"file0000416.txt", "file0001403.txt", "filx0447735.txt"};
+
+void MakeInOrder(const fs::path& dir, std::initializer_list<std::string> names) {
+  fs::create_directories(dir);
+  for (const std::string& name : names) {
+    Write(dir / name, name, false);
+    usleep(20000);  // a birth time of its own, so that the ages are plain
+  }
+}
+
+TEST(FileKeys, ShortNamesHoldWhileTaggedFilesGo) {
+  Installation t;
+  fs::path dir = t.work / "N";
+  MakeInOrder(dir, {kColliding[0], kColliding[1], kColliding[2]});
+  // The pane: <UP-DIR>, the third, the first, the second. Tag the first and the
+  // second, delete the tagged files.
+  auto r = t.Drive("DOWN\nDOWN\n\"t\"\n\"t\"\nCTRL+D\nALT+Q\n", "", dir);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(dir / kColliding[0]));
+  EXPECT_FALSE(fs::exists(dir / kColliding[1]));
+  EXPECT_EQ(Read(dir / kColliding[2]), kColliding[2]) << "the untagged file went";
+}
+
+TEST(FileKeys, PruneRemovesEveryLongNameItListed) {
+  Installation t;
+  fs::path big = t.work / "ALPHA";
+  for (int i = 0; i < 2000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "file%07d.txt", i);
+    Write(big / name, name, false);
+  }
+  // The pane: <UP-DIR>, ALPHA, A.TXT, B.TXT, C.TXT.
+  auto r = t.Drive("DOWN\n\"d\"\n\"PRUNE\"\nENTER\nALT+Q\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(big));
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) EXPECT_TRUE(fs::exists(t.work / name)) << name;
+  EXPECT_EQ(t.screens.find("Error deleting file"), std::string::npos);
+}
+
+TEST(FileKeys, PruningALinkRemovesTheLinkOnly) {
+  struct Case {
+    const char* keys;  // with the cursor on ALPHA
+    const char* what;
+  } cases[] = {
+      {"\"d\"\n\"PRUNE\"\nENTER\nALT+Q\n", "the link itself"},
+      {"\"t\"\nCTRL+D\n\"PRUNE\"\nENTER\nALT+Q\n", "the link, tagged"},
+  };
+  for (const Case& c : cases) {
+    Installation t;
+    fs::path outside = t.root / "outside";
+    fs::create_directories(outside / "SUB");
+    Write(outside / "KEEP.TXT", "keep\n");
+    Write(outside / "SUB" / "DEEP.TXT", "deep\n");
+    fs::remove(t.work / "ALPHA");
+    fs::create_directory_symlink(outside, t.work / "ALPHA");
+    auto r = t.Drive(std::string("DOWN\n") + c.keys);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(fs::is_symlink(t.work / "ALPHA")) << c.what;
+    EXPECT_EQ(Read(outside / "KEEP.TXT"), "keep\r\n") << c.what;
+    EXPECT_EQ(Read(outside / "SUB" / "DEEP.TXT"), "deep\r\n") << c.what;
+  }
+  // A link met inside a pruned directory goes as a link too.
+  Installation t;
+  fs::path outside = t.root / "outside";
+  fs::create_directories(outside);
+  Write(outside / "KEEP.TXT", "keep\n");
+  fs::create_directory_symlink(outside, t.work / "ALPHA" / "LINK");
+  Write(t.work / "ALPHA" / "F.TXT", "f\n");
+  auto r = t.Drive("DOWN\n\"d\"\n\"PRUNE\"\nENTER\nALT+Q\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(t.work / "ALPHA"));
+  EXPECT_EQ(Read(outside / "KEEP.TXT"), "keep\r\n");
 }
 
 }  // namespace

@@ -121,6 +121,26 @@ TEST(Aliases, RememberedChoicesHold) {
   EXPECT_EQ(turned[1], first[0]);
 }
 
+TEST(Aliases, AChoiceOutlivesTheFileItMet) {
+  // The first two want one alias; the second's next variant is the third's first.
+  const std::vector<std::string> names = {"file0000416.txt", "file0001403.txt", "filx0447735.txt"};
+  dosfs::AliasChoices kept;
+  dosfs::AliasMemory memory{[&kept] { return kept; }, [&kept](const dosfs::AliasChoices& c) { kept = c; }};
+  auto age = [](size_t i) { return uint64_t{i}; };
+  auto all = dosfs::ComputeAliases(names, age, memory);
+  ASSERT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 3u);
+  ASSERT_NE(all[1], AliasIn({names[1]}, names[1])) << "the names are meant to meet";
+  // Whichever goes, the others keep what they showed.
+  for (size_t gone = 0; gone < names.size(); ++gone) {
+    std::vector<std::string> left;
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (i != gone) left.push_back(names[i]), expected.push_back(all[i]);
+    dosfs::AliasMemory recalled{[&kept] { return kept; }, nullptr};
+    EXPECT_EQ(dosfs::ComputeAliases(left, age, recalled), expected) << names[gone] << " gone";
+  }
+}
+
 class AliasDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
