@@ -67,6 +67,11 @@ void DeleteTree(std::string_view directory, int& mode, int& done, int total) {
     ErrorBox("DISKIO", "DeleteTree", "Directory " + UpperCase(dir) + " is secured!", 0, "");
     return;
   }
+  if (IsSymbolicLink(dir)) {
+    // A link to a directory goes as a link: what it points to is never walked.
+    if (int error = RemoveDir(dir)) ErrorBox("DISKIO", "DeleteTree", "Error removing link " + dir, error, "");
+    return;
+  }
   ShowDeleteProgress(done, total);
   struct Item {
     std::string name;
@@ -82,13 +87,8 @@ void DeleteTree(std::string_view directory, int& mode, int& done, int total) {
   for (const Item& item : items) {
     if (mode == 4) return;
     std::string path = dir + "\\" + item.name;
-    if (!item.directory) {
-      KillFile(path, mode, done, total);
-    } else if (IsSymbolicLink(path)) {
-      RemoveDir(path);  // the link goes, never what it points to
-    } else {
-      DeleteTree(path, mode, done, total);
-    }
+    if (item.directory) DeleteTree(path, mode, done, total);
+    else KillFile(path, mode, done, total);
   }
   int error = 0;
   if (CountMatches(dir + "\\*.*", 255, error) == 2) RemoveDir(dir);

@@ -13,7 +13,8 @@
 // given up. True when the file is gone.
 bool KillFile(std::string_view path, int& mode, int& done, int total);
 // Deletes everything below a directory and then the directory itself, when nothing
-// was left in it. A directory secured in the configuration is left whole.
+// was left in it. A directory secured in the configuration is left whole; a link to a
+// directory is removed as a link, and no link is walked through.
 void DeleteTree(std::string_view directory, int& mode, int& done, int total);
 
 // The delete panel (rows 9 to 13) and its progress figures.

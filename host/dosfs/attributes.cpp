@@ -115,6 +115,8 @@ int SetAttributes(std::string_view path, uint8_t attributes) {
   int error = Resolve(path, NameForm::Short, target);
   if (error) return error;
   if (target.isRoot) return 5;
+  ShownAs shownAs;
+  if (int mismatch = CheckShown(target, NameForm::Short, shownAs)) return mismatch;
   struct stat st;
   if (stat(target.host.c_str(), &st) != 0) return DosErrorOf(errno, false);
   bool directory = S_ISDIR(st.st_mode);

@@ -1,9 +1,10 @@
 // Deleting, renaming, making and removing directories.
 //
 // What the user sees in a pane must be what a change reaches: every operation resolves
-// its DOS path to exactly one host entry first, refuses read-only entries itself (root
-// would not be stopped by the write bit), and never lets a rename replace a file that
-// is already there.
+// its DOS path to exactly one host entry first, checks that it is still the file a
+// search showed under that name (another program may have renamed, deleted or made
+// files since), refuses read-only entries itself (root would not be stopped by the
+// write bit), and never lets a rename replace a file that is already there.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -45,6 +46,13 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// After an entry went: what the search showed under its name has gone with it, and the
+// listing of its directory goes on without it.
+void Removed(const Resolved& target, const detail::ShownAs& shownAs) {
+  detail::NoteGone(target.parentHost, shownAs);
+  detail::NoteRemoved(target.parentHost, detail::HostNameOf(target.host));
+}
+
 bool IsCurrentSomewhere(const std::string& host) {
   for (const auto& drive : detail::TheState().drives)
     if (drive && drive->current == host && drive->current != drive->root) return true;
@@ -56,6 +64,8 @@ int RenameResolved(NameForm form, std::string_view oldPath, std::string_view new
   int error = detail::Resolve(oldPath, form, from);
   if (error) return error;
   if (from.isRoot) return 5;
+  detail::ShownAs shownAs;
+  if (int mismatch = detail::CheckShown(from, form, shownAs)) return mismatch;
   error = detail::Resolve(newPath, form, to);
   // A long name may change case only: the new name then finds the entry itself.
   bool caseOnly = error == 0 && form == NameForm::Long && to.host == from.host &&
@@ -82,8 +92,10 @@ int RenameResolved(NameForm form, std::string_view oldPath, std::string_view new
   int e = RenameNoReplace(from.host, target);
   if (e == EEXIST) return 5;
   if (e) return DosErrorOf(e, true);
+  detail::NoteGone(from.parentHost, shownAs);
   detail::ForgetDirectory(from.parentHost);
   detail::ForgetDirectory(to.parentHost);
+  detail::NoteMade(target);
   for (auto& drive : detail::TheState().drives) {
     // A current directory that moved along keeps being current under its new name.
     if (!drive) continue;
@@ -108,9 +120,10 @@ int MakeDirectoryResolved(NameForm form, std::string_view path) {
   } else if (name == "." || name == ".." || name.find('/') != std::string::npos) {
     return 3;
   }
-  if (mkdir(detail::JoinHost(target.parentHost, name).c_str(), 0777) != 0)
-    return errno == EEXIST ? 5 : DosErrorOf(errno, true);
+  std::string made = detail::JoinHost(target.parentHost, name);
+  if (mkdir(made.c_str(), 0777) != 0) return errno == EEXIST ? 5 : DosErrorOf(errno, true);
   detail::ForgetDirectory(target.parentHost);
+  detail::NoteMade(made);
   return 0;
 }
 
@@ -200,8 +213,11 @@ int ReplaceEntry(std::string_view temporary, std::string_view target) {
   struct stat st, fromSt;
   if (lstat(to.host.c_str(), &st) != 0 || lstat(from.host.c_str(), &fromSt) != 0) return DosErrorOf(errno, true);
   if (S_ISDIR(st.st_mode) || !S_ISREG(fromSt.st_mode) || detail::IsReadOnly(to.host, st)) return 5;
+  detail::ShownAs shownAs;
+  if (int mismatch = detail::CheckShown(to, NameForm::Long, shownAs)) return mismatch;
   if (rename(from.host.c_str(), to.host.c_str()) != 0) return DosErrorOf(errno, true);
   detail::ForgetDirectory(to.parentHost);
+  detail::NoteMade(to.host);
   return 0;
 }
 
@@ -216,9 +232,11 @@ int DeleteFile(std::string_view path) {
   if (link ? stat(target.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) : S_ISDIR(st.st_mode)) return 5;
   // Deleting a link leaves what it points to alone, so the target's read-only does not count.
   if (!link && detail::IsReadOnly(target.host, st)) return 5;
+  detail::ShownAs shownAs;
+  if (int mismatch = detail::CheckShown(target, NameForm::Short, shownAs)) return mismatch;
   // unlink removes a symbolic link itself, never what it points to.
   if (unlink(target.host.c_str()) != 0) return DosErrorOf(errno, true);
-  detail::ForgetDirectory(target.parentHost);
+  Removed(target, shownAs);
   return 0;
 }
 
@@ -242,19 +260,23 @@ int RemoveDirectory(std::string_view path) {
   if (target.isRoot) return 16;
   struct stat st;
   if (lstat(target.host.c_str(), &st) != 0) return DosErrorOf(errno, true);
+  detail::ShownAs shownAs;
   if (S_ISLNK(st.st_mode)) {
     struct stat followed;
     if (stat(target.host.c_str(), &followed) != 0 || !S_ISDIR(followed.st_mode)) return 3;
+    if (int mismatch = detail::CheckShown(target, NameForm::Short, shownAs)) return mismatch;
     if (unlink(target.host.c_str()) != 0) return DosErrorOf(errno, true);
-    detail::ForgetDirectory(target.parentHost);
+    Removed(target, shownAs);
     return 0;
   }
   if (!S_ISDIR(st.st_mode)) return 3;
   if (IsCurrentSomewhere(target.host)) return 16;
   if (detail::IsReadOnly(target.host, st)) return 5;
+  if (int mismatch = detail::CheckShown(target, NameForm::Short, shownAs)) return mismatch;
   if (rmdir(target.host.c_str()) != 0) return DosErrorOf(errno, true);
-  detail::ForgetDirectory(target.parentHost);
+  Removed(target, shownAs);
   detail::ForgetDirectory(target.host);
+  detail::ForgetShown(target.host);
   return 0;
 }
 

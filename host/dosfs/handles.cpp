@@ -85,6 +85,7 @@ int CreateHost(const detail::Resolved& target, int& handle) {
   int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return errno == EEXIST ? 5 : DosErrorOf(errno, true);
   detail::ForgetDirectory(target.parentHost);
+  detail::NoteMade(host);
   flock(fd, LOCK_SH | LOCK_NB);
   return Keep(OpenEntry{fd, host, true, false}, handle);
 }
@@ -114,6 +115,12 @@ int OpenDevice(const std::string& host, int flags, int& handle) {
   return Keep(OpenEntry{fd, host, (flags & O_ACCMODE) != O_RDONLY, true}, handle);
 }
 
+// A file is written only when it is still the one the search showed under its name.
+int CheckWritable(const detail::Resolved& target) {
+  detail::ShownAs shownAs;
+  return detail::CheckShown(target, detail::NameForm::Short, shownAs);
+}
+
 }  // namespace
 
 int Open(std::string_view path, int access, int sharing, int& handle) {
@@ -126,6 +133,8 @@ int Open(std::string_view path, int access, int sharing, int& handle) {
     if (auto device = DeviceOf(target)) return OpenDevice(*device, flags, handle);
   if (error) return error;
   if (target.isRoot) return 5;
+  if (access != 0)
+    if (int mismatch = CheckWritable(target)) return mismatch;
   return OpenHost(target.host, flags, sharing, handle);
 }
 
@@ -143,6 +152,7 @@ static int OpenForWriting(std::string_view path, int& handle, bool& created) {
   }
   if (error) return error;
   if (target.isRoot) return 5;
+  if (int mismatch = CheckWritable(target)) return mismatch;
   return OpenHost(target.host, O_RDWR, 0, handle);
 }
 

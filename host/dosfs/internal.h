@@ -71,6 +71,7 @@ struct Entry {
   ino_t attributesIno = 0;
   int64_t attributesCtimeNs = -1;
   uint8_t attributes = 0;
+  uint8_t type = 0;  // the directory's word on its kind (DT_*; DT_UNKNOWN when it gave none)
 };
 struct Snapshot {
   uint32_t dirId = 0;
@@ -107,6 +108,37 @@ void ReleaseDirectory(Snapshot& snapshot);
 void TakeHandedWatches();
 std::optional<uint32_t> FindAlias(Snapshot& snapshot, std::string_view alias);
 std::optional<uint32_t> FindName(Snapshot& snapshot, std::string_view name);
+
+// Asked of a listing this process changed itself: it drops the removed entry and
+// stays in use (the kernel's report of this very change is expected), so that a
+// prune does not list a large directory anew after every file. Where the listing
+// cannot be kept so, it is dropped as by ForgetDirectory.
+void NoteRemoved(const std::string& parentHost, std::string_view name);
+// The key of a directory listed before; nullopt for one never listed.
+std::optional<uint32_t> KnownDirectoryId(const std::string& hostDir);
+
+// --- What the searches showed (identities.cpp) ----------------------------------------
+// The error of a step whose name no longer leads to the file the search showed: the
+// file shown is not found under that name.
+constexpr int kNotAsShown = 2;
+// A wildcard search showed the entry (device and inode, links not followed) under
+// `alias` in the directory of `snapshot`.
+void NoteShown(const Snapshot& snapshot, std::string_view alias, dev_t dev, ino_t ino);
+// The name a step was asked under and the file it found there, for NoteGone.
+struct ShownAs {
+  std::string alias;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+// 0 when `target` leads to the file a search showed under its name (or no search
+// showed one, or this process made it since), else kNotAsShown.
+int CheckShown(const Resolved& target, NameForm form, ShownAs& as);
+// The file found by CheckShown has gone (deleted, renamed) through this process.
+void NoteGone(const std::string& parentHost, const ShownAs& as);
+// This process made the entry (created, renamed or moved it there).
+void NoteMade(const std::string& hostPath);
+// The directory itself has gone.
+void ForgetShown(const std::string& hostDir);
 
 // --- Attributes, dates (attributes.cpp) -----------------------------------------------
 // Attributes of a host entry whose stat data (links followed) is `st`.

@@ -13,6 +13,7 @@
 //         and so the only entry to look at; bits 0-4: the drive (0 = A)
 // Entries are matched on their aliases first and only then asked for their stat data,
 // so a search walks a directory in one pass.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -156,6 +157,14 @@ int Advance(FindBytes& record) {
       }
     }
     if (!Included(attributes, s.mask)) continue;
+    if (cached && !(s.flags & kExactFlag)) {
+      // What the listing shows is what a later delete or overwrite must still find.
+      struct stat own;
+      const bool maybeLink = cached->type == DT_LNK || cached->type == DT_UNKNOWN;
+      if (!maybeLink) detail::NoteShown(*snapshot, alias, st.st_dev, st.st_ino);
+      else if (fstatat(dirFd, cached->name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0)
+        detail::NoteShown(*snapshot, alias, own.st_dev, own.st_ino);
+    }
     uint64_t size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     Fill(record, attributes, st.st_mtim, size, alias);
     if (s.index >= end) detail::ReleaseDirectory(*snapshot);

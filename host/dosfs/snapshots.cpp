@@ -62,6 +62,14 @@ struct Cache {
   // One directory reached by two paths (a link) shares one watch.
   std::unordered_map<int, std::vector<uint32_t>> dirsOfWatch;
   std::unordered_map<uint32_t, int> watchOfDir;
+  // The report of a removal this process made, kept in the listing already.
+  struct Expected {
+    int wd = -1;
+    uint32_t dirId = 0;
+    std::string name;
+    bool seen = false;
+  };
+  std::optional<Expected> expected;
 };
 
 Cache& TheCache() {
@@ -170,7 +178,12 @@ void Drain(Cache& cache) {
       }
       auto dirs = cache.dirsOfWatch.find(event->wd);
       if (dirs == cache.dirsOfWatch.end()) continue;
-      for (uint32_t dirId : dirs->second) MarkStale(cache, dirId);
+      auto& expected = cache.expected;
+      bool ours = expected && !expected->seen && expected->wd == event->wd && (event->mask & IN_DELETE) &&
+                  event->len > 0 && expected->name == event->name;
+      if (ours) expected->seen = true;
+      for (uint32_t dirId : dirs->second)
+        if (!ours || dirId != expected->dirId) MarkStale(cache, dirId);
       if (event->mask & IN_IGNORED) {
         for (uint32_t dirId : dirs->second) cache.watchOfDir.erase(dirId);
         cache.dirsOfWatch.erase(dirs);
@@ -274,11 +287,13 @@ std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int&
   snapshot->ctime = st.st_ctim;
   snapshot->hostDir = hostDir;
   std::vector<std::string> names;
+  std::vector<uint8_t> types;
   errno = 0;
   while (dirent* d = readdir(dir)) {
     std::string_view name = d->d_name;
     if (name == "." || name == "..") continue;
     names.emplace_back(name);
+    types.push_back(d->d_type);
   }
   int readError = errno;
   if (readError) {
@@ -299,7 +314,7 @@ std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int&
   closedir(dir);
   snapshot->entries.reserve(names.size());
   for (size_t i = 0; i < names.size(); ++i)
-    snapshot->entries.push_back(Entry{std::move(names[i]), std::move(aliases[i])});
+    snapshot->entries.push_back(Entry{std::move(names[i]), std::move(aliases[i]), 0, -1, 0, types[i]});
   error = 0;
   return snapshot;
 }
@@ -422,6 +437,45 @@ void ForgetDirectory(const std::string& hostDir) {
   if (found == cache.ids.end()) return;
   for (auto& s : cache.recent)
     if (s->dirId == found->second) s->stale = true;
+}
+
+std::optional<uint32_t> KnownDirectoryId(const std::string& hostDir) {
+  const Cache& cache = TheCache();
+  auto found = cache.ids.find(hostDir);
+  if (found == cache.ids.end()) return std::nullopt;
+  return found->second;
+}
+
+void NoteRemoved(const std::string& parentHost, std::string_view name) {
+  Cache& cache = TheCache();
+  auto found = cache.ids.find(parentHost);
+  if (found == cache.ids.end()) return;
+  const uint32_t id = found->second;
+  auto watch = cache.watchOfDir.find(id);
+  if (watch != cache.watchOfDir.end()) {
+    // The kernel has queued the report of the removal by now; every other report
+    // taken in with it still makes the listings stale.
+    cache.expected = Cache::Expected{watch->second, id, std::string(name)};
+    Drain(cache);
+  }
+  bool seen = cache.expected && cache.expected->seen;
+  cache.expected.reset();
+  for (auto& s : cache.recent) {
+    if (s->dirId != id) continue;
+    std::optional<uint32_t> index;
+    if (seen && s->watched && !s->stale && !s->remote && s->generation == cache.generations[id])
+      index = FindName(*s, name);
+    if (!index) {
+      s->stale = true;
+      continue;
+    }
+    // The entry leaves the listing; the others keep their places and aliases.
+    Entry& entry = s->entries[*index];
+    if (s->aliasIndexBuilt && !entry.alias.empty()) s->byAlias.erase(entry.alias);
+    if (s->nameIndexBuilt) s->byName.erase(entry.name);
+    entry.alias.clear();
+    entry.name.clear();
+  }
 }
 
 std::optional<uint32_t> FindAlias(Snapshot& snapshot, std::string_view alias) {
