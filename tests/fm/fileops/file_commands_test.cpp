@@ -3,10 +3,19 @@
 #include "fm/fileops/file_commands.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "common/dos_services.h"
 #include "common/names.h"
 #include "fm/panes/pane.h"
+#include "host/dosfs/dosfs.h"
 #include "tests/support/scripted_screen.h"
 
 namespace {
@@ -188,6 +197,106 @@ TEST_F(FileCommands, DeleteAsksAndSkipsMarkedFiles) {
   EXPECT_FALSE(T().exists("SRC/B.TXT"));
   EXPECT_TRUE(T().exists("SRC/C.TXT"));
   EXPECT_EQ(GetAttributes("C:\\SRC\\A.TXT") & kAttrReadOnly, kAttrReadOnly);
+}
+
+
+// Another program renames, deletes and makes files under names that meet the pane's
+// short names while tagged files are deleted, copied and moved: whatever it does,
+// every file that was not tagged stays with its contents.
+TEST_F(FileCommands, AnotherProgramsChangesNeverCostAnUntaggedFile) {
+  // Pairs whose first short names meet, and a third name that the second's next
+  // choice meets.
+  const char* trios[][3] = {{"file0000272.txt", "file0000334.txt", "filx1150096.txt"},
+                            {"file0000416.txt", "file0001403.txt", "filx0447735.txt"},
+                            {"file0000570.txt", "file0001478.txt", "filx0004459.txt"},
+                            {"file0001382.txt", "file0002541.txt", "filx0983525.txt"}};
+  std::vector<std::string> tagged[3], untagged;  // tagged: deleted, copied, moved
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      const std::string name = trios[i][k];
+      T().write("SRC/" + name, name);
+      usleep(5000);
+      if (k == 0) tagged[i % 3].push_back(name);
+      else untagged.push_back(name);
+    }
+  }
+  for (int i = 0; i < 6; ++i) {
+    std::string name = "plain file " + std::to_string(i) + ".txt";
+    T().write("SRC/" + name, name);
+    (i < 3 ? tagged[i] : untagged).push_back(name);
+  }
+  T().mkdir("OUT");
+  T().mkdir("MOVED");
+  // The short names the pane shows, for the other program to aim at.
+  std::map<std::string, std::string> aliasOf;
+  {
+    screen.Start("");
+    FindRecord record;
+    for (int e = FindFirst(record, "C:\\SRC\\*.*", 0); e == 0; e = FindNext(record)) {
+      std::string host;
+      dosfs::HostPathOf("C:\\SRC\\" + FoundName(record), host);
+      aliasOf[host.substr(host.rfind('/') + 1)] = FoundName(record);
+    }
+  }
+  ASSERT_EQ(aliasOf.size(), 18u);
+  std::vector<std::string> aliases;
+  for (const auto& [name, alias] : aliasOf) aliases.push_back(alias);
+  const std::string src = T().path("SRC/");
+  pid_t racer = fork();
+  if (racer == 0) {
+    for (unsigned round = 0;; ++round) {
+      for (size_t i = 0; i < aliases.size(); ++i) {
+        const std::string& alias = aliases[(i + round) % aliases.size()];
+        std::string lower = alias;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string longName = "filx" + std::to_string(round % 7) + std::to_string(i) + ".txt";
+        std::ofstream(src + alias) << "racer";
+        std::ofstream(src + longName) << "racer";
+        usleep(50);
+        rename((src + alias).c_str(), (src + lower).c_str());
+        rename((src + longName).c_str(), (src + alias).c_str());
+        usleep(50);
+        unlink((src + lower).c_str());
+        unlink((src + alias).c_str());
+      }
+    }
+  }
+  ASSERT_GT(racer, 0);
+  std::string answers;
+  for (int i = 0; i < 200; ++i) answers += "\"c\"\n";
+  auto tagByName = [&](const std::vector<std::string>& names) {
+    Pane& p = gPanes.pane[0];
+    for (int i = 1; i <= p.count; ++i) {
+      FileEntry e;
+      GetEntry(e, i, 0);
+      for (const std::string& n : names) {
+        if (UpperCase(Unpad83(e.name)) != aliasOf[n]) continue;
+        e.attributes |= kEntryTagged;
+        PutEntry(e, i, 0);
+        ++p.taggedCount;
+        p.taggedBytes += e.size;
+      }
+    }
+  };
+  Start(answers);
+  tagByName(tagged[0]);
+  DeleteCommand("CTRL+D", 0);
+  Start("ENTER\n" + answers);
+  tagByName(tagged[1]);
+  CopyCommand("CTRL+C", 0);
+  Start("CTRL+Y\n\"C:\\MOVED\"\nENTER\n" + answers);
+  tagByName(tagged[2]);
+  CopyCommand("CTRL+M", 0);
+  kill(racer, SIGKILL);
+  waitpid(racer, nullptr, 0);
+  for (const std::string& name : untagged) EXPECT_EQ(T().read("SRC/" + name), name) << name;
+  // A tagged file went where it was sent, or stayed; no other file took its place.
+  for (const std::string& name : tagged[0])
+    if (T().exists("SRC/" + name)) EXPECT_EQ(T().read("SRC/" + name), name);
+  for (const std::string& name : tagged[1]) EXPECT_EQ(T().read("SRC/" + name), name);
+  for (const std::string& dir : {std::string("OUT"), std::string("MOVED")})
+    for (const auto& entry : std::filesystem::directory_iterator(T().path(dir)))
+      EXPECT_NE(T().read(dir + "/" + entry.path().filename().string()), "racer") << entry.path();
 }
 
 }  // namespace
