@@ -94,6 +94,8 @@ struct Table {
       }
     }
     pending.push_back(Shown{key, dev, ino});
+    // Listed again and again without a look, the words are merged as they come.
+    if (pending.size() >= std::max<size_t>(4096, sorted.size())) Merge();
   }
   size_t Size() const { return sorted.size() + pending.size(); }
 };
