@@ -246,6 +246,7 @@ void Init() {
   const char* session = std::getenv("NX_SESSION");
   if (session && *session) LoadSession(state, session);
   TakeHandedWatches();
+  ReadSessionFiles();
 }
 
 void SaveSession() {

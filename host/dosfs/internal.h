@@ -180,6 +180,14 @@ std::string UnescapeLine(std::string_view text);
 // Writes a file whole through a temporary beside it; false when that failed.
 bool WriteWhole(const std::string& path, std::string_view text);
 
+// --- The files of one session (session_files.cpp) -------------------------------------
+// Takes NX_SESSION_DIR and NX_HOME from the environment (called by Init).
+void ReadSessionFiles();
+// Where `component` of the host directory `directory` is kept when it names one of the
+// files of a session in the home directory: the file of that name (upper case) in the
+// session directory. nullopt for every other name, and outside a session.
+std::optional<std::string> SessionFileOf(const std::string& directory, std::string_view component);
+
 // --- Host file systems (volumes.cpp) --------------------------------------------------
 bool IsRemoteFileSystem(int64_t type);
 

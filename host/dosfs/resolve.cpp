@@ -4,7 +4,8 @@
 // directory, each component matched against the aliases of the directory it is in
 // (without regard to case), so that it names exactly one host entry or none. A path
 // longer than DOS can name is refused rather than cut, since a cut path can name
-// another file.
+// another file. A file of the session named in the home directory resolves to the
+// session's own (session_files.cpp).
 #include <sys/stat.h>
 
 #include "host/dosfs/dosfs.h"
@@ -119,6 +120,18 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
       if (host == drive->root) return 3;
       host = HostParent(host);
       continue;
+    }
+    if (isLast) {
+      if (auto own = SessionFileOf(host, component)) {
+        // A file of the session, named in the home directory.
+        struct stat st;
+        out.parentHost = HostParent(*own);
+        out.lastName = std::string(HostNameOf(*own));
+        out.host = *own;
+        if (lstat(own->c_str(), &st) != 0) return mustBeDirectory ? 3 : 2;
+        if (mustBeDirectory && !S_ISDIR(st.st_mode)) return 3;
+        return 0;
+      }
     }
     std::string name;
     int error = Lookup(host, component, form, name);

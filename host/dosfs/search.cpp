@@ -196,10 +196,12 @@ int FindFirst(FindBytes& record, std::string_view pattern, int attributeMask) {
   int error = detail::Resolve(directory + ".", detail::NameForm::Short, where);
   if (error == 2) return 3;
   if (error) return error;
-  int snapshotError = 0;
-  auto snapshot = detail::SnapshotOf(where.host, snapshotError);
-  if (!snapshot) return snapshotError;
   bool wild = name.find_first_of("*?") != std::string_view::npos;
+  // One file of the session is looked for where the session keeps it.
+  auto own = wild ? std::nullopt : detail::SessionFileOf(where.host, name);
+  int snapshotError = 0;
+  auto snapshot = detail::SnapshotOf(own ? detail::HostParent(*own) : where.host, snapshotError);
+  if (!snapshot) return snapshotError;
   s.pattern = detail::PadPattern(name);
   if (s.pattern.empty()) return wild ? 18 : 2;
   s.dirId = snapshot->dirId;

@@ -16,6 +16,7 @@
 #include "host/shell/interpreter.h"
 #include "host/shell/line.h"
 #include "host/shell/programs.h"
+#include "host/shell/session_directory.h"
 
 extern char** environ;
 
@@ -45,20 +46,13 @@ std::string HomeDirectory() {
   return Canonical(self.substr(0, self.rfind('/')) + "/../home");
 }
 
-// A session file of our own, in a directory only this user can enter, when no
-// program of a session above us named one. Returns the directory to remove at the end.
-std::string StartSession() {
-  const char* set = std::getenv("NX_SESSION");
-  if (set && *set) return "";
-  std::string base = "/tmp";
-  for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
-    const char* dir = std::getenv(name);
-    if (dir && *dir && Exists(dir)) base = dir;
-  }
-  std::string pattern = base + "/nx-session-XXXXXX";
-  if (!mkdtemp(pattern.data())) return "";
-  setenv("NX_SESSION", (pattern + "/state").c_str(), 1);
-  return pattern;
+// Where the session keeps a file the programs name in the home directory (the host
+// layer's mapping); in the home directory itself outside a session.
+std::string SessionFile(const std::string& home, const std::string& name) {
+  std::string host;
+  auto homeDos = dosfs::DosPathOf(home);
+  int error = homeDos ? dosfs::HostPathOf(*homeDos + "\\" + name, host) : 3;
+  return error == 0 || error == 2 ? host : home + "/" + name;
 }
 
 int RunBatch(shell::Session& session, const std::string& word, const std::vector<std::string>& words) {
@@ -79,7 +73,7 @@ int main(int argc, char** argv) {
   std::string home = HomeDirectory();
   setenv("NX_HOME", home.c_str(), 1);
   setenv("NX_SHELL", Canonical(SelfPath()).c_str(), 1);
-  std::string ownSession = StartSession();
+  std::string ownSession = shell::StartSessionDirectory();
   dosfs::Init();
   shell::SaveTerminal();
   shell::Session session = shell::NewSession(environ, home);
@@ -94,11 +88,12 @@ int main(int argc, char** argv) {
   } else if (!args.empty() && shell::UpperAscii(args[0]).ends_with(".BAT")) {
     code = RunBatch(session, args[0], std::vector<std::string>(args.begin() + 1, args.end()));
   } else {
-    std::string batch = home + "/NX.BAT";
+    std::string batch = SessionFile(home, "NX.BAT");
     if (!Exists(batch)) {
-      // The install run of the file manager writes NX.BAT in its idle form.
+      // The install run of the file manager writes NX.BAT in its idle form (a new
+      // session has none yet); its hint how to start is not for a user who just did.
       shell::Program install{shell::ProgramKind::DosProgram, home + "/NX4MAIN.EXE", ""};
-      if (Exists(install.hostPath)) shell::StartProgram(session, install, "", {});
+      if (Exists(install.hostPath)) shell::StartProgram(session, install, "", {shell::Redirect{1, false, "NUL"}});
     }
     if (!Exists(batch)) {
       std::fprintf(stderr, "nx: no NX.BAT in %s, and NX4MAIN.EXE could not make it\n", home.c_str());
@@ -107,15 +102,12 @@ int main(int argc, char** argv) {
       std::vector<std::string> params{"NX"};
       params.insert(params.end(), args.begin(), args.end());
       session.relaunch.hostPath = batch;
-      shell::RunBatchFile(session, batch, dosfs::DosPathOf(batch).value_or("NX.BAT"), params);
+      auto homeDos = dosfs::DosPathOf(home);
+      shell::RunBatchFile(session, batch, homeDos ? *homeDos + "\\NX.BAT" : "NX.BAT", params);
       if (session.relaunch.gaveUp) code = 1;
     }
   }
   dosfs::SaveSession();
-  if (!ownSession.empty()) {
-    unlink((ownSession + "/state").c_str());
-    unlink((ownSession + "/state.new").c_str());
-    rmdir(ownSession.c_str());
-  }
+  shell::EndSessionDirectory(ownSession);
   return code;
 }

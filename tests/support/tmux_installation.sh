@@ -1,7 +1,8 @@
 # Sourced by the tmux tests of the file manager: an installation of its own in a new
 # directory (so a test never touches the build's home directory), a tmux server of its
 # own, and the helpers that read the screen and type as a person does.
-# Before sourcing: b (the build directory). Sets: work, sock.
+# Before sourcing: b (the build directory). Sets: work, sock. A test that looks at the
+# files of the session afterwards starts nx with NX_SESSION_DIR=$work/session (made here).
 command -v tmux >/dev/null || { echo "tmux is missing (tools/packages.txt lists it)"; exit 1; }
 work=$(mktemp -d /tmp/nx-tmux-XXXXXX)
 sock="nx-test-$$"
@@ -10,6 +11,7 @@ trap cleanup EXIT
 cp -r "$b/home" "$work/home"
 cp -r "$b/bin" "$work/bin"
 rm -f "$work/home/NX.BAT"
+mkdir "$work/session"
 # Keep a command's output in view until a key, as a user may set it.
 sed -i 's/^Pause After Execution=.*/Pause After Execution=1\r/' "$work/home/NX4.CFG"
 
@@ -38,5 +40,5 @@ start_nx() {  # [NAME=VALUE ...] DIR [WORDS]
   local vars=()
   while [[ $1 == *=* ]]; do vars+=("$1"); shift; done
   tmux -L "$sock" new-session -d -s nx -x 80 -y 25 -c "$1" \
-    "env -u NX_SESSION -u NX_HOME -u NX_SHELL ${vars[*]} $work/bin/nx ${2:-}; echo NX-ENDED; sleep 60"
+    "env -u NX_SESSION -u NX_SESSION_DIR -u NX_HOME -u NX_SHELL ${vars[*]} $work/bin/nx ${2:-}; echo NX-ENDED; sleep 60"
 }

@@ -18,7 +18,7 @@ using nxtest::Write;
 struct Outcome {
   int code = -1;
   std::string screens;  // every frame the scripted terminal wrote
-  std::string ini;      // "\NX4.INI" after the run
+  std::string ini;      // "\NX4.INI" of the session after the run
   std::string config;   // "\NX4.CFG" after the run
   std::string err;
 };
@@ -27,7 +27,10 @@ struct Outcome {
 // with two directories and a few files; nx starts in work/.
 struct Installation : nxtest::Tree {
   std::map<std::string, std::string> env;
+  fs::path session = root / "session";  // the directory of the session's own files
   Installation() {
+    fs::create_directories(session);
+    env["NX_SESSION_DIR"] = session.string();
     for (const auto& entry : fs::directory_iterator(NX_HOME_BUILD)) {
       fs::copy(entry.path(), home / entry.path().filename(), fs::copy_options::recursive);
     }
@@ -74,7 +77,7 @@ struct Installation : nxtest::Tree {
     vars["NX_CLOCK"] = "2026-12-22 10:00:00";
     if (!drives.empty()) vars["NX_DRIVES"] = drives;
     auto r = nxtest::RunNx(*this, {words}, vars);
-    return Outcome{r.code, Read(root / "screens"), Read(home / "NX4.INI"), Read(home / "NX4.CFG"), r.err};
+    return Outcome{r.code, Read(root / "screens"), Read(session / "NX4.INI"), Read(home / "NX4.CFG"), r.err};
   }
 };
 
@@ -493,8 +496,8 @@ TEST(MainLoop, TagsSurviveARelaunchAndASort) {
   EXPECT_LT(back.find("readme  #txt"), back.find("run     #bat"));
   EXPECT_EQ(LineValue(r.ini, "Sort method left"), "SIZE");
   // The final exit removes the tag files.
-  EXPECT_FALSE(fs::exists(t.home / "NX40.TAG"));
-  EXPECT_FALSE(fs::exists(t.home / "NX41.TAG"));
+  EXPECT_FALSE(fs::exists(t.session / "NX40.TAG"));
+  EXPECT_FALSE(fs::exists(t.session / "NX41.TAG"));
 }
 
 TEST(MainLoop, TaggedDirectoriesCountTheirFiles) {

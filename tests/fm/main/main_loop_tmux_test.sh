@@ -7,7 +7,6 @@
 set -eu
 b=$(cd "$1" && pwd)
 . "$2/tests/support/tmux_installation.sh"
-rm -f "$work/home/NX4.INI"
 mkdir -p "$work/project/docs" "$work/project/src" "$work/other"
 printf 'a\n' > "$work/project/docs/small.txt"
 head -c 5000 /dev/zero > "$work/project/docs/large.txt"
@@ -18,7 +17,7 @@ printf 'other\n' > "$work/other/away.txt"
 
 row() { screen | sed -n "$1p"; }  # one screen row
 key() { tmux -L "$sock" send-keys -t nx "$@"; sleep 0.3; }
-start_nx "NX_DRIVES='C=/;D=$work/other'" "$work/project"
+start_nx "NX_DRIVES='C=/;D=$work/other'" "NX_SESSION_DIR=$work/session" "$work/project"
 
 # Both panes show the directory nx was started in.
 wait_for 'PROJECT\*.*'
@@ -84,7 +83,7 @@ order=$(screen | cut -c41-80 | grep -oE '(small|middle|large) +\.txt' | tr -s ' 
 # ALT+Q quits; the window settings keep the state.
 key M-q
 wait_for 'NX-ENDED'
-ini=$(tr -d '\r' < "$work/home/NX4.INI")
+ini=$(tr -d '\r' < "$work/session/NX4.INI")
 for line in 'Window= 1 ' 'Directory left=D:' 'Filespec right=*.TXT' 'Sort method right=SIZE' 'Cursor right= 1 '; do
   grep -qxF -- "$line" <<< "$ini" || { echo "FAILED: NX4.INI lacks: $line"; echo "$ini"; exit 1; }
 done

@@ -6,9 +6,9 @@ set -eu
 b=$(cd "$1" && pwd)
 . "$2/tests/support/tmux_installation.sh"
 mkdir "$work/project"
-printf 'window settings\r\n' > "$work/home/NX4.INI"
-for f in DIR0.IDX DIR1.IDX DIR0.DIR DIR1.DIR NX40.TAG NX41.TAG NX4.TMP NX4TMP.BAT; do : > "$work/home/$f"; done
-start_nx "$work/project" DEMO
+printf 'window settings\r\n' > "$work/session/NX4.INI"
+for f in DIR0.IDX DIR1.IDX DIR0.DIR DIR1.DIR NX40.TAG NX41.TAG NX4.TMP NX4TMP.BAT; do : > "$work/session/$f"; done
+start_nx "NX_SESSION_DIR=$work/session" "$work/project" DEMO
 
 # The fresh start prints one label per step with its result; DEMO waits for a key.
 wait_for "Reset..........OK"
@@ -38,9 +38,13 @@ tmux -L "$sock" send-keys -t nx M-q
 wait_for "NX-ENDED"
 home_dos=$(cd "$work/home" && env -u NX_SESSION "$work/bin/nx" /C CD | tr -d '\r')
 expected=$(printf '@ECHO OFF\r\n:LOOP\r\n%s\\NX4MAIN RUN %%1 %%2\r\n' "$home_dos")
-[ "$(cat "$work/home/NX.BAT")" = "$expected" ] || { echo "FAILED: NX.BAT is not idle:"; cat -A "$work/home/NX.BAT"; exit 1; }
+[ "$(cat "$work/session/NX.BAT")" = "$expected" ] || { echo "FAILED: NX.BAT is not idle:"; cat -A "$work/session/NX.BAT"; exit 1; }
 for f in DIR0.IDX DIR1.IDX DIR0.DIR DIR1.DIR NX40.TAG NX41.TAG NX4.TMP NX4TMP.BAT; do
-  [ ! -e "$work/home/$f" ] || { echo "FAILED: $f was not removed"; exit 1; }
+  [ ! -e "$work/session/$f" ] || { echo "FAILED: $f was not removed"; exit 1; }
 done
-[ -e "$work/home/NX4.INI" ] || { echo "FAILED: NX4.INI was removed"; exit 1; }
+[ -e "$work/session/NX4.INI" ] || { echo "FAILED: NX4.INI was removed"; exit 1; }
+# The files of the session are the session's: none of them went to the home directory.
+for f in NX.BAT NX4.INI; do
+  [ ! -e "$work/home/$f" ] || { echo "FAILED: $f was written to the home directory"; exit 1; }
+done
 echo "relaunch loop in tmux: OK"

@@ -38,27 +38,32 @@ TEST(Interpreter, RelaunchLoopOfNxBat) {
   std::string command = "@ECHO OFF\r\n:LOOP\r\n" + homeDos + "\\NX4MAIN SET %1 %2\r\nECHO command ran\r\nGOTO LOOP\r\n";
   Write(t.home / "idle.txt", idle, false);
   Write(t.home / "command.txt", command, false);
-  Write(t.home / "NX.BAT", idle, false);
+  // The batch file is the session's own: the program finds it where the session keeps it.
   nxtest::MakeExecutable(t.home / "NX4MAIN.EXE",
                          "#!/bin/sh\n"
                          "echo \"started with: $*\" >> \"$NX_HOME/calls.txt\"\n"
                          "case \"$1\" in\n"
-                         "  RUN) /bin/cp \"$NX_HOME/command.txt\" \"$NX_HOME/NX.BAT\" ;;\n"
-                         "  SET) /bin/cp \"$NX_HOME/idle.txt\" \"$NX_HOME/NX.BAT\" ;;\n"
+                         "  '') /bin/cp \"$NX_HOME/idle.txt\" \"$NX_SESSION_DIR/NX.BAT\" ;;\n"
+                         "  RUN) /bin/cp \"$NX_HOME/command.txt\" \"$NX_SESSION_DIR/NX.BAT\" ;;\n"
+                         "  SET) /bin/cp \"$NX_HOME/idle.txt\" \"$NX_SESSION_DIR/NX.BAT\" ;;\n"
                          "esac\n");
   auto r = RunNx(t, {"NOMOUSE"});
   EXPECT_EQ(r.out, "command ran\r\n");
-  EXPECT_EQ(Read(t.home / "calls.txt"), "started with: RUN NOMOUSE\nstarted with: SET NOMOUSE\n");
+  EXPECT_EQ(Read(t.home / "calls.txt"), "started with: \nstarted with: RUN NOMOUSE\nstarted with: SET NOMOUSE\n");
+  EXPECT_FALSE(std::filesystem::exists(t.home / "NX.BAT"));
 }
 
+// A new session has no batch file yet: the install run makes it; its hint how to start
+// is not shown to a user who just started.
 TEST(Interpreter, InstallRunMakesTheMissingBatchFile) {
   Tree t;
   nxtest::MakeExecutable(t.home / "NX4MAIN.EXE",
                          "#!/bin/sh\n"
-                         "if [ $# -eq 0 ]; then printf '@ECHO OFF\\r\\n:LOOP\\r\\nECHO idle\\r\\n' > \"$NX_HOME/NX.BAT\";"
+                         "if [ $# -eq 0 ]; then printf '@ECHO OFF\\r\\n:LOOP\\r\\nECHO idle\\r\\n' > \"$NX_SESSION_DIR/NX.BAT\";"
                          " echo Type NX to run NXFM; fi\n");
   auto r = RunNx(t, {});
-  EXPECT_EQ(r.out, "Type NX to run NXFM\nidle\r\n");
+  EXPECT_EQ(r.out, "idle\r\n");
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(Interpreter, NestedCallAndPassingControl) {
