@@ -1,9 +1,11 @@
 // The configuration file on disk. Every operation reads the file afresh, so a change
-// made by one part of the system (or by the user in an editor) is seen by the next
-// read anywhere. Writes go through a temporary file of their own that is renamed over
-// the file, so the file is never seen half written.
+// made by one part of the system (or by the user in an editor, or by another session)
+// is seen by the next read anywhere. Writes go through a temporary file of their own
+// that is renamed over the file, so the file is never seen half written, and each is
+// made under the lock of the shared files on the text as it is then (UpdateSharedFile).
 #include "common/config.h"
 
+#include <functional>
 #include <optional>
 
 #include "common/command_line.h"
@@ -30,8 +32,15 @@ std::optional<std::string> ReadConfig(int& error) {
   return contents;
 }
 
-int WriteConfig(const std::optional<std::string>& contents) {
-  return contents ? ReplaceWholeFile(ConfigPath(), ConfigTempPath(), *contents) : kErrInvalidData;
+// One change of the file, made on its text as it is at that moment, under the lock that
+// every session's change takes: two sessions saving at once both keep what they saved.
+// A missing file stays missing; `change` returns nullopt for a text it refuses.
+int UpdateConfig(const std::function<std::optional<std::string>(const std::string&)>& change) {
+  return UpdateSharedFile(ConfigPath(), ConfigTempPath(), [&](std::optional<std::string>& contents) {
+    if (!contents) return 0;
+    contents = change(*contents);
+    return contents ? 0 : kErrInvalidData;
+  });
 }
 
 }  // namespace
@@ -46,10 +55,9 @@ std::string ConfigGet(std::string_view key, std::string_view section) {
 }
 
 int ConfigSet(std::string_view section, std::string_view key, std::string_view value) {
-  int error = 0;
-  auto contents = ReadConfig(error);
-  if (!contents) return error;  // a missing file is no failure: writes are skipped
-  error = WriteConfig(ConfigSetIn(*contents, section, key, value));
+  // A missing file is no failure: writes are skipped.
+  const int error =
+      UpdateConfig([&](const std::string& contents) { return ConfigSetIn(contents, section, key, value); });
   // The user learns that the setting was not kept; the old file stays as it was.
   if (error != 0) MessageBox("Error writing to config file!", 1);
   return error;
@@ -62,11 +70,20 @@ int ConfigReadSection(std::string_view section, std::vector<std::string>& list, 
 }
 
 int ConfigWriteSection(std::string_view section, const std::vector<std::string>& list, int count) {
-  int error = 0;
-  auto contents = ReadConfig(error);
-  if (!contents) return error;
-  return WriteConfig(ConfigWriteSectionIn(*contents, section, list, count));
+  return UpdateConfig([&](const std::string& contents) { return ConfigWriteSectionIn(contents, section, list, count); });
 }
+
+int ConfigUpdateSection(std::string_view section, int maximum,
+                        const std::function<std::vector<std::string>(std::vector<std::string>)>& change) {
+  return UpdateConfig([&](const std::string& contents) {
+    std::vector<std::string> list;
+    list.resize(static_cast<size_t>(ConfigReadSectionIn(contents, section, list, maximum)));
+    const std::vector<std::string> updated = change(std::move(list));
+    return ConfigWriteSectionIn(contents, section, updated, static_cast<int>(updated.size()));
+  });
+}
+
+void ConfigRemoveTemporary() { RemoveSharedTemporary(ConfigTempPath()); }
 
 bool IsSecured(std::string_view path) {
   int error = 0;

@@ -6,6 +6,7 @@
 // is refused with error 13 and changes nothing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,14 @@ int ConfigSet(std::string_view section, std::string_view key, std::string_view v
 int ConfigReadSection(std::string_view section, std::vector<std::string>& list, int maximum);
 // Replaces a list section by the first `count` items of `list`. Returns 0 or an error.
 int ConfigWriteSection(std::string_view section, const std::vector<std::string>& list, int count);
+// Changes a list section in one step: `change` gets the items the file holds at that
+// moment (up to `maximum`) and returns the list to keep, so that an item another
+// session added meanwhile is not lost. Returns 0 or an error.
+int ConfigUpdateSection(std::string_view section, int maximum,
+                        const std::function<std::vector<std::string>(std::vector<std::string>)>& change);
+// Removes the temporary file a write cut short left behind (never the one of a write
+// another session is making).
+void ConfigRemoveTemporary();
 // The temporary file of every write, renamed over "NX4.CFG" when whole. A name of its
 // own: "NX4.TMP" is the list file of the archive and catalogue commands.
 inline constexpr std::string_view kConfigTempName = "NX4CFG.TMP";

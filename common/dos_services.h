@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,6 +172,20 @@ int WriteWholeFile(std::string_view path, std::string_view contents);
 // part. On failure `temporary` is removed and `path` is untouched; 5 when `path` is
 // read-only.
 int ReplaceWholeFile(std::string_view path, std::string_view temporary, std::string_view contents);
+// Changes a file that every session on the home directory shares (the configuration
+// file; the menu, hot-key and tree files are to be written the same way): under the
+// lock of the file's directory (the hidden file ".nx4-lock" beside it, which every such
+// change holds with flock), the file is read afresh, `change` turns its text into the
+// new one, and ReplaceWholeFile puts that in place through `temporary`. So a change one
+// session makes is never lost to another's made at the same time. `change` gets nullopt
+// for a missing file; it returns 0 with the new text to write it, 0 with nullopt to
+// leave the file as it is, or an error number (nothing written). Returns 0, the error
+// of taking the lock, reading or writing, or that of `change`.
+using SharedFileChange = std::function<int(std::optional<std::string>& contents)>;
+int UpdateSharedFile(std::string_view path, std::string_view temporary, const SharedFileChange& change);
+// Removes what a change cut short left of `temporary`, under the same lock, so that a
+// change another session is making keeps its temporary file.
+void RemoveSharedTemporary(std::string_view temporary);
 
 // --- The long-name functions of the operating system ----------------------------------
 // The host's own names are the long names. LongPathOf gives the full path with every

@@ -1,8 +1,10 @@
 // The one safe way to rewrite a file that must never be seen half written (the
-// configuration file): write a temporary file beside it, sync, rename over.
+// configuration file): write a temporary file beside it, sync, rename over; and the
+// changes of the files every session shares, made one at a time under a lock.
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +31,63 @@ std::string HostDirOf(const std::string& hostPath) {
   return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
+// The lock of the shared files of a directory, held while it lives.
+class DirectoryLock {
+ public:
+  // `hostFile` is the host path of a file in the directory to lock.
+  explicit DirectoryLock(const std::string& hostFile) {
+    fd_ = open((HostDirOf(hostFile) + "/.nx4-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ < 0) {
+      error_ = WriteErrorOf(errno);
+      return;
+    }
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      error_ = WriteErrorOf(errno);
+      break;
+    }
+  }
+  ~DirectoryLock() {
+    if (fd_ >= 0) close(fd_);  // lets go of the lock
+  }
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+// The host path of a DOS path that may name a missing file; empty when it cannot be told.
+std::string HostOf(std::string_view path) {
+  std::string host;
+  int error = dosfs::HostPathOf(path, host);
+  return error == 0 || error == kErrFileNotFound ? host : std::string();
+}
+
 }  // namespace
+
+int UpdateSharedFile(std::string_view path, std::string_view temporary, const SharedFileChange& change) {
+  const std::string target = HostOf(path);
+  if (target.empty()) return kErrPathNotFound;
+  DirectoryLock lock(target);
+  if (lock.error()) return lock.error();
+  std::optional<std::string> contents;
+  if (FileExists(path)) {
+    contents.emplace();
+    if (const int error = ReadWholeFile(path, *contents)) return error;
+  }
+  if (const int error = change(contents)) return error;
+  return contents ? ReplaceWholeFile(path, temporary, *contents) : 0;
+}
+
+void RemoveSharedTemporary(std::string_view temporary) {
+  const std::string host = HostOf(temporary);
+  if (host.empty()) return;
+  DirectoryLock lock(host);
+  if (!lock.error()) DeleteFile(temporary);
+}
 
 int ReplaceWholeFile(std::string_view path, std::string_view temporary, std::string_view contents) {
   std::string target, temp;

@@ -90,7 +90,8 @@ std::vector<std::string> HistoryWith(std::vector<std::string> history, std::stri
 
 void AddHistory(std::string_view command) {
   if (command.empty()) return;
-  WriteList("History", HistoryWith(ReadList("History", kHistoryItems), command));
+  ConfigUpdateSection("History", kHistoryItems,
+                      [&](std::vector<std::string> history) { return HistoryWith(std::move(history), command); });
 }
 
 std::string PickHistory() {

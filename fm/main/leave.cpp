@@ -31,7 +31,7 @@ void Shutdown() {
   const std::string home = HomeDir();
   for (std::string_view name : kTemporaryFiles) DeleteFile(home + "\\" + std::string(name));
   // A configuration write cut short by a crash leaves its temporary copy.
-  DeleteFile(home + "\\" + std::string(kConfigTempName));
+  ConfigRemoveTemporary();
   PlaySound(kSoundOnExit);
   LeaveProgram();
 }

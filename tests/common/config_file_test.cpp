@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -114,6 +115,49 @@ TEST(ConfigFile, KilledWriterLeavesOldOrNewFile) {
     std::string now = Get("NX4.CFG");
     ASSERT_TRUE(now == a2 || now == b) << "round " << round << ": " << now.size() << " bytes";
   }
+}
+
+// Sessions on one home directory save settings and list items at the same moment:
+// every one of them is in the file afterwards, and no temporary file is left.
+TEST(ConfigFile, SessionsSavingAtOnceLoseNothing) {
+  NX_IN_HOME_SANDBOX();
+  StartServices();
+  Put("NX4.CFG", "[General]\r\neditor=vi\r\n[Notes]\r\n");
+  constexpr int kSessions = 8, kSaves = 40;
+  std::vector<pid_t> children;
+  for (int s = 0; s < kSessions; ++s) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int failed = 0;
+      for (int i = 0; i < kSaves; ++i) {
+        const std::string mark = std::to_string(s) + "-" + std::to_string(i);
+        failed += ConfigSet("Session " + std::to_string(s), "Key " + std::to_string(i), mark) != 0;
+        failed += ConfigUpdateSection("Notes", 1000, [&](std::vector<std::string> notes) {
+                    notes.push_back("note " + mark);
+                    return notes;
+                  }) != 0;
+      }
+      _exit(failed == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<std::string> notes;
+  notes.resize(static_cast<size_t>(ConfigReadSection("Notes", notes, 1000)));
+  EXPECT_EQ(notes.size(), static_cast<size_t>(kSessions * kSaves));
+  for (int s = 0; s < kSessions; ++s) {
+    for (int i = 0; i < kSaves; ++i) {
+      const std::string mark = std::to_string(s) + "-" + std::to_string(i);
+      EXPECT_EQ(ConfigGet("Key " + std::to_string(i), "Session " + std::to_string(s)), mark);
+      EXPECT_EQ(std::count(notes.begin(), notes.end(), "note " + mark), 1) << mark;
+    }
+  }
+  EXPECT_EQ(ConfigGet("editor", "General"), "vi");
+  EXPECT_FALSE(Exists(std::string(kConfigTempName)));
 }
 
 }  // namespace
