@@ -183,6 +183,9 @@ int ReplaceWholeFile(std::string_view path, std::string_view temporary, std::str
 // of taking the lock, reading or writing, or that of `change`.
 using SharedFileChange = std::function<int(std::optional<std::string>& contents)>;
 int UpdateSharedFile(std::string_view path, std::string_view temporary, const SharedFileChange& change);
+// Adds `text` at the end of a shared file (the activity log), made when missing, under
+// the same lock, so that two sessions' lines never land on the same place. 0 or an error.
+int AppendSharedFile(std::string_view path, std::string_view text);
 // Removes what a change cut short left of `temporary`, under the same lock, so that a
 // change another session is making keeps its temporary file.
 void RemoveSharedTemporary(std::string_view temporary);

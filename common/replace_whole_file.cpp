@@ -82,6 +82,18 @@ int UpdateSharedFile(std::string_view path, std::string_view temporary, const Sh
   return contents ? ReplaceWholeFile(path, temporary, *contents) : 0;
 }
 
+int AppendSharedFile(std::string_view path, std::string_view text) {
+  const std::string target = HostOf(path);
+  if (target.empty()) return kErrPathNotFound;
+  DirectoryLock lock(target);
+  if (lock.error()) return lock.error();
+  OpenResult file = OpenOrCreateFile(path);
+  if (file.handle == 0) return file.error;
+  int error = SeekTo(file.handle, FileLengthOf(file.handle) + 1) >= 1 ? WriteBlock(file.handle, text) : kErrWriteFault;
+  const int closeError = CloseFile(file.handle);
+  return error ? error : closeError;
+}
+
 void RemoveSharedTemporary(std::string_view temporary) {
   const std::string host = HostOf(temporary);
   if (host.empty()) return;

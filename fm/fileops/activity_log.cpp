@@ -41,9 +41,6 @@ std::string LogRecord(const LogStamp& s, std::string_view message) {
 
 void LogLine(std::string_view message) {
   if (keepLog != 1) return;
-  OpenResult file = OpenOrCreateFile(HomeDir() + "\\NX4.LOG");
-  if (file.handle == 0) return;
-  if (SeekTo(file.handle, FileLengthOf(file.handle) + 1) >= 1)
-    WriteBlock(file.handle, LogRecord(LogStampNow(), message) + "\r\n");
-  CloseFile(file.handle);
+  // Every session on the home directory adds to the one log.
+  AppendSharedFile(HomeDir() + "\\NX4.LOG", LogRecord(LogStampNow(), message) + "\r\n");
 }

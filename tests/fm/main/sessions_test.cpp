@@ -28,9 +28,14 @@ struct Installation : nxtest::Tree {
     for (const auto& entry : fs::directory_iterator(NX_HOME_BUILD)) {
       fs::copy(entry.path(), home / entry.path().filename(), fs::copy_options::recursive);
     }
+    SetShipped("Pause After Execution", "0");
+  }
+  // Changes a value the shipped configuration file holds.
+  void SetShipped(const std::string& key, const std::string& value) {
     std::string config = Read(home / "NX4.CFG");
-    const size_t at = config.find("Pause After Execution=");
-    if (at != std::string::npos) config.replace(at, config.find('\r', at) - at, "Pause After Execution=0");
+    const size_t at = config.find("\n" + key + "=");
+    ASSERT_NE(at, std::string::npos) << key;
+    config.replace(at + 1, config.find('\r', at) - at - 1, key + "=" + value);
     Write(home / "NX4.CFG", config, false);
   }
   fs::path Dir(int n) const { return work / ("S" + std::to_string(n)); }
@@ -127,9 +132,10 @@ std::vector<std::string> SecuredSessions(const std::string& config) {
 
 // Eight sessions, fifty commands each, all at once: every command ran once, in its own
 // session's directory and nowhere else; every session's setting is in the configuration
-// file; nothing of the sessions is left behind.
+// file and every command in the shared log; nothing of the sessions is left behind.
 TEST(Sessions, ManyAtOnceOnOneHome) {
   Installation t;
+  t.SetShipped("Keep Log", "1");
   constexpr int kSessions = 8, kCommands = 50;
   std::vector<pid_t> pids;
   for (int n = 0; n < kSessions; ++n) pids.push_back(t.Start(n, Commands(n, kCommands, 10 + 3 * n)));
@@ -142,10 +148,20 @@ TEST(Sessions, ManyAtOnceOnOneHome) {
   const std::string config = Read(t.home / "NX4.CFG");
   EXPECT_EQ(SecuredSessions(config), expectedSecured) << config;
   EXPECT_NE(config.find("[History]\r\n"), std::string::npos);
+  const std::string log = Read(t.home / "NX4.LOG");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), kSessions * kCommands);
+  for (int n = 0; n < kSessions; ++n) {
+    for (int i = 1; i <= kCommands; ++i) {
+      const std::string line = " : Executed command ECHO S" + std::to_string(n) + " C" + std::to_string(i) + " >> RAN.TXT\r\n";
+      EXPECT_NE(log.find(line), std::string::npos) << line;
+    }
+  }
   // Nothing of a session in the home directory, no session directory left.
   for (const auto& entry : fs::directory_iterator(t.home)) {
     const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "NX4.CFG" || name == ".nx4-lock" || fs::exists(fs::path(NX_HOME_BUILD) / name)) << name;
+    EXPECT_TRUE(name == "NX4.CFG" || name == "NX4.LOG" || name == ".nx4-lock" ||
+                fs::exists(fs::path(NX_HOME_BUILD) / name))
+        << name;
   }
   EXPECT_EQ(t.SessionDirectories(), std::vector<fs::path>{});
 }
