@@ -1,6 +1,8 @@
 // The DOS state handed from program to program through the session file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "host/dosfs/dosfs.h"
@@ -40,6 +42,71 @@ TEST(Session, BrokenFileIsIgnored) {
     EXPECT_EQ(dosfs::CurrentDirectoryOf('C'), "\\") << text;
   }
   unsetenv("NX_SESSION");
+}
+
+// The files of one session, named in the home directory, are the session's own: every
+// way of reaching them (open, create, search for the one name, rename, the home reached
+// through a link) lands in the session directory; other names and other directories,
+// and everything outside a session, stay where they are.
+TEST(Session, FilesOfTheSessionAreItsOwn) {
+  nxtest::TempTree t;
+  t.mkdir("c/home");
+  t.mkdir("c/other");
+  t.mkdir("run");
+  t.write("c/home/NX4.CFG", "shared\n");
+  t.write("c/home/NX4.INI", "stale\n");  // an older system's, in the home directory
+  ASSERT_EQ(symlink(t.path("c/home").c_str(), t.path("c/link").c_str()), 0);
+  setenv("NX_DRIVES", ("C=" + t.path("c")).c_str(), 1);
+  setenv("NX_HOME", t.path("c/home").c_str(), 1);
+  setenv("NX_SESSION_DIR", t.path("run").c_str(), 1);
+  dosfs::Init();
+  const auto put = [](const std::string& path, const std::string& text) {
+    int handle = 0;
+    size_t done = 0;
+    int error = dosfs::Create(path, handle);
+    if (error == 0) error = dosfs::Write(handle, text.data(), text.size(), done);
+    if (handle) dosfs::Close(handle);
+    return error;
+  };
+  EXPECT_EQ(put("C:\\HOME\\NX.BAT", "batch"), 0);
+  EXPECT_EQ(put("C:\\home\\nx40.tag", "tags"), 0);
+  EXPECT_EQ(put("C:\\LINK\\TEMP.003", "slot"), 0);
+  EXPECT_EQ(put("C:\\HOME\\NX4.INI", "own"), 0);
+  EXPECT_EQ(put("C:\\OTHER\\NX.BAT", "other"), 0);
+  EXPECT_EQ(put("C:\\HOME\\NX4.LOG", "log"), 0);
+  EXPECT_EQ(t.read("run/NX.BAT"), "batch");
+  EXPECT_EQ(t.read("run/NX40.TAG"), "tags");
+  EXPECT_EQ(t.read("run/TEMP.003"), "slot");
+  EXPECT_EQ(t.read("run/NX4.INI"), "own");
+  EXPECT_EQ(t.read("c/home/NX4.INI"), "stale\n");
+  EXPECT_EQ(t.read("c/other/NX.BAT"), "other");
+  EXPECT_EQ(t.read("c/home/NX4.LOG"), "log");
+  EXPECT_FALSE(t.exists("c/home/NX.BAT"));
+
+  std::string host;
+  EXPECT_EQ(dosfs::HostPathOf("C:\\HOME\\NX4.INI", host), 0);
+  EXPECT_EQ(host, t.path("run/NX4.INI"));
+  EXPECT_EQ(dosfs::HostPathOf("C:\\HOME\\DIR0.DIR", host), 2);  // where it would be made
+  EXPECT_EQ(host, t.path("run/DIR0.DIR"));
+  EXPECT_EQ(dosfs::HostPathOf("C:\\HOME\\NX4.CFG", host), 0);
+  EXPECT_EQ(host, t.path("c/home/NX4.CFG"));
+  EXPECT_EQ(dosfs::HostPathOf("C:\\HOME\\NX.BAT\\X", host), 3);
+  dosfs::FindBytes record{};
+  EXPECT_EQ(dosfs::FindFirst(record, "C:\\HOME\\NX.BAT", 0), 0);
+  EXPECT_EQ(dosfs::FindFirst(record, "C:\\HOME\\NX41.TAG", 0), 2);
+  // A listing of the home directory shows what is there, not the session's files.
+  EXPECT_EQ(dosfs::FindFirst(record, "C:\\HOME\\*.BAT", 0), 18);
+  EXPECT_EQ(dosfs::Rename("C:\\HOME\\NX40.TAG", "C:\\HOME\\NX41.TAG"), 0);
+  EXPECT_TRUE(t.exists("run/NX41.TAG"));
+  EXPECT_EQ(dosfs::DeleteFile("C:\\HOME\\NX41.TAG"), 0);
+  EXPECT_FALSE(t.exists("run/NX41.TAG"));
+
+  // Outside a session the home directory holds them.
+  unsetenv("NX_SESSION_DIR");
+  dosfs::Init();
+  EXPECT_EQ(dosfs::HostPathOf("C:\\HOME\\NX4.INI", host), 0);
+  EXPECT_EQ(host, t.path("c/home/NX4.INI"));
+  unsetenv("NX_HOME");
 }
 
 }  // namespace
