@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "tests/host/shell/nx_run.h"
@@ -19,10 +20,17 @@ bool Holds(const std::string& text, const std::string& part) { return text.find(
 
 size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
-// A tree whose NX.BAT names the home directory as the file manager writes it.
+// A tree whose NX.BAT names the home directory as the file manager writes it. The
+// session's files are in session/ (nx is started inside that session).
 struct Relaunch : nxtest::Tree {
   std::string idle, pending;  // the two forms of NX.BAT; `pending` appends to RAN.TXT
+  fs::path session = root / "session";
+  std::map<std::string, std::string> Env(std::map<std::string, std::string> extra = {}) const {
+    extra["NX_SESSION_DIR"] = session.string();
+    return extra;
+  }
   Relaunch() {
+    fs::create_directories(session);
     auto cd = RunNx(*this, {"/C", "CD"}, {}, home);
     const std::string homeDos = cd.out.substr(0, cd.out.find('\r'));
     EXPECT_FALSE(homeDos.empty()) << cd.err;
@@ -30,7 +38,7 @@ struct Relaunch : nxtest::Tree {
     pending = "@ECHO OFF\r\n:LOOP\r\n" + homeDos + "\\NX4MAIN SET %1 %2\r\nECHO ran>>RAN.TXT\r\nGOTO LOOP\r\n";
     Write(home / "idle.txt", idle, false);
     Write(home / "pending.txt", pending, false);
-    Write(home / "NX.BAT", idle, false);
+    Write(session / "NX.BAT", idle, false);
   }
   // A stand-in for the file manager: each start is counted in runs.txt; `script` is
   // shell text run with $n the number of this start (the system's own programs get PATH in
@@ -59,25 +67,25 @@ TEST(RelaunchWatch, APendingCommandRunsOnceAndNxStopsAfterTwoFailures) {
   };
   for (const Case& c : cases) {
     Relaunch t;
-    t.FileManager(std::string("if [ $n -eq 1 ]; then /bin/cp \"$NX_HOME/pending.txt\" \"$NX_HOME/NX.BAT\"; exit 0; fi\n") +
-                  "if [ $n -ge 6 ]; then /bin/cp \"$NX_HOME/idle.txt\" \"$NX_HOME/NX.BAT\"; exit 0; fi\n" + c.failure + "\n");
-    auto r = RunNx(t, {"NOMOUSE"});
+    t.FileManager(std::string("if [ $n -eq 1 ]; then /bin/cp \"$NX_HOME/pending.txt\" \"$NX_SESSION_DIR/NX.BAT\"; exit 0; fi\n") +
+                  "if [ $n -ge 6 ]; then /bin/cp \"$NX_HOME/idle.txt\" \"$NX_SESSION_DIR/NX.BAT\"; exit 0; fi\n" + c.failure + "\n");
+    auto r = RunNx(t, {"NOMOUSE"}, t.Env());
     EXPECT_EQ(Read(t.work / "RAN.TXT"), "ran\r\n") << c.what << ": the pending command ran once only\n" << r.err;
     EXPECT_EQ(Lines(Read(t.home / "runs.txt")), 3u) << c.what << ": started, then twice more";
     EXPECT_NE(r.code, 0) << c.what;
     EXPECT_TRUE(Holds(r.err, "did not come back twice in a row (")) << c.what << "\n" << r.err;
     EXPECT_TRUE(Holds(r.err, c.reported)) << c.what << "\n" << r.err;
-    EXPECT_EQ(Read(t.home / "NX.BAT"), t.idle) << c.what << ": nothing is left pending";
+    EXPECT_EQ(Read(t.session / "NX.BAT"), t.idle) << c.what << ": nothing is left pending";
   }
 }
 
 TEST(RelaunchWatch, OneFailureStartsTheFileManagerAgain) {
   Relaunch t;
   t.FileManager(
-      "if [ $n -eq 1 ]; then /bin/cp \"$NX_HOME/pending.txt\" \"$NX_HOME/NX.BAT\"; exit 0; fi\n"
+      "if [ $n -eq 1 ]; then /bin/cp \"$NX_HOME/pending.txt\" \"$NX_SESSION_DIR/NX.BAT\"; exit 0; fi\n"
       "if [ $n -eq 2 ]; then kill -KILL $$; fi\n"
-      "/bin/cp \"$NX_HOME/idle.txt\" \"$NX_HOME/NX.BAT\"\n");
-  auto r = RunNx(t, {"NOMOUSE"});
+      "/bin/cp \"$NX_HOME/idle.txt\" \"$NX_SESSION_DIR/NX.BAT\"\n");
+  auto r = RunNx(t, {"NOMOUSE"}, t.Env());
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(Read(t.work / "RAN.TXT"), "ran\r\n");
   // Started afresh after it was killed: RUN, not SET.
@@ -100,12 +108,12 @@ TEST(RelaunchWatch, AMissingOrBrokenFileManagerEndsNxWithAnError) {
     // (The EXIT ends a loop that would spin.)
     std::string pending = t.pending;
     pending.insert(pending.find("GOTO LOOP"), "IF EXIST RAN.TXT EXIT\r\n");
-    Write(t.home / "NX.BAT", pending, false);
-    auto r = RunNx(t, {});
+    Write(t.session / "NX.BAT", pending, false);
+    auto r = RunNx(t, {}, t.Env());
     EXPECT_NE(r.code, 0) << c.what << "\n" << r.err;
     EXPECT_TRUE(Holds(r.err, "did not come back twice in a row")) << c.what << "\n" << r.err;
     EXPECT_FALSE(fs::exists(t.work / "RAN.TXT")) << c.what << ": the pending command is not run";
-    EXPECT_EQ(Read(t.home / "NX.BAT"), t.idle) << c.what;
+    EXPECT_EQ(Read(t.session / "NX.BAT"), t.idle) << c.what;
   }
 }
 
@@ -116,16 +124,16 @@ TEST(RelaunchWatch, AFreshNxDropsTheCommandOfAKilledSession) {
   for (const auto& entry : fs::directory_iterator(NX_HOME_BUILD)) {
     fs::copy(entry.path(), t.home / entry.path().filename(), fs::copy_options::recursive);
   }
-  Write(t.home / "NX.BAT", t.pending, false);
+  Write(t.session / "NX.BAT", t.pending, false);
   Write(t.root / "keys", "ALT+Q\n", false);
   auto r = RunNx(t, {"NOMOUSE"},
-                 {{"NX_KEYS", (t.root / "keys").string()},
-                  {"NX_SCREEN", (t.root / "screens").string()},
-                  {"NX_KEYS_STATE", (t.root / "state").string()}});
+                 t.Env({{"NX_KEYS", (t.root / "keys").string()},
+                        {"NX_SCREEN", (t.root / "screens").string()},
+                        {"NX_KEYS_STATE", (t.root / "state").string()}}));
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(Holds(r.err, "the last session ended abnormally")) << r.err;
   EXPECT_FALSE(fs::exists(t.work / "RAN.TXT"));
-  EXPECT_EQ(Read(t.home / "NX.BAT"), t.idle);
+  EXPECT_EQ(Read(t.session / "NX.BAT"), t.idle);
   // A fresh start, not a re-entry (which would wait for a key after the command).
   EXPECT_FALSE(Holds(Read(t.root / "screens"), "*any key*"));
 }
