@@ -25,9 +25,7 @@ using nxtest::Write;
 // back at once) and a directory work/S<n> for each session.
 struct Installation : nxtest::Tree {
   Installation() {
-    for (const auto& entry : fs::directory_iterator(NX_HOME_BUILD)) {
-      fs::copy(entry.path(), home / entry.path().filename(), fs::copy_options::recursive);
-    }
+    nxtest::CopyInstallation(home);
     SetShipped("Pause After Execution", "0");
   }
   // Changes a value the shipped configuration file holds.

@@ -38,6 +38,13 @@ struct Tree {
   Tree& operator=(const Tree&) = delete;
 };
 
+// Copies the build's programs and shipped files into `home`.
+inline void CopyInstallation(const std::filesystem::path& home) {
+  for (const auto& entry : std::filesystem::directory_iterator(NX_HOME_BUILD)) {
+    std::filesystem::copy(entry.path(), home / entry.path().filename(), std::filesystem::copy_options::recursive);
+  }
+}
+
 // Writes a file; `crlf` turns each "\n" into the CR LF of DOS text files.
 inline void Write(const std::filesystem::path& path, const std::string& text, bool crlf = true) {
   std::string data;
