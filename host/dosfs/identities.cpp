@@ -46,6 +46,7 @@ struct Shown {
 bool Before(const Shown& a, const Shown& b) { return a.alias < b.alias; }
 
 struct Table {
+  uint32_t epoch = 0;  // the tables' count when this one was made or begun anew
   uint32_t dirId = 0;
   dev_t dirDev = 0;
   ino_t dirIno = 0;
@@ -104,6 +105,7 @@ struct Tables {
   std::vector<std::unique_ptr<Table>> all;
   Table* last = nullptr;  // the one a search is filling
   uint64_t clock = 0;
+  uint32_t epochs = 0;
   size_t names = 0;      // as of the last count, and what was added since
   size_t countedAt = 0;  // `names` when it was last counted
 };
@@ -188,16 +190,17 @@ std::optional<std::string> AliasNamed(const Resolved& target, NameForm form) {
 
 }  // namespace
 
-void NoteShown(const Snapshot& snapshot, std::string_view alias, dev_t dev, ino_t ino) {
+void NoteShown(const Snapshot& snapshot, Entry& entry, dev_t dev, ino_t ino) {
   Tables& tables = TheTables();
   Table* table = TableOf(snapshot.dirId);
   if (table && (table->dirDev != snapshot.dev || table->dirIno != snapshot.ino)) {
     // Another directory has taken the place of the one shown before.
-    *table = Table{snapshot.dirId, snapshot.dev, snapshot.ino};
+    *table = Table{++tables.epochs, snapshot.dirId, snapshot.dev, snapshot.ino};
   }
   if (!table) {
     tables.all.push_back(std::make_unique<Table>());
     table = tables.all.back().get();
+    table->epoch = ++tables.epochs;
     table->dirId = snapshot.dirId;
     table->dirDev = snapshot.dev;
     table->dirIno = snapshot.ino;
@@ -205,7 +208,12 @@ void NoteShown(const Snapshot& snapshot, std::string_view alias, dev_t dev, ino_
   }
   table->used = ++tables.clock;
   tables.last = table;
-  table->Put(KeyOf(alias), dev, ino);
+  // A listing searched again, or made anew, mostly shows the same files: each is
+  // written down once.
+  if (entry.shownIn == table->epoch && entry.shownIno == ino) return;
+  entry.shownIn = table->epoch;
+  entry.shownIno = ino;
+  table->Put(KeyOf(entry.alias), dev, ino);
   // Counted again only now and then: a search of a large directory adds many names.
   if (++tables.names > kMaxShownNames && tables.names > tables.countedAt + 65536) Evict(tables, table);
 }

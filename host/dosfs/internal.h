@@ -72,6 +72,9 @@ struct Entry {
   int64_t attributesCtimeNs = -1;
   uint8_t attributes = 0;
   uint8_t type = 0;  // the directory's word on its kind (DT_*; DT_UNKNOWN when it gave none)
+  // The table of shown files that holds this entry, and the inode it holds (NoteShown).
+  uint32_t shownIn = 0;
+  ino_t shownIno = 0;
 };
 struct Snapshot {
   uint32_t dirId = 0;
@@ -121,9 +124,9 @@ std::optional<uint32_t> KnownDirectoryId(const std::string& hostDir);
 // The error of a step whose name no longer leads to the file the search showed: the
 // file shown is not found under that name.
 constexpr int kNotAsShown = 2;
-// A wildcard search showed the entry (device and inode, links not followed) under
-// `alias` in the directory of `snapshot`.
-void NoteShown(const Snapshot& snapshot, std::string_view alias, dev_t dev, ino_t ino);
+// A wildcard search showed the entry (device and inode, links not followed) under its
+// alias in the directory of `snapshot`.
+void NoteShown(const Snapshot& snapshot, Entry& entry, dev_t dev, ino_t ino);
 // The name a step was asked under and the file it found there, for NoteGone.
 struct ShownAs {
   std::string alias;

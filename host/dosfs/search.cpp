@@ -161,9 +161,9 @@ int Advance(FindBytes& record) {
       // What the listing shows is what a later delete or overwrite must still find.
       struct stat own;
       const bool maybeLink = cached->type == DT_LNK || cached->type == DT_UNKNOWN;
-      if (!maybeLink) detail::NoteShown(*snapshot, alias, st.st_dev, st.st_ino);
+      if (!maybeLink) detail::NoteShown(*snapshot, *cached, st.st_dev, st.st_ino);
       else if (fstatat(dirFd, cached->name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0)
-        detail::NoteShown(*snapshot, alias, own.st_dev, own.st_ino);
+        detail::NoteShown(*snapshot, *cached, own.st_dev, own.st_ino);
     }
     uint64_t size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     Fill(record, attributes, st.st_mtim, size, alias);

@@ -397,6 +397,10 @@ std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error) {
       entry.attributesIno = known.attributesIno;
       entry.attributesCtimeNs = known.attributesCtimeNs;
       entry.attributes = known.attributes;
+      if (known.alias == entry.alias) {
+        entry.shownIn = known.shownIn;
+        entry.shownIno = known.shownIno;
+      }
     }
     break;
   }
