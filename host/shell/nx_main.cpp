@@ -73,19 +73,21 @@ int main(int argc, char** argv) {
   std::string home = HomeDirectory();
   setenv("NX_HOME", home.c_str(), 1);
   setenv("NX_SHELL", Canonical(SelfPath()).c_str(), 1);
-  std::string ownSession = shell::StartSessionDirectory();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool oneLine = !args.empty() && shell::UpperAscii(args[0]) == "/C";
+  const bool batchFile = !args.empty() && shell::UpperAscii(args[0]).ends_with(".BAT");
+  std::string ownSession = shell::StartSessionDirectory(!oneLine && !batchFile);
   dosfs::Init();
   shell::SaveTerminal();
   shell::Session session = shell::NewSession(environ, home);
 
-  std::vector<std::string> args(argv + 1, argv + argc);
   int code = 0;
-  if (!args.empty() && shell::UpperAscii(args[0]) == "/C") {
+  if (oneLine) {
     std::string line;
     for (size_t i = 1; i < args.size(); ++i) line += (i > 1 ? " " : "") + args[i];
     shell::RunLine(session, line, nullptr);
     code = session.lastExitCode;
-  } else if (!args.empty() && shell::UpperAscii(args[0]).ends_with(".BAT")) {
+  } else if (batchFile) {
     code = RunBatch(session, args[0], std::vector<std::string>(args.begin() + 1, args.end()));
   } else {
     std::string batch = SessionFile(home, "NX.BAT");

@@ -77,18 +77,35 @@ std::string MakeLockedDirectory(const std::string& base) {
   return "";
 }
 
+// True when a running nx holds the lock of the session directory `directory`.
+bool HeldByRunningSession(const std::string& directory) {
+  int lock = open((directory + "/lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (lock < 0) return false;
+  const bool held = flock(lock, LOCK_EX | LOCK_NB) != 0;
+  close(lock);
+  return held;
+}
+
 }  // namespace
 
-std::string StartSessionDirectory() {
+std::string StartSessionDirectory(bool startsFileManager) {
   const char* files = std::getenv("NX_SESSION_DIR");
   const char* state = std::getenv("NX_SESSION");
-  const bool filesGiven = files && *files, stateGiven = state && *state;
+  struct stat st {};
+  bool filesGiven = files && *files && stat(files, &st) == 0 && S_ISDIR(st.st_mode);
+  bool stateGiven = state && *state;
+  if (filesGiven && startsFileManager && HeldByRunningSession(files)) {
+    // A file manager started from a command of a running session (or from a terminal
+    // opened by one) is a session of its own, with its own files and DOS state.
+    filesGiven = stateGiven = false;
+  }
   if (filesGiven && stateGiven) return "";
   const std::string base = BaseDirectory();
   RemoveEndedSessions(base);
   std::string directory;
   for (int attempt = 0; attempt < 10 && directory.empty(); ++attempt) directory = MakeLockedDirectory(base);
   if (directory.empty()) return "";
+  // (A directory named but gone belonged to a session that has ended.)
   if (!filesGiven) setenv("NX_SESSION_DIR", directory.c_str(), 1);
   if (!stateGiven) setenv("NX_SESSION", (directory + "/state").c_str(), 1);
   return directory;

@@ -14,11 +14,13 @@
 namespace shell {
 
 // Makes the session's directory and hands it down in NX_SESSION_DIR, and the DOS state
-// file in it in NX_SESSION, where they are not set already: an nx started inside a
-// session belongs to it (and a test may name the directory of the session's files).
+// file in it in NX_SESSION, where they are not set already: an nx that runs a command
+// for a session belongs to it, and a test may name the directory of the session's
+// files. An nx that starts the file manager (`startsFileManager`) inside a running
+// session starts a session of its own; so does one whose named directory is gone.
 // The directories of sessions that are gone are removed first. Returns the directory
 // made, empty when none was.
-std::string StartSessionDirectory();
+std::string StartSessionDirectory(bool startsFileManager);
 // Removes the directory that StartSessionDirectory made, with everything in it.
 void EndSessionDirectory(const std::string& directory);
 

@@ -215,4 +215,30 @@ TEST(Sessions, KilledSessionIsCleanedUpAndHarmsNoOther) {
   EXPECT_EQ(t.SessionDirectories(), std::vector<fs::path>{});
 }
 
+// A file manager started from a command of a running session is a session of its own:
+// it runs its commands and quits, and the outer session then goes on with its own. An
+// nx told of a session directory that is gone (an ended session's) makes its own.
+TEST(Sessions, NestedFileManagerIsASessionOfItsOwn) {
+  Installation t;
+  fs::create_directories(t.root / "bin");
+  nxtest::MakeExecutable(t.root / "bin" / "nxnested", std::string("#!/bin/sh\nexec ") + NX_BIN_BUILD + "/nx \"$@\"\n");
+  // The nested file manager takes the next keys of the same script.
+  pid_t outer = t.Start(0,
+                        "X\n\"nxnested NOMOUSE\"\nENTER\n"
+                        "X\n\"ECHO inner >> RAN.TXT\"\nENTER\nALT+Q\n"
+                        "X\n\"ECHO outer >> RAN.TXT\"\nENTER\nALT+Q\n");
+  t.Wait(outer, 0);
+  EXPECT_EQ(Read(t.Dir(0) / "RAN.TXT"), "inner \r\nouter \r\n");
+  EXPECT_EQ(t.SessionDirectories(), std::vector<fs::path>{});
+
+  Write(t.root / "keys", "ALT+Q\n", false);
+  auto r = nxtest::RunNx(t, {"NOMOUSE"},
+                         {{"NX_SESSION_DIR", (t.root / "gone").string()},
+                          {"NX_KEYS", (t.root / "keys").string()},
+                          {"NX_SCREEN", (t.root / "screens").string()}});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(t.root / "gone"));
+  EXPECT_EQ(t.SessionDirectories(), std::vector<fs::path>{});
+}
+
 }  // namespace
