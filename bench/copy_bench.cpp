@@ -74,7 +74,7 @@ int main() {
   char pattern[] = "/tmp/nxcopybench-XXXXXX";
   std::string base = mkdtemp(pattern);
   setenv("NX_DRIVES", ("C=" + base).c_str(), 1);
-  // The interpreter of this build, for the long-name method's COPY.
+  // The interpreter of this build, for the commands the long-name method runs.
   std::string self = fs::read_symlink("/proc/self/exe").string();
   setenv("NX_SHELL", (fs::path(self).parent_path().parent_path() / "bin" / "nx").c_str(), 0);
   unsetenv("NX_SESSION");
@@ -93,7 +93,7 @@ int main() {
     for (int f = 0; f < 100; ++f) std::ofstream(dir + "/F" + std::to_string(f) + ".TXT") << text << d << f;
   }
   Compare(base, "SMALL", "10,000 small files", kMethodBuffered);
-  // The long-name method runs the interpreter's COPY for every file, as under DOS 7.
+  // The long-name method (the one under DOS 7) with its long names and buffered copy.
   Compare(base, "SMALL", "10,000 small files", kMethodLongNames, 1);
 
   fs::create_directories(base + "/BIG");

@@ -12,7 +12,9 @@
 namespace {
 
 constexpr int64_t kMaxSize32 = 0x7FFFFFFF;
-constexpr size_t kCopyBlock = 16384;
+// The block copy goes in stretches of this many bytes: few enough calls for a fast
+// copy, short enough to tell its progress several times a second.
+constexpr int32_t kCopyStretch = 4 << 20;
 
 // The drive a designation names: its first character, or the current drive.
 char DriveLetter(std::string_view drive) {
@@ -152,9 +154,9 @@ DosTime FileTimeOf(std::string_view path) {
 
 // --- Changes -----------------------------------------------------------------------
 
-int CopyFileRaw(std::string_view source, std::string_view target) {
+int CopyFileRaw(std::string_view source, std::string_view target, const CopyProgress& progress) {
   if (source.empty() || target.empty()) return 2;
-  OpenResult in = OpenFile(source, 0, 2);
+  OpenResult in = OpenFileToCopy(source);
   if (!in.handle) return in.error;
   uint16_t date = 0, time = 0;
   if (int error = dosfs::GetHandleDateTime(in.handle, date, time)) {
@@ -172,23 +174,36 @@ int CopyFileRaw(std::string_view source, std::string_view target) {
     CloseFile(in.handle);
     return out.error;
   }
-  std::string buffer(kCopyBlock, '\0');
-  for (;;) {
-    int shortRead = 0;
-    int32_t got = ReadBlock(in.handle, buffer, shortRead);
-    int error = shortRead > 0 ? shortRead : 0;
-    if (!error && got > 0) error = WriteBlock(out.handle, std::string_view(buffer).substr(0, static_cast<size_t>(got)));
-    if (error) {
-      // The partial target stays, as it would on DOS; the caller reports the error.
-      CloseFile(in.handle);
-      CloseFile(out.handle);
-      return error;
-    }
-    if (got < static_cast<int32_t>(kCopyBlock)) break;
+  int64_t size = FileLengthOf(in.handle);
+  int error = 0;
+  for (int64_t position = 0; position < size && !error;) {
+    error = CopyNextStretch(in.handle, out.handle, position, size, kCopyStretch);
+    if (!error && progress && !progress(position, size)) error = -4;
   }
+  if (!error) error = SetFileLength(out.handle, size);
   CloseFile(in.handle);
+  if (error) {
+    // The partial target stays, as it would on DOS; the caller reports the error.
+    CloseFile(out.handle);
+    return error;
+  }
   dosfs::SetHandleDateTime(out.handle, date, time);
   return CloseFile(out.handle);
+}
+
+int CopyEntryNode(std::string_view source, std::string_view target) {
+  if (source.empty() || target.empty()) return 2;
+  return dosfs::CopyNode(source, target);
+}
+
+EntryKind EntryKindOf(std::string_view path) {
+  if (path.empty()) return EntryKind::Missing;
+  return static_cast<EntryKind>(dosfs::KindOf(path));
+}
+
+int64_t FreeBytesOf(std::string_view directory) {
+  int64_t bytes = 0;
+  return !directory.empty() && dosfs::FreeBytesAt(directory, bytes) == 0 ? bytes : -1;
 }
 
 int RenameFile(std::string_view oldPath, std::string_view newPath) {
@@ -356,6 +371,17 @@ OpenResult CreateFile(std::string_view path) {
 OpenResult OpenOrCreateFile(std::string_view path) {
   return Opened(path, [&](int& handle) { return dosfs::OpenOrCreate(path, handle); });
 }
+
+OpenResult OpenFileToCopy(std::string_view path) {
+  return Opened(path, [&](int& handle) { return dosfs::OpenToCopy(path, handle); });
+}
+
+int CopyNextStretch(int in, int out, int64_t& position, int64_t end, int32_t most) {
+  if (most <= 0) return 1;
+  return dosfs::CopyStretch(in, out, position, end, static_cast<size_t>(most));
+}
+
+int SetFileLength(int handle, int64_t length) { return length < 0 ? 1 : dosfs::SetLength(handle, length); }
 
 int32_t ReadBlock(int handle, std::string& buffer, int& shortRead) {
   size_t got = 0;

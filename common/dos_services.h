@@ -77,8 +77,25 @@ struct DosTime {
 DosDate FileDateOf(std::string_view path);
 DosTime FileTimeOf(std::string_view path);
 
+// What an entry is, a link at its end not followed. A copy reads only files as data:
+// links, FIFOs, sockets and device nodes are made anew on the other side.
+enum class EntryKind { Missing, File, Directory, Link, Fifo, Socket, CharDevice, BlockDevice };
+EntryKind EntryKindOf(std::string_view path);
+// The free bytes of the file system that holds a directory (not clamped); -1 when it
+// cannot be told.
+int64_t FreeBytesOf(std::string_view directory);
+
 // --- Changes -----------------------------------------------------------------------
-int CopyFileRaw(std::string_view source, std::string_view target);
+// Told how far a copy of one file has come (bytes done, of size); false stops it.
+using CopyProgress = std::function<bool(int64_t done, int64_t size)>;
+// The block copy of one file (links followed), of any size, holes kept: 5 for a
+// device, FIFO or socket (never read), -4 when `progress` stopped it. The target holds
+// a part after a failure; the caller deletes it.
+int CopyFileRaw(std::string_view source, std::string_view target, const CopyProgress& progress = {});
+// Makes the missing `target` a copy of the link, FIFO, socket or device node `source`
+// without reading it (a link keeps its text); 80 when the target exists, 5 where the
+// host does not allow it.
+int CopyEntryNode(std::string_view source, std::string_view target);
 int RenameFile(std::string_view oldPath, std::string_view newPath);
 int DeleteFile(std::string_view path);
 void SetAttributes(std::string_view path, uint8_t attributes);
@@ -159,6 +176,15 @@ int64_t SeekTo(int handle, int64_t position);  // 1-based; returns the new posit
 int64_t TellPos(int handle);                    // 1-based
 int64_t FileLengthOf(int handle);
 int CloseFile(int handle);  // 0 or the error of the close
+// Opens a file that a copy reads (links followed, deny write); error 5 for anything
+// but a regular file, which is not even opened.
+OpenResult OpenFileToCopy(std::string_view path);
+// Copies the next stretch of file data from one handle to the same place in another:
+// from `position`, holes skipped, at most `most` bytes, never past `end`; `position`
+// ends after it. 0 or the error. A target written so gets its length with
+// SetFileLength at the end, which keeps a trailing hole a hole.
+int CopyNextStretch(int in, int out, int64_t& position, int64_t end, int32_t most);
+int SetFileLength(int handle, int64_t length);
 // The packed DOS date and time of an open file, and setting them (kept at the close).
 int HandleDateTime(int handle, uint16_t& date, uint16_t& time);
 int SetHandleDateTime(int handle, uint16_t date, uint16_t time);

@@ -72,8 +72,9 @@ bool Respelled(const std::string& source, std::string_view targetPattern, std::s
          targetPattern != LastComponent(LongNameOf(source));
 }
 
+// The size of a file (links followed); 0 for anything else, which is never opened.
 int64_t FileSize64(std::string_view path) {
-  OpenResult file = OpenFile(path, 0, 4);
+  OpenResult file = OpenFileToCopy(path);
   if (!file.handle) return 0;
   int64_t length = FileLengthOf(file.handle);
   CloseFile(file.handle);
@@ -87,27 +88,44 @@ struct FileJob {
   std::string errorTarget;  // targetDir + targetPattern, as the error boxes name it
   std::string key;          // what the command remembers of the target
   bool exists = false;      // an existing file is replaced
+  // A link, FIFO, socket or device node: made anew on the other side, never read (a
+  // link keeps its text, as `cp -R` makes it), and its marks are its target's, so
+  // they are neither changed nor copied.
+  bool node = false;
 };
+
+bool IsNode(EntryKind kind) {
+  return kind != EntryKind::File && kind != EntryKind::Directory && kind != EntryKind::Missing;
+}
+
+// The block copy tells how far it came: the clock goes on and ESC is looked at.
+bool RawCopyGoesOn(int64_t done, int64_t) {
+  SetTextColours(7, 0);
+  PrintAt(25, 72, TimeText());
+  return !AskAbort("Abort copy?", done >> 22);
+}
 
 // Copies the source to a temporary name beside the target and tells whether the copy
 // is whole. 0, -4 (aborted in the buffered copy) or an error number.
 int CopyToTemporary(const FileJob& job, const std::string& temporary, int method) {
+  if (job.node) return CopyEntryNode(job.source, temporary);
   int result = 0;
   bool complete = true;
   if (method == kMethodLongNames) {
-    std::string line = "COPY " + Quoted(job.source) + " " + Quoted(temporary) + " > NUL";
-    LogLine(line);
-    int code = RunInternalCommand(line);
-    result = code == 0 ? 0 : code < 0 ? kErrGeneralFailure : kErrWriteFault;
+    // The data goes as in the buffered copy, whose gauge and abort key a long copy
+    // needs (the interpreter's COPY shows nothing and cannot be stopped); the long
+    // name is given when the copy is put in place.
+    LogLine("COPY " + Quoted(job.source) + " " + Quoted(temporary) + " > NUL");
+    result = QCopyFile(job.source, temporary, complete);
   } else if (method == kMethodBuffered) {
     result = QCopyFile(job.source, temporary, complete);
   } else {
-    result = CopyFileRaw(job.source, temporary);
+    result = CopyFileRaw(job.source, temporary, RawCopyGoesOn);
   }
   if (result == 0 && !complete) result = kErrWriteFault;
   // A copy that came out short is no copy, whatever the method said (the buffered
   // copy counts its own bytes).
-  if (result == 0 && method != kMethodBuffered && FileSize64(temporary) != FileSize64(job.source))
+  if (result == 0 && method <= kMethodRaw && FileSize64(temporary) != FileSize64(job.source))
     result = kErrWriteFault;
   return result;
 }
@@ -157,6 +175,7 @@ Outcome RenamePath(const FileJob& job, std::string_view targetDir, CopyRun& run,
   for (;;) {
     int error = RenameOnto(job, targetDir, run.method);
     if (error == 0) {
+      if (job.node) return Outcome::Done;
       SetAttributes(ShortOf(job.target), attributes);
       LogLine("DISKIO:DoCopy - Set target attributes to=" + NumberText(attributes));
       return Outcome::Done;
@@ -167,6 +186,7 @@ Outcome RenamePath(const FileJob& job, std::string_view targetDir, CopyRun& run,
     }
     char choice = AskErrorChoice("DISKIO", "DoCopy", "Error renaming " + job.source + " to " + job.errorTarget,
                                  error, "Abort,Retry,Continue");
+    if (choice != 'R') ++run.failed;
     if (choice == 'A') {
       run.overwriteMode = kAborted;
       return Outcome::Aborted;
@@ -189,6 +209,7 @@ Outcome CopyPath(const FileJob& job, std::string_view targetDir, CopyRun& run) {
     }
     char choice = AskErrorChoice("DISKIO", "DoCopy", "Error copying " + job.source + " to " + job.errorTarget,
                                  result, "Abort,Retry,Continue");
+    if (choice != 'R') ++run.failed;
     if (result == kErrTooManyFiles && choice != 'R') {
       MessageBox("Check your CONFIG.SYS file for FILES=10 ( Normal is 30 or more! )", 2);
       int column = 0, row = 0, button = 0;
@@ -204,6 +225,41 @@ Outcome CopyPath(const FileJob& job, std::string_view targetDir, CopyRun& run) {
   }
 }
 
+// Whether the file fits on the file system that holds the target directory; when it
+// does not (the user chose to go on after the command's own question), an error for
+// this file, which then stays where it is.
+Outcome RoomFor(const FileJob& job, int64_t size, std::string_view targetDir, CopyRun& run) {
+  for (;;) {
+    int64_t free = FreeBytesOf(targetDir);
+    if (free < 0 || size <= free) return Outcome::Done;
+    char choice = AskErrorChoice("DISKIO", "DoCopy",
+                                 "Insufficient disk space for " + job.source + " on " + std::string(targetDir), 0,
+                                 "Abort,Retry,Continue");
+    if (choice == 'R') continue;
+    ++run.failed;
+    if (choice == 'A') {
+      run.overwriteMode = kAborted;
+      return Outcome::Aborted;
+    }
+    return Outcome::Skipped;
+  }
+}
+
+// The source of a moved link, FIFO, socket or device node goes as itself (a link to a
+// directory as a link); what it points to stays.
+void DeleteNode(const std::string& source, CopyRun& run) {
+  for (;;) {
+    bool linkedDirectory = EntryKindOf(source) == EntryKind::Link && DirExists(source);
+    int error = linkedDirectory ? RemoveDir(source) : DeleteFile(source);
+    if (error == 0) return;
+    char choice = AskErrorChoice("DISKIO", "DoCopy", "Error deleting file " + source, error, "Abort,Retry,Continue");
+    if (choice == 'R') continue;
+    ++run.failed;
+    if (choice == 'A') run.overwriteMode = kAborted;
+    return;
+  }
+}
+
 void SkipItem(std::string_view source, const CopyRun& run) {
   EditBorderAt(11, 4, "Skipping " + FitText(source, 33));
   ShowCopyStats(run);
@@ -216,13 +272,17 @@ void CopyDirectory(const std::string& source, std::string_view name, std::string
                    std::string_view word, CopyRun& run, uint8_t attributes, int depth) {
   --run.skipped;  // directories are not counted
   std::string target = std::string(targetDir) + std::string(name);
-  // Walks over trees never go through a link; only a copy the user asked for of the
-  // link itself reads what it points to.
-  if (IsSymbolicLink(source) && (depth > 0 || word != kWordCopy)) {
-    SkipItem(source, run);
+  // Walks over trees never go through a link (a link is copied as a link, before it
+  // could come here; this holds should one take a directory's place meanwhile).
+  if (IsSymbolicLink(source)) {
+    ++run.failed;
+    ErrorBox("DISKIO", "DoCopy", source + " changed while it was copied!", 0, "");
     return;
   }
-  if (Secured(run, target) || (IsMove(word) && Secured(run, source))) return;
+  if (Secured(run, target) || (IsMove(word) && Secured(run, source))) {
+    ++run.failed;
+    return;
+  }
   int error = 0;
   bool method4 = run.method == kMethodLongNames;
   for (;;) {
@@ -245,7 +305,10 @@ void CopyDirectory(const std::string& source, std::string_view name, std::string
     char choice = AskErrorChoice("DISKIO", "DoCopy", "Error making directory " + target, error ? error : 5,
                                  "Abort,Retry,Continue");
     if (choice == 'A') run.overwriteMode = kAborted;
-    if (choice != 'R') return;
+    if (choice != 'R') {
+      ++run.failed;
+      return;
+    }
   }
   SetAttributes(target, attributes & 239);
   if (word == kWordCopy && run.method == kMethodXcopy) {
@@ -256,6 +319,7 @@ void CopyDirectory(const std::string& source, std::string_view name, std::string
     int code = RunChildCommand("XCOPY " + source + "\\*.* " + target + "\\*.* /S/V");
     RestoreScreen(2);
     if (code != 0) {
+      ++run.failed;
       if (AskErrorChoice("DISKIO", "DoCopy", "Error copying " + source + " to " + target, code < 0 ? 31 : code,
                          "Abort,Retry,Continue") == 'A')
         run.overwriteMode = kAborted;
@@ -278,9 +342,10 @@ void CopyDirectory(const std::string& source, std::string_view name, std::string
 }
 
 void CopyFile(const std::string& source, std::string_view name, std::string_view targetDir,
-              std::string_view targetPattern, std::string_view word, CopyRun& run, uint8_t attributes) {
+              std::string_view targetPattern, std::string_view word, CopyRun& run, uint8_t attributes, bool node) {
   FileJob job;
   job.source = source;
+  job.node = node;
   std::string targetName = ForceMatch(targetPattern, name);
   job.shown = UpperCase(std::string(targetDir) + targetName);
   job.errorTarget = std::string(targetDir) + std::string(targetPattern);
@@ -288,6 +353,7 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
   bool method4 = run.method == kMethodLongNames;
   if ((word != kWordRename && Secured(run, std::string(targetDir))) ||
       ((IsMove(word) || word == kWordRename) && Secured(run, DirPart(source)))) {
+    ++run.failed;
     SkipItem(source, run);
     return;
   }
@@ -318,11 +384,13 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
     job.key = UpperCase(longTarget);
   }
   if (job.exists && IsSameOrInside(job.target, source)) {
+    ++run.failed;
     ErrorBox("DISKIO", "DoCopy", "Cannot copy to itself!", 0, "");
     return;
   }
   if (job.key.empty()) job.key = job.shown;
   if (job.exists && run.written.count(job.key)) {
+    ++run.failed;
     ErrorBox("DISKIO", "DoCopy", "Two files of this command cannot go to " + job.shown + "!", 0, "");
     SkipItem(source, run);
     return;
@@ -353,24 +421,18 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
   bool acrossFileSystems = false;
   // A read-only file cannot be renamed and the interpreter's COPY does not see hidden
   // or system files: the marks go for the time of the step and come back after it.
-  bool cleared = (attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem)) != 0;
+  bool cleared = !job.node && (attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem)) != 0;
   if (cleared) SetAttributes(source, 0);
   if (renamed) outcome = RenamePath(job, targetDir, run, attributes, acrossFileSystems);
   if (!renamed || acrossFileSystems) {
-    int64_t size = FileSize64(source);
+    int64_t size = job.node ? 0 : FileSize64(source);
     run.bytes += size;
-    if (size > DiskFreeBytes(DriveOf(targetDir))) {
-      if (cleared) SetAttributes(source, attributes);
-      MessageBox("Insufficient disk space!", 2);
-      WaitForInput(2000);
-      DiscardKeyboardBuffer();
-      RestoreScreen(1);
-      run.overwriteMode = kAborted;
-      return;
-    }
-    outcome = CopyPath(job, targetDir, run);
+    outcome = RoomFor(job, size, targetDir, run);
+    if (outcome == Outcome::Done) outcome = CopyPath(job, targetDir, run);
     if (cleared) SetAttributes(source, attributes);
-    if (outcome == Outcome::Done) {
+    if (outcome == Outcome::Done && job.node) {
+      if (IsMove(word)) DeleteNode(source, run);
+    } else if (outcome == Outcome::Done) {
       LogLine("DISKIO:DoCopy - Set source attributes back to=" + NumberText(attributes));
       // A file made anew reads as archive: only other marks need writing.
       if ((attributes | kAttrArchive) != kAttrArchive) SetAttributes(ShortOf(job.target), attributes | kAttrArchive);
@@ -413,11 +475,15 @@ void CopyItem(std::string_view sourceDir, std::string_view name, std::string_vie
   // Below the first level the target tree is apart from the source tree once its top
   // is; only a file there already (through a link) could still be the source, which
   // the file step asks of every target it finds.
+  // A link, FIFO, socket or device node is copied as itself, nothing read through it;
+  // where a link leads does not matter to where its copy may go.
+  bool node = IsNode(EntryKindOf(source));
   bool self = target == source;
-  if (!self && depth == 0)
+  if (!self && depth == 0 && !node)
     self = IsSameOrInside(std::string(targetDir) + targetName, source) || IsSameOrInside(targetDir, source);
   if (self && depth == 0 && Respelled(source, targetPattern, word, run)) self = false;
   if (self) {
+    ++run.failed;
     ErrorBox("DISKIO", "DoCopy", "Cannot copy to itself!", 0, "");
     return;
   }
@@ -425,11 +491,11 @@ void CopyItem(std::string_view sourceDir, std::string_view name, std::string_vie
     run.overwriteMode = kAborted;
     return;
   }
-  uint8_t attributes = GetAttributes(source);
+  uint8_t attributes = node ? 0 : GetAttributes(source);
   if ((attributes & kAttrDirectory) && word != kWordRename)
     CopyDirectory(source, name, targetDir, word, run, attributes, depth);
   else
-    CopyFile(source, name, targetDir, targetPattern, word, run, attributes);
+    CopyFile(source, name, targetDir, targetPattern, word, run, attributes, node);
 }
 
 }  // namespace
@@ -474,7 +540,7 @@ std::string TemporaryNameIn(std::string_view directory) {
 
 int QCopyFile(std::string_view source, std::string_view target, bool& complete) {
   complete = true;
-  OpenResult in = OpenFile(source, 0, 2);
+  OpenResult in = OpenFileToCopy(source);
   if (!in.handle) return in.error;
   OpenResult out = CreateFile(target);
   if (!out.handle) {
@@ -484,25 +550,19 @@ int QCopyFile(std::string_view source, std::string_view target, bool& complete) 
   int64_t size = FileLengthOf(in.handle);
   EditBorderAt(9, 72, size > 1000000 ? FormatUsing("### MB", size / 1000000) : FormatUsing("### KB", size / 1000));
   EditBorderAt(14, 43, FormatUsing("Buffer Size                   ###KB", kCopyBufferSize / 1024));
-  std::string buffer(kCopyBufferSize, '\0');
   int64_t fullPart = size - size % kCopyBufferSize;
   int result = 0;
   auto closeBoth = [&] {
     CloseFile(in.handle);
     return CloseFile(out.handle);
   };
+  // Block by block, the holes of a sparse file passed over (they stay holes).
   for (int64_t position = 0; position < size;) {
-    size_t length = static_cast<size_t>(std::min<int64_t>(kCopyBufferSize, size - position));
-    buffer.resize(length);
-    SeekTo(in.handle, position + 1);
-    SeekTo(out.handle, position + 1);
-    int shortRead = 0;
-    int32_t got = ReadBlock(in.handle, buffer, shortRead);
-    int error = shortRead > 0 ? shortRead : got != static_cast<int32_t>(length) ? kErrReadFault : 0;
-    if (!error) error = WriteBlock(out.handle, buffer);
-    int percent = fullPart > 0 ? static_cast<int>(std::min<int64_t>(position + length, fullPart) * 100 / fullPart) : 100;
+    int64_t from = position;
+    int error = CopyNextStretch(in.handle, out.handle, position, size, kCopyBufferSize);
+    int percent = fullPart > 0 ? static_cast<int>(std::min<int64_t>(position, fullPart) * 100 / fullPart) : 100;
     EditBorderAt(10, 74, FormatUsing("###%", percent));
-    ProgressGauge(std::min<int64_t>(position + length, size), size, -2);
+    ProgressGauge(position, size, -2);
     SetTextColours(7, 0);
     PrintAt(25, 72, TimeText());
     if (AskAbort("Abort copy?", position / kCopyBufferSize)) {
@@ -517,11 +577,15 @@ int QCopyFile(std::string_view source, std::string_view target, bool& complete) 
         result = error;
         break;
       }
-      if (choice == 'R') continue;
+      if (choice == 'R') {
+        position = from;
+        continue;
+      }
       complete = false;  // the block stays unwritten
+      position = std::min<int64_t>(size, position + kCopyBufferSize);
     }
-    position += static_cast<int64_t>(length);
   }
+  if (result == 0) result = SetFileLength(out.handle, size);
   ProgressGauge(1, 1, -2);
   // The copy keeps the source's date and time.
   uint16_t date = 0, time = 0;
@@ -592,15 +656,16 @@ int OverwritePrompt(int& mode, std::string_view source, std::string_view target)
 }
 
 int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath, int64_t& bytesNeeded) {
-  uint8_t attributes = GetAttributes(path);
-  if (!(attributes & kAttrDirectory)) {
-    int64_t size = FileSize64(path);
+  auto countFile = [&](const std::string& file, std::string_view target) {
+    int64_t size = FileSize64(file);
     bytes += size;
     bytesNeeded += size;
-    if (!targetPath.empty() && FileExists(targetPath)) bytesNeeded -= FileSize64(targetPath);
+    if (!target.empty() && FileExists(target)) bytesNeeded -= FileSize64(target);
     return 1;
-  }
-  if (IsSymbolicLink(path)) return 0;
+  };
+  // A link to a directory counts as one entry: it is copied as a link, and a walk never
+  // goes through it.
+  if (EntryKindOf(path) != EntryKind::Directory) return countFile(std::string(path), targetPath);
   int files = 0;
   FindRecord record;
   std::string dir(path);
@@ -608,17 +673,24 @@ int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath
     std::string name = Unpad83(FoundName(record));
     if (name.empty() || name[0] == '.') continue;
     std::string below = targetPath.empty() ? std::string() : std::string(targetPath) + "\\" + name;
-    if (FoundAttr(record) & kAttrDirectory) {
-      files += CountTree(dir + "\\" + name, bytes, below, bytesNeeded);
-    } else {
-      int64_t size = FileSize64(dir + "\\" + name);
-      bytes += size;
-      bytesNeeded += size;
-      if (!below.empty() && FileExists(below)) bytesNeeded -= FileSize64(below);
-      ++files;
-    }
+    if (FoundAttr(record) & kAttrDirectory) files += CountTree(dir + "\\" + name, bytes, below, bytesNeeded);
+    else files += countFile(dir + "\\" + name, below);
   }
   return files;
+}
+
+void ReportShortfall(const CopyRun& run, std::string_view word) {
+  // (For a command of one file its own error box has said it all.)
+  if (run.failed < 1 || run.total < 2) return;
+  std::string done = word == kWordRename ? "renamed" : IsMove(word) ? "moved" : "copied";
+  std::string text = NumberText(run.failed) + (run.failed == 1 ? " file was" : " files were") + " not " + done +
+                     " (see the errors above)";
+  LogLine("- " + text + ".");
+  MessageBox(text + ", press a key", 2);
+  int column = 0, row = 0, button = 0;
+  std::string keyName;
+  GetKey(column, row, button, keyName, -1);
+  RestoreScreen(1);
 }
 
 void ShowCopyStats(const CopyRun& run) {

@@ -49,6 +49,9 @@ struct CopyRun {
   int copied = 0;
   int skipped = 0;
   int overwritten = 0;
+  // Files that could not be copied or moved (an error, a refusal), each reported when
+  // it happened; the command says so again at its end.
+  int failed = 0;
   int64_t bytes = 0;
   int64_t totalBytes = 0;
   double startTime = 0;
@@ -64,6 +67,10 @@ struct CopyRun {
 // wildcard pattern the item goes to ("*.*" keeps the name).
 void DoCopy(std::string_view sourceDir, std::string_view name, std::string_view targetDir,
             std::string_view targetPattern, std::string_view word, CopyRun& run);
+
+// At the end of a command of several files that did less than asked: how many files
+// were not copied (moved, renamed), shown until a key is pressed, and logged.
+void ReportShortfall(const CopyRun& run, std::string_view word);
 
 // The buffered copy of one file, the target made anew. 0 success, -4 aborted by the
 // user, otherwise the error the user gave up on. `complete` is false when a block was

@@ -288,7 +288,8 @@ int CopyCommand(std::string_view key, int pane) {
       }
       RestoreScreen(1);
     }
-    int32_t free = DiskFreeBytes(targetDir.substr(0, 2));
+    // The real free space of the file system that holds the target directory.
+    int64_t free = FreeBytesOf(targetDir);
     if (free < needed && !AskYesNo("Insufficient space to copy all files, continue anyway? (Y/N)")) {
       RestoreScreen(2);
       return 0;
@@ -308,6 +309,7 @@ int CopyCommand(std::string_view key, int pane) {
   }
   int refresh = kRefreshOther;
   if (letter != 'C' || UpperCase(targetDir) == UpperCase(sourceDir)) refresh |= kRefreshSource;
+  ReportShortfall(run, word);
   PlaySound("Sound After Copy");
   if (ConfigNumber(ConfigGet("Pause After Copy", "General")) == 1) {
     SetColour("EDIT BORDER");

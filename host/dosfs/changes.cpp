@@ -212,7 +212,8 @@ int ReplaceEntry(std::string_view temporary, std::string_view target) {
   if (from.parentHost != to.parentHost) return 17;
   struct stat st, fromSt;
   if (lstat(to.host.c_str(), &st) != 0 || lstat(from.host.c_str(), &fromSt) != 0) return DosErrorOf(errno, true);
-  if (S_ISDIR(st.st_mode) || !S_ISREG(fromSt.st_mode) || detail::IsReadOnly(to.host, st)) return 5;
+  // (The finished copy may be a link or a node that a copy made anew, never a directory.)
+  if (S_ISDIR(st.st_mode) || S_ISDIR(fromSt.st_mode) || detail::IsReadOnly(to.host, st)) return 5;
   detail::ShownAs shownAs;
   if (int mismatch = detail::CheckShown(to, NameForm::Long, shownAs)) return mismatch;
   if (rename(from.host.c_str(), to.host.c_str()) != 0) return DosErrorOf(errno, true);

@@ -130,6 +130,29 @@ int Close(int handle);
 int GetHandleDateTime(int handle, uint16_t& date, uint16_t& time);
 int SetHandleDateTime(int handle, uint16_t date, uint16_t time);
 
+// --- Copies (copies.cpp) ---------------------------------------------------------------
+// What an entry is, its last component not followed: a copy reads only files as data.
+enum class EntryKind { Missing, File, Directory, Link, Fifo, Socket, CharDevice, BlockDevice };
+EntryKind KindOf(std::string_view path);
+// Makes the missing entry `target` a copy of the link, FIFO, socket or device node
+// `source` without reading it: a link with the same text, a node of the same kind,
+// device number and permissions. 80 when the target exists, 5 for a file or directory
+// or where the host does not allow the node.
+int CopyNode(std::string_view source, std::string_view target);
+// Opens a file for a copy to read (links followed, deny write): 5 for anything but a
+// regular file, which is never opened, so no device, FIFO or socket is read as data.
+int OpenToCopy(std::string_view path, int& handle);
+// Copies the next stretch of data of an open file to the same place in another, in
+// the kernel where it can: from `position`, holes skipped, at most `most` bytes, never
+// beyond `end`. `position` ends after what was copied (at `end` when only a hole was
+// left). A target written this way needs SetLength at the end, so a trailing hole
+// stays a hole. 0, or the error (a full disk too); 30 when the source came out shorter.
+int CopyStretch(int in, int out, int64_t& position, int64_t end, size_t most);
+// Sets an open file's length; a longer file gains a hole.
+int SetLength(int handle, int64_t length);
+// The free bytes for the program of the file system that holds `path`, unclamped.
+int FreeBytesAt(std::string_view path, int64_t& bytes);
+
 // --- Volumes ------------------------------------------------------------------------
 struct FreeSpace {
   uint32_t freeClusters = 0, totalClusters = 0;

@@ -55,11 +55,11 @@ int Keep(OpenEntry entry, int& handle) {
   return 0;
 }
 
-// Opens an existing host file; `flags` as for open(2).
-int OpenHost(const std::string& host, int flags, int sharing, int& handle) {
+// Opens an existing host file; `flags` as for open(2). `fileOnly` refuses devices too.
+int OpenHost(const std::string& host, int flags, int sharing, int& handle, bool fileOnly = false) {
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return DosErrorOf(errno, false);
-  if (S_ISDIR(st.st_mode)) return 5;
+  if (S_ISDIR(st.st_mode) || (fileOnly && !S_ISREG(st.st_mode))) return 5;
   // A pipe or socket would hang the program that reads it as a file.
   if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) return 5;
   bool writable = (flags & O_ACCMODE) != O_RDONLY;
@@ -122,6 +122,29 @@ int CheckWritable(const detail::Resolved& target) {
 }
 
 }  // namespace
+
+int OpenToCopy(std::string_view path, int& handle) {
+  handle = 0;
+  detail::Resolved target;
+  int error = detail::Resolve(path, detail::NameForm::Short, target);
+  if (error) return error;
+  if (target.isRoot) return 5;
+  error = OpenHost(target.host, O_RDONLY, 2, handle, true);
+  if (error) return error;
+  // Asked again of what was opened: the name may have gone to a device meanwhile.
+  struct stat st;
+  if (fstat(EntryOf(handle)->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Close(handle);
+    handle = 0;
+    return 5;
+  }
+  return 0;
+}
+
+int detail::HandleFd(int handle) {
+  OpenEntry* entry = EntryOf(handle);
+  return entry ? entry->fd : -1;
+}
 
 int Open(std::string_view path, int access, int sharing, int& handle) {
   handle = 0;

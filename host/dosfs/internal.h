@@ -191,6 +191,9 @@ void ReadSessionFiles();
 // session directory. nullopt for every other name, and outside a session.
 std::optional<std::string> SessionFileOf(const std::string& directory, std::string_view component);
 
+// --- Handles (handles.cpp) --------------------------------------------------------------
+int HandleFd(int handle);  // the host descriptor of an open DOS handle; -1 for none
+
 // --- Host file systems (volumes.cpp) --------------------------------------------------
 bool IsRemoteFileSystem(int64_t type);
 

@@ -313,7 +313,10 @@ int CopyOne(const std::string& source, const std::string& target, bool append) {
     return -1;
   }
   int in = 0, out = 0;
-  int error = dosfs::Open(source, 0, 0, in);
+  // Only a regular file is read as data (a link to /dev/zero would fill the disk); a
+  // device name (CON, NUL) where no file has it opens its device.
+  int error = dosfs::OpenToCopy(source, in);
+  if (error == 2) error = dosfs::Open(source, 0, 0, in);
   if (error) return error;
   if (append) {
     int64_t end = 0;

@@ -4,7 +4,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -336,6 +339,116 @@ TEST_F(DosServices, CopyFileRawFailures) {
   for (const auto& c : cases) EXPECT_EQ(CopyFileRaw(c.from, c.to), c.error) << c.from << " -> " << c.to;
   EXPECT_EQ(t.read("c/S.TXT"), "source");
   EXPECT_EQ(t.read("c/RO.TXT"), "keep");
+}
+
+TEST_F(DosServices, CopyFileRawCopiesLargeSparseFilesWhole) {
+  // 4.2 GiB of hole with data at the start, in the middle and at the very end: every
+  // byte arrives (the marker beyond 4 GiB), and the holes stay holes.
+  const off_t size = 4509715660;
+  int fd = open(t.path("c/SPARSE.IMG").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string marker = "marker at the end";
+  ASSERT_EQ(pwrite(fd, "head", 4, 0), 4);
+  ASSERT_EQ(pwrite(fd, "middle", 6, off_t{3} << 30), 6);
+  ASSERT_EQ(pwrite(fd, marker.data(), marker.size(), size - static_cast<off_t>(marker.size())),
+            static_cast<ssize_t>(marker.size()));
+  close(fd);
+  int64_t last = 0;
+  ASSERT_EQ(CopyFileRaw("C:\\SPARSE.IMG", "C:\\COPY.IMG", [&](int64_t done, int64_t total) {
+              EXPECT_EQ(total, size);
+              EXPECT_GT(done, last);
+              last = done;
+              return true;
+            }),
+            0);
+  EXPECT_EQ(last, size);
+  struct stat st;
+  ASSERT_EQ(stat(t.path("c/COPY.IMG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, size);
+  EXPECT_LT(st.st_blocks * 512, 1 << 20);
+  char end[32] = {};
+  fd = open(t.path("c/COPY.IMG").c_str(), O_RDONLY);
+  ASSERT_EQ(pread(fd, end, marker.size(), size - static_cast<off_t>(marker.size())),
+            static_cast<ssize_t>(marker.size()));
+  EXPECT_EQ(std::string(end), marker);
+  ASSERT_EQ(pread(fd, end, 6, off_t{3} << 30), 6);
+  EXPECT_EQ(std::string(end, 6), "middle");
+  close(fd);
+  // Told to stop, the copy ends with -4 at once.
+  int calls = 0;
+  EXPECT_EQ(CopyFileRaw("C:\\SPARSE.IMG", "C:\\STOPPED.IMG", [&](int64_t, int64_t) { return ++calls < 1; }), -4);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DosServices, CopiesNeverReadDevicesFifosOrSockets) {
+  // Each special entry, named directly or through a link: the block copy refuses to
+  // read it (and writes nothing), and the entry itself is made anew as what it is.
+  setenv("NX_DRIVES", ("C=" + t.path("c") + ";F=/dev").c_str(), 1);
+  StartServices();
+  symlink("/dev/zero", t.path("c/ZERO").c_str());
+  symlink("../c", t.path("c/DIRLINK").c_str());
+  symlink("nowhere", t.path("c/DANGLE").c_str());
+  t.write("c/FILE.TXT", "text");
+  symlink("FILE.TXT", t.path("c/FILELINK").c_str());
+  ASSERT_EQ(mkfifo(t.path("c/FIFO").c_str(), 0600), 0);
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string where = t.path("c/SOCK");
+  ASSERT_LT(where.size(), sizeof address.sun_path);
+  where.copy(address.sun_path, where.size());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(sock);
+  t.mkdir("c/OUT");
+  struct Case {
+    const char* path;
+    EntryKind kind;
+    int rawError;  // of the block copy, which follows links
+  } cases[] = {
+      {"C:\\ZERO", EntryKind::Link, 5},     {"F:\\ZERO", EntryKind::CharDevice, 5},
+      {"C:\\FIFO", EntryKind::Fifo, 5},     {"C:\\SOCK", EntryKind::Socket, 5},
+      {"C:\\DANGLE", EntryKind::Link, 2},   {"C:\\DIRLINK", EntryKind::Link, 5},
+      {"C:\\FILELINK", EntryKind::Link, 0}, {"C:\\FILE.TXT", EntryKind::File, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EntryKindOf(c.path), c.kind) << c.path;
+    EXPECT_EQ(CopyFileRaw(c.path, "C:\\OUT\\RAW"), c.rawError) << c.path;
+    if (c.rawError) EXPECT_FALSE(FileExists("C:\\OUT\\RAW")) << c.path;
+    DeleteFile("C:\\OUT\\RAW");
+    if (c.kind == EntryKind::File) continue;
+    ASSERT_EQ(CopyEntryNode(c.path, "C:\\OUT\\NODE"), 0) << c.path;
+    EXPECT_EQ(EntryKindOf("C:\\OUT\\NODE"), c.kind) << c.path;
+    EXPECT_EQ(CopyEntryNode(c.path, "C:\\OUT\\NODE"), kErrFileExists) << c.path;
+    struct stat a, b;
+    ASSERT_EQ(lstat(t.path("c/OUT/NODE").c_str(), &b), 0);
+    if (c.kind == EntryKind::Link) {
+      char x[64] = {}, y[64] = {};
+      std::string name = std::string(c.path).substr(3);
+      ASSERT_GT(readlink(t.path("c/" + name).c_str(), x, sizeof x), 0);
+      ASSERT_GT(readlink(t.path("c/OUT/NODE").c_str(), y, sizeof y), 0);
+      EXPECT_STREQ(x, y) << c.path;
+    } else if (c.kind == EntryKind::CharDevice) {
+      ASSERT_EQ(stat("/dev/zero", &a), 0);
+      EXPECT_EQ(a.st_rdev, b.st_rdev);
+    }
+    unlink(t.path("c/OUT/NODE").c_str());
+  }
+  EXPECT_EQ(CopyEntryNode("C:\\FILE.TXT", "C:\\OUT\\NODE"), kErrAccessDenied);  // files are read, not made
+  EXPECT_EQ(EntryKindOf("C:\\NONE"), EntryKind::Missing);
+  EXPECT_EQ(EntryKindOf("C:\\"), EntryKind::Directory);
+}
+
+TEST_F(DosServices, FreeBytesAreThoseOfTheTargetsFileSystem) {
+  // A file system mounted below a drive's root has its own free space, unclamped.
+  t.mkdir("c/ROOMY");
+  if (mount("tmpfs", t.path("c/ROOMY").c_str(), "tmpfs", 0, "size=8g") != 0) GTEST_SKIP() << "no tmpfs here";
+  t.mkdir("c/ROOMY/SUB");
+  EXPECT_EQ(FreeBytesOf("C:\\ROOMY"), int64_t{8} << 30);
+  EXPECT_EQ(FreeBytesOf("C:\\ROOMY\\SUB\\"), int64_t{8} << 30);
+  EXPECT_LE(DiskFreeBytes("C:"), 0x7FFFFFFF);
+  EXPECT_EQ(FreeBytesOf("C:\\NOWHERE\\"), -1);
+  EXPECT_EQ(FreeBytesOf("Q:\\"), -1);
+  umount(t.path("c/ROOMY").c_str());
 }
 
 TEST_F(DosServices, ShortWriteIsAnError) {

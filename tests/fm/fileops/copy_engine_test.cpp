@@ -22,22 +22,13 @@
 #include "fm/fileops/delete.h"
 #include "fm/fileops/long_names.h"
 #include "tests/support/scripted_screen.h"
+#include "tests/support/shell.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "popen failed";
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  int status = pclose(pipe);
-  if (status != 0) out += "\n[exit " + std::to_string(status) + "]";
-  return out;
-}
+using nxtest::Shell;
 
 std::string Attr(const std::string& host) {
   std::string value = Shell("getfattr --only-values -n user.DOSATTRIB '" + host + "' 2>/dev/null");
@@ -230,7 +221,7 @@ TEST_F(CopyEngine, AFailedCopyLeavesTheOldTargetWhole) {
       {kMethodBuffered, "Move ", "\"a\"\n\"c\"\n"},
       {kMethodRaw, "Copy ", "\"c\"\n"},
       {kMethodRaw, "Move ", "\"c\"\n"},
-      {kMethodLongNames, "Move ", "\"c\"\n"},  // the interpreter's COPY fails
+      {kMethodLongNames, "Move ", "\"a\"\n\"c\"\n"},  // the long-name copy's block fails, given up
   };
   for (const Case& c : cases) {
     Start(c.keys);
@@ -259,7 +250,7 @@ TEST_F(CopyEngine, AReadErrorLeavesTheOldTargetWhole) {
     const char* keys;
   } cases[] = {
       {kMethodBuffered, "Copy ", "\"a\"\n\"c\"\n"}, {kMethodBuffered, "Move ", "\"i\"\n\"c\"\n"},
-      {kMethodRaw, "Move ", "\"c\"\n"},              {kMethodLongNames, "Move ", "\"c\"\n"},
+      {kMethodRaw, "Move ", "\"c\"\n"},              {kMethodLongNames, "Move ", "\"a\"\n\"c\"\n"},
   };
   for (const Case& c : cases) {
     Start(c.keys);

@@ -1,7 +1,13 @@
 // The copy, move and delete keys in the real file manager: nx runs NX4MAIN on a work
-// tree with keys from a script, and the files show what the keys did.
+// tree with keys from a script, and the files show what the keys did (checked with cmp,
+// cp -R and find).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +17,7 @@
 #include <vector>
 
 #include "tests/host/shell/nx_run.h"
+#include "tests/support/shell.h"
 
 namespace {
 
@@ -31,7 +38,11 @@ struct Installation : nxtest::Tree {
     Write(work / "B.TXT", "moved\n");
     Write(work / "C.TXT", "deleted\n");
   }
-  // Runs nx with the key script; the screens it showed are in `screens` afterwards.
+  ~Installation() {
+    for (const fs::path& at : mounted) umount(at.c_str());
+  }
+  // Runs nx with the key script, the pane in `cwd` (the work directory when not said);
+  // the screens it showed are in `screens` afterwards.
   nxtest::Result Drive(const std::string& keys, const std::string& moreDrives = "", const fs::path& cwd = {}) {
     Write(root / "keys", keys, false);
     fs::remove(root / "state");
@@ -46,6 +57,15 @@ struct Installation : nxtest::Tree {
     screens = Read(root / "screens");
     return r;
   }
+  bool Saw(const std::string& text) const { return screens.find(text) != std::string::npos; }
+  // A file system of its own at `at` (a tmpfs of `size`), when one can be mounted here.
+  bool Mount(const fs::path& at, const std::string& size) {
+    fs::create_directories(at);
+    if (mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) return false;
+    mounted.push_back(at);
+    return true;
+  }
+  std::vector<fs::path> mounted;
   void AppendToConfig(const std::string& text) {
     Write(home / "NX4.CFG", Read(home / "NX4.CFG") + text, false);
   }
@@ -62,6 +82,32 @@ struct Installation : nxtest::Tree {
   }
   std::string screens;
 };
+
+using nxtest::Shell;
+
+// A file of 4.2 GiB that is all hole but for a few bytes at its start and a marker at
+// its very end, beyond every 32-bit size.
+constexpr off_t kLargeSize = 4509715660;
+void MakeLargeSparseFile(const fs::path& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  std::string marker = "the end of a 4.2 GiB image";
+  ASSERT_EQ(pwrite(fd, "start", 5, 0), 5);
+  ASSERT_EQ(pwrite(fd, marker.data(), marker.size(), kLargeSize - static_cast<off_t>(marker.size())),
+            static_cast<ssize_t>(marker.size()));
+  close(fd);
+}
+
+// Bytes a file really takes on its file system.
+int64_t AllocatedBytes(const fs::path& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? int64_t{st.st_blocks} * 512 : -1;
+}
+
+// Every entry below a directory as find tells it: kind, name and a link's text.
+std::string KindListing(const fs::path& dir) {
+  return Shell("cd '" + dir.string() + "' && find . -mindepth 1 -printf '%y %P %l\\n' | sort");
+}
 
 // The pane lists <UP-DIR>, ALPHA, A.TXT, B.TXT, C.TXT.
 TEST(FileKeys, CopyMoveAndDeleteFromThePane) {
@@ -294,6 +340,134 @@ TEST(FileKeys, PruningALinkRemovesTheLinkOnly) {
   EXPECT_EQ(Read(outside / "KEEP.TXT"), "keep\r\n");
 }
 
+TEST(FileKeys, ALargeSparseFileIsCopiedAndMovedWholeAndSparse) {
+  // Onto another file system where a tmpfs can be mounted (roomy: no question), else
+  // within this one. The move across file systems is a copy and a delete.
+  Installation t;
+  fs::path big = t.root / "BIG";
+  fs::create_directories(big);
+  MakeLargeSparseFile(big / "IMAGE.IMG");
+  fs::path out = t.root / "OUT";
+  if (!t.Mount(out, "8g")) {
+    std::printf("no tmpfs can be mounted here: copied within one file system\n");
+    fs::create_directories(out);
+  }
+  Shell("cp --sparse=always '" + (big / "IMAGE.IMG").string() + "' '" + (t.root / "REF.IMG").string() + "'");
+  auto r = t.Drive("DOWN\n\"c\"\nCTRL+Y\n\"C:\\OUT\"\nENTER\nALT+Q\n", "", big);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(t.Saw("Insufficient"));
+  EXPECT_EQ(Shell("cmp '" + (t.root / "REF.IMG").string() + "' '" + (out / "IMAGE.IMG").string() + "' && echo same"),
+            "same\n");
+  EXPECT_LT(AllocatedBytes(out / "IMAGE.IMG"), 1 << 20);
+  EXPECT_EQ(fs::file_size(big / "IMAGE.IMG"), static_cast<uintmax_t>(kLargeSize));
+
+  r = t.Drive("DOWN\n\"m\"\nCTRL+Y\n\"C:\\OUT\\MOVED\"\nENTER\nALT+Q\n", "", big);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(big / "IMAGE.IMG"));
+  EXPECT_EQ(Shell("cmp '" + (t.root / "REF.IMG").string() + "' '" + (out / "MOVED" / "IMAGE.IMG").string() +
+                  "' && echo same"),
+            "same\n");
+  EXPECT_LT(AllocatedBytes(out / "MOVED" / "IMAGE.IMG"), 1 << 20);
+  EXPECT_FALSE(t.Saw("Insufficient"));
+}
+
+TEST(FileKeys, ATargetTooSmallAsksAndThenReportsTheFile) {
+  // A directory of a 4.2 GiB image and a note, copied and moved onto a 16 MiB file
+  // system: the question, then an error for the image alone; the note goes, and the
+  // command ends saying that one file did not. The pane lists <UP-DIR>, BIG, SMALL.
+  Installation t;
+  fs::path place = t.root / "PLACE", big = place / "BIG", small = place / "SMALL";
+  fs::create_directories(big);
+  MakeLargeSparseFile(big / "IMAGE.IMG");
+  Write(big / "NOTE.TXT", "note\n", false);
+  if (!t.Mount(small, "16m")) GTEST_SKIP() << "no tmpfs can be mounted here";
+  for (const char* key : {"c", "m"}) {
+    auto r = t.Drive("DOWN\n\"" + std::string(key) +
+                         "\"\nCTRL+Y\n\"C:\\PLACE\\SMALL\"\nENTER\n"
+                         "\"y\"\n"     // go on anyway
+                         "\"c\"\n"     // the error for the image: continue
+                         "ENTER\n"     // the command's word on what it did not do
+                         "ALT+Q\n",
+                     "", place);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(t.Saw("Insufficient space to copy all files")) << key;
+    EXPECT_TRUE(t.Saw("Insufficient disk space for")) << key;
+    EXPECT_TRUE(t.Saw(std::string("1 file was not ") + (key[0] == 'c' ? "copied" : "moved"))) << key;
+    EXPECT_EQ(fs::file_size(big / "IMAGE.IMG"), static_cast<uintmax_t>(kLargeSize));
+    EXPECT_EQ(Shell("tail -c 26 '" + (big / "IMAGE.IMG").string() + "'"), "the end of a 4.2 GiB image");
+    EXPECT_EQ(Shell("cd '" + small.string() + "' && find . -type f"), "./BIG/NOTE.TXT\n") << key;
+    EXPECT_EQ(Read(small / "BIG" / "NOTE.TXT"), "note\n");
+    EXPECT_EQ(fs::exists(big / "NOTE.TXT"), key[0] == 'c') << key;
+    fs::remove_all(small / "BIG");
+  }
+}
+
+// A tree that holds, beside two files, a link to a device, a link to a directory, a
+// dangling link, a FIFO and a socket.
+void MakeSpecialTree(const fs::path& tree) {
+  fs::create_directories(tree / "SUB");
+  Write(tree / "A.TXT", "regular\n", false);
+  Write(tree / "SUB" / "B.TXT", "below\n", false);
+  fs::create_symlink("/dev/zero", tree / "ZERO");
+  fs::create_symlink("SUB", tree / "DIRLINK");
+  fs::create_symlink("nowhere", tree / "SUB" / "DANGLE");
+  ASSERT_EQ(mkfifo((tree / "FIFO").c_str(), 0640), 0);
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string where = (tree / "SOCK").string();
+  ASSERT_LT(where.size(), sizeof address.sun_path);
+  where.copy(address.sun_path, where.size());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(sock);
+}
+
+TEST(FileKeys, LinksFifosAndSocketsAreCopiedAsCpRDoes) {
+  // The pane lists <UP-DIR>, OUT, TREE. Nothing is read through a link or from a FIFO,
+  // so nothing larger than the files is written; each entry arrives as cp -R makes it.
+  for (bool otherFileSystem : {false, true}) {
+    for (const char* key : {"c", "m"}) {
+      Installation t;
+      fs::path place = t.root / "PLACE";
+      MakeSpecialTree(place / "TREE");
+      Shell("cp -R '" + (place / "TREE").string() + "' '" + (t.root / "REF").string() + "'");
+      if (otherFileSystem && !t.Mount(place / "OUT", "8m")) GTEST_SKIP() << "no tmpfs can be mounted here";
+      fs::create_directories(place / "OUT");
+      auto r = t.Drive("END\n\"" + std::string(key) + "\"\nCTRL+Y\n\"C:\\PLACE\\OUT\"\nENTER\nALT+Q\n", "", place);
+      EXPECT_EQ(r.code, 0) << r.err;
+      std::string what = std::string(key) + (otherFileSystem ? " onto a tmpfs" : " within one file system");
+      EXPECT_EQ(KindListing(place / "OUT" / "TREE"), KindListing(t.root / "REF")) << what;
+      EXPECT_EQ(Shell("find '" + (place / "OUT").string() + "' -type f -size +8c"), "") << what;
+      EXPECT_EQ(Read(place / "OUT" / "TREE" / "A.TXT"), "regular\n");
+      EXPECT_EQ(fs::exists(place / "TREE"), std::string(key) == "c") << what;
+      EXPECT_FALSE(t.Saw("not copied") || t.Saw("not moved")) << what;
+    }
+  }
+}
+
+TEST(FileKeys, AnAbortStopsALongCopyAndLeavesNoTemporaryFile) {
+  // A file of 4 GiB with data in every megabyte, so each of its 4,096 pieces is
+  // written; ESC half a second (of the script's clock) into the copy, and Y.
+  Installation t;
+  fs::path big = t.root / "BIG";
+  fs::create_directories(big);
+  {
+    int fd = open((big / "DATA.IMG").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    std::string piece(4096, 'd');
+    for (off_t at = 0; at < (off_t{4} << 30); at += 1 << 20)
+      ASSERT_EQ(pwrite(fd, piece.data(), piece.size(), at), 4096);
+    close(fd);
+  }
+  fs::create_directories(t.root / "OUT");
+  auto r = t.Drive("DOWN\n\"c\"\nCTRL+Y\n\"C:\\OUT\"\nENTER\nwait 0.5\nESC\n\"y\"\nALT+Q\n", "", big);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(t.Saw("Abort copy?"));
+  // Stopped before the end: no copy, and nothing of one left behind.
+  EXPECT_TRUE(fs::is_empty(t.root / "OUT")) << Shell("ls -l '" + (t.root / "OUT").string() + "'");
+  EXPECT_EQ(fs::file_size(big / "DATA.IMG"), (uintmax_t{4} << 30) - (1 << 20) + 4096);
+}
+
 }  // namespace
 
 // A copy that runs into the file-size limit (ulimit -f) fails as on a full disk: the
@@ -308,7 +482,8 @@ TEST(FileKeys, ACopyPastTheFileSizeLimitFailsAsOnAFullDisk) {
   rlimit limit = saved;
   limit.rlim_cur = 1 << 20;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  auto r = t.Drive("DOWN\nDOWN\n\"c\"\nCTRL+Y\n\"C:\\WORK\\ALPHA\"\nENTER\nY\nF1\nsnap why\nESC\nA\nALT+Q\n");
+  // (The block's own box first, then the command's.)
+  auto r = t.Drive("DOWN\nDOWN\n\"c\"\nCTRL+Y\n\"C:\\WORK\\ALPHA\"\nENTER\nY\nF1\nsnap why\nESC\nA\nA\nALT+Q\n");
   setrlimit(RLIMIT_FSIZE, &saved);
   const std::string screens = Read(t.root / "screens");
   EXPECT_EQ(r.code, 0) << r.err;
