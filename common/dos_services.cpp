@@ -251,6 +251,22 @@ int ChangeDir(std::string_view path) {
   return dosfs::ChangeDirectory(path);
 }
 
+DirectoryInReach::DirectoryInReach(std::string_view path) {
+  error_ = path.empty() ? 3 : dosfs::NameableDirectory(path, path_);
+  if (error_ == 0) dosfs::HoldDrive(path_[0]);
+}
+
+DirectoryInReach::~DirectoryInReach() {
+  if (error_ == 0) dosfs::LetGoDrive(path_[0]);
+}
+
+std::string SubstitutedName(std::string_view drive) {
+  if (drive.empty()) return "";
+  return dosfs::SubstitutedName(drive[0]).value_or("");
+}
+
+void ShowDrives(std::string_view letters) { dosfs::ShowDrives(letters); }
+
 int RemoveDir(std::string_view path) {
   if (path.empty()) return 2;
   return dosfs::RemoveDirectory(path);

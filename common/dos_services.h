@@ -133,6 +133,33 @@ int ReplaceFile(std::string_view temporary, std::string_view target);
 // not descend through it. Removing it (DeleteFile, RemoveDir) removes the link only.
 bool IsSymbolicLink(std::string_view path);
 
+// --- Deep directories --------------------------------------------------------------
+// Where the DOS path of a directory would pass DOS's limits (64 characters for a current
+// directory, 79 for a path), the host gives one of its ancestors a drive letter of its
+// own for the session, as SUBST does; ChangeDir goes there by itself. A DOS path of the
+// directory `path` names that leaves room for every name inside it: `path` when it fits,
+// else one on such a drive; `error` 0, 3 when it is no directory or no letter can be
+// had. Tree walks take each directory they enter through it, so that no depth stops
+// them; while it is held, the drive it is on is not given back to name another one.
+class DirectoryInReach {
+ public:
+  explicit DirectoryInReach(std::string_view path);
+  ~DirectoryInReach();
+  DirectoryInReach(const DirectoryInReach&) = delete;
+  DirectoryInReach& operator=(const DirectoryInReach&) = delete;
+  const std::string& path() const { return path_; }
+  int error() const { return error_; }
+
+ private:
+  std::string path_;
+  int error_ = 0;
+};
+// For such a drive ("Z:"): the 8.3 name of its root in the parent directory; "" for
+// every other drive. ChangeDir(drive + "\..") goes on to that parent directory.
+std::string SubstitutedName(std::string_view drive);
+// The drives the panes show ("CZ"): their letters are not given back while shown.
+void ShowDrives(std::string_view letters);
+
 // --- Drives and volumes ------------------------------------------------------------
 std::string CurrentDrive();  // "C"
 void SelectDrive(std::string_view drive);

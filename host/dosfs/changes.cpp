@@ -54,8 +54,14 @@ void Removed(const Resolved& target, const detail::ShownAs& shownAs) {
 }
 
 bool IsCurrentSomewhere(const std::string& host) {
-  for (const auto& drive : detail::TheState().drives)
-    if (drive && drive->current == host && drive->current != drive->root) return true;
+  const detail::State& state = detail::TheState();
+  for (size_t i = 0; i < state.drives.size(); ++i) {
+    const auto& drive = state.drives[i];
+    if (!drive || drive->current != host) continue;
+    // The root of the current drive, when that drive is a substitute, is current too.
+    if (drive->current != drive->root || (drive->substitute && state.current == static_cast<char>('A' + i)))
+      return true;
+  }
   return false;
 }
 
@@ -72,7 +78,8 @@ int RenameResolved(NameForm form, std::string_view oldPath, std::string_view new
                   to.lastName != detail::HostNameOf(from.host);
   if (error == 0 && !caseOnly) return 5;  // the new name is taken
   if (error != 0 && error != 2) return error;
-  if (from.drive != to.drive) return 17;
+  // A substitute drive is another name for part of its drive's tree.
+  if (detail::BaseDriveOf(from.drive) != detail::BaseDriveOf(to.drive)) return 17;
   std::string name = to.lastName;
   if (form == NameForm::Short) {
     name = detail::DosName(name);
@@ -97,13 +104,16 @@ int RenameResolved(NameForm form, std::string_view oldPath, std::string_view new
   detail::ForgetDirectory(to.parentHost);
   detail::NoteMade(target);
   for (auto& drive : detail::TheState().drives) {
-    // A current directory that moved along keeps being current under its new name.
+    // A current directory that moved along keeps being current under its new name, and
+    // a substitute drive stands for its directory where it went.
     if (!drive) continue;
-    std::string& current = drive->current;
-    if (current == from.host) current = target;
-    else if (current.size() > from.host.size() && current.compare(0, from.host.size(), from.host) == 0 &&
-             current[from.host.size()] == '/')
-      current = target + current.substr(from.host.size());
+    for (std::string* path : {&drive->current, drive->substitute ? &drive->root : nullptr}) {
+      if (!path) continue;
+      if (*path == from.host) *path = target;
+      else if (path->size() > from.host.size() && path->compare(0, from.host.size(), from.host) == 0 &&
+               (*path)[from.host.size()] == '/')
+        *path = target + path->substr(from.host.size());
+    }
   }
   return 0;
 }
@@ -276,6 +286,7 @@ int RemoveDirectory(std::string_view path) {
   if (int mismatch = detail::CheckShown(target, NameForm::Short, shownAs)) return mismatch;
   if (rmdir(target.host.c_str()) != 0) return DosErrorOf(errno, true);
   Removed(target, shownAs);
+  detail::DropSubstitutesAt(target.host);
   detail::ForgetDirectory(target.host);
   detail::ForgetShown(target.host);
   return 0;

@@ -61,8 +61,10 @@ int SetCurrentDrive(char drive);
 // 21 when the drive's root is missing or unreadable.
 int CurrentDirectoryChecked(char drive, std::string& directory);
 // Makes the named directory the current directory of its drive (DOS keeps one per
-// drive): 0, 3 missing or no directory (or deeper than DOS can name), 5 a directory
-// one may not enter, 15, 21.
+// drive): 0, 3 missing or no directory, 5 a directory one may not enter, 15, 21. A
+// directory its drive cannot name within DOS's limits becomes current on a substitute
+// drive, which becomes the current drive; so does ".." above a substitute drive's root,
+// which goes on to the parent directory on a drive that can name it.
 int ChangeDirectory(std::string_view path);
 
 // --- Directory search ------------------------------------------------------------------
@@ -174,6 +176,29 @@ DriveType DriveTypeOf(char drive);
 int ConnectDrive(char letter, std::string_view hostRoot, char& connected);
 // Disconnects a drive connected with ConnectDrive: 0, or 15 for any other letter.
 int DisconnectDrive(char letter);
+// --- Substitute drives ------------------------------------------------------------------
+// Where the DOS path of a directory would pass DOS's limits, the layer gives one of its
+// ancestors a drive letter of its own, as SUBST does: free letters from Z: down (never
+// one of the drive map's or a connected drive's), kept for the session through the
+// session file, given back when nothing uses them any more. While every letter is
+// taken, the substitute used least recently that is neither current nor shown goes back.
+//
+// A DOS path of the directory `path` names that leaves room for every name inside it
+// (a current directory of at most 64 characters): `path` itself when it fits (given
+// back as it stands), else one on a substitute drive. 0; 3 when it is no directory or
+// no letter is left.
+int NameableDirectory(std::string_view path, std::string& named);
+// A walk holds the drive of a directory it is in; a held substitute drive is never
+// given back. Every hold is let go once.
+void HoldDrive(char drive);
+void LetGoDrive(char drive);
+// True for a letter the layer gave to a deep directory.
+bool IsSubstituteDrive(char drive);
+// The 8.3 name that a substitute drive's root has in its parent; nullopt for other drives.
+std::optional<std::string> SubstitutedName(char drive);
+// The drives the panes show ("CZ"): their letters are not given back while shown.
+void ShowDrives(std::string_view letters);
+
 // The label as its 11 blank-padded characters; 18 when the volume has none.
 int GetVolumeLabel(char drive, std::string& label11);
 int SetVolumeLabel(char drive, std::string_view label11);

@@ -10,6 +10,9 @@
 //   NX4 SESSION 1
 //   drive C              the current drive
 //   net N /srv/share     a drive connected with NET USE, and its host directory
+//   subst Z 12 /home/ann/a/very/deep/tree
+//                        a substitute drive, its last use and its host directory
+//   shown CZ             the drives the file manager's panes show
 //   dir C /home/ann      a drive's current directory, as a host path
 //
 // In the host path "%" is written "%25", a line feed "%0A" and a carriage return
@@ -76,13 +79,13 @@ std::string_view HostNameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-namespace {
-
 bool IsUnder(std::string_view path, std::string_view root) {
   if (root == "/") return !path.empty() && path[0] == '/';
   return path == root || (path.size() > root.size() && path.substr(0, root.size()) == root &&
                           path[root.size()] == '/');
 }
+
+namespace {
 
 // Lexical clean-up of an absolute host path: no "//", no "." components, ".." taken
 // back one level, no trailing "/".
@@ -147,13 +150,14 @@ void ReadDriveMap(State& state) {
   if (!any) state.drives['C' - 'A'] = Drive{"/", "/"};
 }
 
-// The drive whose root holds the host path, the deepest root first; 0 when none.
-char DriveHolding(const State& state, std::string_view host) {
+}  // namespace
+
+char DriveHolding(const State& state, std::string_view host, bool substitutes) {
   char best = 0;
   size_t bestLength = 0;
   for (size_t i = 0; i < state.drives.size(); ++i) {
     const auto& drive = state.drives[i];
-    if (!drive || !IsUnder(host, drive->root)) continue;
+    if (!drive || !IsUnder(host, drive->root) || (drive->substitute && !substitutes)) continue;
     if (best == 0 || drive->root.size() > bestLength) {
       best = static_cast<char>('A' + i);
       bestLength = drive->root.size();
@@ -161,6 +165,8 @@ char DriveHolding(const State& state, std::string_view host) {
   }
   return best;
 }
+
+namespace {
 
 // Makes `host` the drive's current directory when DOS can name it there.
 bool TakeCurrent(Drive& drive, const std::string& host) {
@@ -170,19 +176,40 @@ bool TakeCurrent(Drive& drive, const std::string& host) {
   return true;
 }
 
-void LoadSession(State& state, const std::string& file) {
+// A drive letter of a session line; 0 when it is none or the drive map has it.
+char FreeLetterOf(const State& state, char c) {
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (letter < 'A' || letter > 'Z' || state.drives[static_cast<size_t>(letter - 'A')]) return 0;
+  return letter;
+}
+
+// False when the file holds no session (a new one starts).
+bool LoadSession(State& state, const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::string line;
-  if (!in || !std::getline(in, line) || line.rfind("NX4 SESSION", 0) != 0) return;
+  if (!in || !std::getline(in, line) || line.rfind("NX4 SESSION", 0) != 0) return false;
   char current = 0;  // taken last: it may be a drive connected further down
   while (std::getline(in, line)) {
     if (line.rfind("drive ", 0) == 0 && line.size() == 7) {
       current = static_cast<char>(std::toupper(static_cast<unsigned char>(line[6])));
     } else if (line.rfind("net ", 0) == 0 && line.size() > 6 && line[5] == ' ') {
-      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line[4])));
-      if (letter < 'A' || letter > 'Z' || state.drives[static_cast<size_t>(letter - 'A')]) continue;
+      const char letter = FreeLetterOf(state, line[4]);
+      if (!letter) continue;
       const std::string root = CleanHostPath(UnescapeLine(line.substr(6)));
       state.drives[static_cast<size_t>(letter - 'A')] = Drive{root, root, DriveType::Remote, true};
+    } else if (line.rfind("subst ", 0) == 0 && line.size() > 8 && line[7] == ' ') {
+      const char letter = FreeLetterOf(state, line[6]);
+      const size_t space = line.find(' ', 8);
+      if (!letter || space == std::string::npos) continue;
+      const uint64_t used = std::strtoull(line.substr(8, space - 8).c_str(), nullptr, 10);
+      const std::string root = CleanHostPath(UnescapeLine(line.substr(space + 1)));
+      if (!IsDirectory(root)) continue;  // gone since: nothing can show it
+      state.drives[static_cast<size_t>(letter - 'A')] = Drive{root, root, DriveType::Unmarked, false, true, used};
+      state.clock = std::max(state.clock, used);
+    } else if (line.rfind("shown ", 0) == 0) {
+      state.shown = 0;
+      for (char c : line.substr(6))
+        if (std::isalpha(static_cast<unsigned char>(c))) state.shown |= 1u << (std::toupper(c) - 'A');
     } else if (line.rfind("dir ", 0) == 0 && line.size() > 6 && line[5] == ' ') {
       Drive* drive = DriveOf(line[4]);
       if (!drive) continue;
@@ -192,9 +219,111 @@ void LoadSession(State& state, const std::string& file) {
     }
   }
   if (current && DriveOf(current)) state.current = current;
+  return true;
+}
+
+bool IsShown(const State& state, size_t index) { return (state.shown >> index) & 1u; }
+
+// The ancestor of `host` that a new substitute drive stands for: the highest one that
+// keeps the DOS directory of `host` within half the limit, so that there is room to go
+// down and to go up before the next letter is needed.
+// It stays on the drive map's drive `limit` (that drive's root).
+std::optional<std::string> SubstituteRoot(const std::string& host, const std::string& limit) {
+  std::string dir = host, below;
+  while (dir != limit && dir != "/") {
+    const std::string parent = HostParent(dir);
+    int error = 0;
+    auto snapshot = SnapshotOf(parent, error);
+    if (!snapshot) return std::nullopt;
+    auto index = FindName(*snapshot, HostNameOf(dir));
+    if (!index || snapshot->entries[*index].alias.empty()) return std::nullopt;
+    const std::string step = "\\" + snapshot->entries[*index].alias;
+    if (!below.empty() && below.size() + step.size() > kMaxCurrentDir / 2) break;
+    below = step + below;
+    dir = parent;
+  }
+  return dir;
+}
+
+// A letter for a new substitute drive: a free one from Z: down (A: and B: are the
+// floppies' own), keeping at least one letter unused; while there is none, the letter of
+// the substitute used least recently that is neither current nor shown. 0 when none.
+char LetterForSubstitute(State& state) {
+  size_t inUse = 0;
+  for (const auto& drive : state.drives) inUse += drive ? 1 : 0;
+  if (inUse < state.drives.size() - 1) {
+    for (char c = 'Z'; c >= 'C'; --c)
+      if (!state.drives[static_cast<size_t>(c - 'A')]) return c;
+  }
+  char oldest = 0;
+  for (size_t i = 0; i < state.drives.size(); ++i) {
+    const auto& drive = state.drives[i];
+    const char letter = static_cast<char>('A' + i);
+    if (!drive || !drive->substitute || drive->held > 0 || letter == state.current || IsShown(state, i)) continue;
+    if (!oldest || drive->used < DriveOf(oldest)->used) oldest = letter;
+  }
+  return oldest;
 }
 
 }  // namespace
+
+char BaseDriveOf(char letter) {
+  const Drive* drive = DriveOf(letter);
+  if (!drive || !drive->substitute) return static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  return DriveHolding(TheState(), drive->root, false);
+}
+
+void TouchDrive(char letter) {
+  Drive* drive = DriveOf(letter);
+  if (drive && drive->substitute) drive->used = ++TheState().clock;
+}
+
+char NameDirectory(const std::string& host, char preferred, bool belowRoot) {
+  State& state = TheState();
+  auto names = [&](char letter) {
+    const Drive* drive = DriveOf(letter);
+    return drive && IsUnder(host, drive->root) && !(belowRoot && drive->root == host) &&
+           DosDirectoryOf(*drive, host).has_value();
+  };
+  if (preferred && names(preferred)) {
+    TouchDrive(preferred);
+    return preferred;
+  }
+  for (bool substitutes : {false, true}) {
+    char best = 0;
+    for (size_t i = 0; i < state.drives.size(); ++i) {
+      const auto& drive = state.drives[i];
+      if (!drive || drive->substitute != substitutes || !IsUnder(host, drive->root)) continue;
+      if (best && DriveOf(best)->root.size() >= drive->root.size()) continue;
+      if (names(static_cast<char>('A' + i))) best = static_cast<char>('A' + i);
+    }
+    if (best) {
+      TouchDrive(best);
+      return best;
+    }
+  }
+  // Only what the drive map reaches gets a letter.
+  const char holder = DriveHolding(state, host, false);
+  if (!holder) return 0;
+  auto root = SubstituteRoot(host, DriveOf(holder)->root);
+  if (!root) return 0;
+  const char letter = LetterForSubstitute(state);
+  if (!letter) return 0;
+  auto& slot = state.drives[static_cast<size_t>(letter - 'A')];
+  slot = Drive{*root, *root, DriveType::Unmarked, false, true, ++state.clock};
+  if (names(letter)) return letter;
+  slot.reset();
+  return 0;
+}
+
+void DropSubstitutesAt(const std::string& host) {
+  State& state = TheState();
+  for (size_t i = 0; i < state.drives.size(); ++i) {
+    auto& drive = state.drives[i];
+    if (drive && drive->substitute && IsUnder(drive->root, host) && state.current != static_cast<char>('A' + i))
+      drive.reset();
+  }
+}
 
 std::optional<std::string> AliasPath(const Drive& drive, const std::string& host, size_t maxLength) {
   if (!IsUnder(host, drive.root)) return std::nullopt;
@@ -242,9 +371,16 @@ void Init() {
         break;
       }
   }
-  if (holder) TakeCurrent(*DriveOf(holder), cwd);
+  const bool named = holder && TakeCurrent(*DriveOf(holder), cwd);
   const char* session = std::getenv("NX_SESSION");
-  if (session && *session) LoadSession(state, session);
+  const bool resumed = session && *session && LoadSession(state, session);
+  if (holder && !named && !resumed && IsDirectory(cwd)) {
+    // Started deeper than DOS can name: on a drive of its own.
+    if (const char letter = NameDirectory(cwd, holder, false)) {
+      DriveOf(letter)->current = cwd;
+      state.current = letter;
+    }
+  }
   TakeHandedWatches();
   ReadSessionFiles();
 }
@@ -252,7 +388,15 @@ void Init() {
 void SaveSession() {
   const char* session = std::getenv("NX_SESSION");
   if (!session || !*session) return;
-  const State& state = TheState();
+  State& state = TheState();
+  // A substitute drive that is neither current nor shown, and whose current directory
+  // is its root, is used by nothing any more: it goes back.
+  for (size_t i = 0; i < state.drives.size(); ++i) {
+    auto& drive = state.drives[i];
+    if (drive && drive->substitute && state.current != static_cast<char>('A' + i) && !IsShown(state, i) &&
+        drive->current == drive->root)
+      drive.reset();
+  }
   std::string text = "NX4 SESSION 1\ndrive ";
   text += state.current;
   text += '\n';
@@ -262,6 +406,20 @@ void SaveSession() {
     text += static_cast<char>('A' + i);
     text += ' ';
     text += EscapeLine(state.drives[i]->root);
+    text += '\n';
+  }
+  for (size_t i = 0; i < state.drives.size(); ++i) {
+    if (!state.drives[i] || !state.drives[i]->substitute) continue;
+    text += "subst ";
+    text += static_cast<char>('A' + i);
+    text += ' ' + std::to_string(state.drives[i]->used) + ' ';
+    text += EscapeLine(state.drives[i]->root);
+    text += '\n';
+  }
+  if (state.shown) {
+    text += "shown ";
+    for (size_t i = 0; i < state.drives.size(); ++i)
+      if (IsShown(state, i)) text += static_cast<char>('A' + i);
     text += '\n';
   }
   for (size_t i = 0; i < state.drives.size(); ++i) {
@@ -339,16 +497,86 @@ int ChangeDirectory(std::string_view path) {
   if (!S_ISDIR(st.st_mode)) return 3;
   if (access(target.host.c_str(), X_OK) != 0) return 5;
   Drive* drive = DriveOf(target.drive);
-  auto dos = DosDirectoryOf(*drive, target.host);
-  if (!dos) return 3;
-  drive->current = target.host;
+  if (!target.leftDrive && DosDirectoryOf(*drive, target.host)) {
+    drive->current = target.host;
+    TouchDrive(target.drive);
+    return 0;
+  }
+  // Deeper than its drive can name, or above a substitute drive's root.
+  const char letter = NameDirectory(target.host, target.leftDrive ? 0 : target.drive, false);
+  if (!letter) return 3;
+  DriveOf(letter)->current = target.host;
+  TheState().current = letter;
   return 0;
+}
+
+int NameableDirectory(std::string_view path, std::string& named) {
+  named.clear();
+  const bool hasDrive = path.size() >= 2 && path[1] == ':';
+  if (hasDrive && path.size() <= 2 + kMaxCurrentDir && path.find("..") == std::string_view::npos) {
+    // Fits as it stands: nothing to resolve (a tree walk asks this of every directory).
+    named = std::string(path);
+    TouchDrive(path[0]);
+    return 0;
+  }
+  Resolved target;
+  int error = Resolve(path, NameForm::Short, target);
+  if (error == 2) return 3;
+  if (error) return error;
+  if (!IsDirectory(target.host)) return 3;
+  const char letter = NameDirectory(target.host, target.leftDrive ? 0 : target.drive, true);
+  if (!letter) return 3;
+  auto dos = DosDirectoryOf(*DriveOf(letter), target.host);
+  if (!dos) return 3;
+  named = std::string(1, letter) + ":" + *dos;
+  return 0;
+}
+
+void HoldDrive(char letter) {
+  if (Drive* drive = DriveOf(letter)) ++drive->held;
+}
+
+void LetGoDrive(char letter) {
+  if (Drive* drive = DriveOf(letter); drive && drive->held > 0) --drive->held;
+}
+
+bool IsSubstituteDrive(char letter) {
+  const Drive* drive = DriveOf(letter);
+  return drive && drive->substitute;
+}
+
+std::optional<std::string> SubstitutedName(char letter) {
+  const Drive* drive = DriveOf(letter);
+  if (!drive || !drive->substitute || drive->root == "/") return std::nullopt;
+  int error = 0;
+  auto snapshot = SnapshotOf(HostParent(drive->root), error);
+  if (!snapshot) return std::nullopt;
+  auto index = FindName(*snapshot, HostNameOf(drive->root));
+  if (!index || snapshot->entries[*index].alias.empty()) return std::nullopt;
+  return snapshot->entries[*index].alias;
+}
+
+void ShowDrives(std::string_view letters) {
+  State& state = TheState();
+  state.shown = 0;
+  for (char c : letters) {
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (letter < 'A' || letter > 'Z') continue;
+    state.shown |= 1u << (letter - 'A');
+    TouchDrive(letter);
+  }
 }
 
 std::optional<std::string> DosPathOf(std::string_view hostPath) {
   const State& state = TheState();
   std::string host = AbsoluteHostPath(hostPath);
-  char letter = DriveHolding(state, host);
+  // The drive map's own drives first; a substitute drive where they cannot name it.
+  char letter = DriveHolding(state, host, false);
+  if (letter) {
+    if (auto below = AliasPath(*DriveOf(letter), host, kMaxPath - 2)) return std::string(1, letter) + ":" + *below;
+  }
+  if (const char deeper = DriveHolding(state, host); deeper != letter) letter = deeper;
+  else if (letter) return std::nullopt;
   if (!letter) {
     // Reached through a link: try the real locations of the path and of the roots.
     char buffer[PATH_MAX];

@@ -28,11 +28,16 @@ struct Drive {
   std::string current;  // host path of the drive's current directory
   DriveType type = DriveType::Unmarked;
   bool connected = false;  // mapped by NET USE for the session, not by the drive map
+  bool substitute = false;  // given to a deep directory by the layer, for the session
+  uint64_t used = 0;        // a substitute's last use, on the session's clock
+  int held = 0;             // walks of this process under way through it
 };
 struct State {
   std::array<std::optional<Drive>, 26> drives;
   char current = 'C';
   bool initialized = false;
+  uint64_t clock = 0;   // counts the uses of substitute drives
+  uint32_t shown = 0;   // the drives the panes show (bit 0 for A:)
 };
 State& TheState();
 Drive* DriveOf(char letter);  // nullptr when not mapped
@@ -49,6 +54,23 @@ std::optional<std::string> DosDirectoryOf(const Drive& drive, const std::string&
 // The aliases of the components of `host` below the drive's root, as "\\A\\B" ("\\" for
 // the root); nullopt when one of them has no alias or the text grows beyond `maxLength`.
 std::optional<std::string> AliasPath(const Drive& drive, const std::string& host, size_t maxLength);
+bool IsUnder(std::string_view path, std::string_view root);
+// The drive whose root holds the host path, the deepest root first; 0 when none.
+// Substitute drives only when `substitutes`.
+char DriveHolding(const State& state, std::string_view host, bool substitutes = true);
+// The drive that names the host directory within DOS's limit of a current directory:
+// `preferred` when it does, else the user's drive with the deepest root that does, else
+// a substitute drive that does, else a new substitute drive over one of its ancestors;
+// with `belowRoot`, never one whose root it is. 0 when no letter can be had.
+char NameDirectory(const std::string& host, char preferred, bool belowRoot);
+// The drive of the drive map that a substitute drive's directory lies on; any other
+// letter stands for itself.
+char BaseDriveOf(char letter);
+// The substitute drive was used (kept from being given back before older ones).
+void TouchDrive(char letter);
+// Gives back every substitute drive over `host` or below it (the directory has gone or
+// moved away) that is not the current drive.
+void DropSubstitutesAt(const std::string& host);
 
 // --- DOS paths (resolve.cpp) ----------------------------------------------------------
 enum class NameForm { Short, Long };
@@ -58,6 +80,9 @@ struct Resolved {
   std::string parentHost;  // the directory holding it
   std::string lastName;    // last component as typed (a long name in UTF-8; empty for a root)
   bool isRoot = false;     // the path names the drive's root
+  // ".." went above a substitute drive's root: `drive` is then the drive that holds the
+  // entry, which may not name it within DOS's limits.
+  bool leftDrive = false;
 };
 // 0 (the entry exists), 2 (only the last component is missing), 3, 15, 21.
 int Resolve(std::string_view path, NameForm form, Resolved& out);

@@ -117,7 +117,17 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
     last = component;
     if (component == ".") continue;
     if (component == "..") {
-      if (host == drive->root) return 3;
+      if (host == drive->root) {
+        // Above a substitute drive's root lies the rest of the tree it was cut from.
+        if (!drive->substitute || host == "/") return 3;
+        host = HostParent(host);
+        letter = DriveHolding(TheState(), host);
+        if (!letter) return 3;
+        drive = DriveOf(letter);
+        out.drive = letter;
+        out.leftDrive = true;
+        continue;
+      }
       host = HostParent(host);
       continue;
     }

@@ -62,6 +62,14 @@ inline std::string Read(const std::filesystem::path& path) {
   return s.str();
 }
 
+// The value of a "Key=" line of a settings text (NX4.INI, NX4.CFG), or "(missing)".
+inline std::string LineValue(const std::string& text, const std::string& key) {
+  const size_t at = text.find("\n" + key + "=");
+  if (at == std::string::npos) return "(missing)";
+  const size_t from = at + key.size() + 2;
+  return text.substr(from, text.find('\r', from) - from);
+}
+
 inline void MakeExecutable(const std::filesystem::path& path, const std::string& script) {
   Write(path, script, false);
   chmod(path.c_str(), 0755);
