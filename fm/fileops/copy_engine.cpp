@@ -326,18 +326,31 @@ void CopyDirectory(const std::string& source, std::string_view name, std::string
     }
     return;
   }
+  // The walk goes on from names that DOS can hold, however deep the trees are.
+  const DirectoryInReach sourceInReach(source), targetInReach(target);
+  const std::string& from = sourceInReach.path();
+  const std::string& to = targetInReach.path();
+  if (const int unnamed = sourceInReach.error() ? sourceInReach.error() : targetInReach.error()) {
+    const std::string& shown = sourceInReach.error() ? source : target;
+    const std::string longPath = LongNameOf(shown);
+    ++run.failed;
+    if (AskErrorChoice("DISKIO", "DoCopy", "Error reading directory " + (longPath.empty() ? shown : longPath),
+                       unnamed, "Abort,Continue") == 'A')
+      run.overwriteMode = kAborted;
+    return;
+  }
   // The names first: a move empties the directory while it is walked.
   std::vector<std::string> names;
   FindRecord record;
-  for (int found = FindFirst(record, source + "\\*.*", 55); found == 0; found = FindNext(record)) {
+  for (int found = FindFirst(record, from + "\\*.*", 55); found == 0; found = FindNext(record)) {
     std::string entry = Unpad83(FoundName(record));
     if (!entry.empty() && entry[0] != '.') names.push_back(entry);
   }
   for (const std::string& entry : names) {
     if (run.overwriteMode == kAborted) break;
-    CopyItem(source + "\\", entry, target + "\\", "*.*", word, run, depth + 1);
+    CopyItem(from + "\\", entry, to + "\\", "*.*", word, run, depth + 1);
   }
-  if (IsMove(word) && run.overwriteMode != kAborted && CountMatches(source + "\\*.*", 255, error) < 3)
+  if (IsMove(word) && run.overwriteMode != kAborted && CountMatches(from + "\\*.*", 255, error) < 3)
     RemoveDir(source);
 }
 
@@ -668,7 +681,9 @@ int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath
   if (EntryKindOf(path) != EntryKind::Directory) return countFile(std::string(path), targetPath);
   int files = 0;
   FindRecord record;
-  std::string dir(path);
+  const DirectoryInReach inReach(path);
+  if (inReach.error()) return 0;
+  const std::string& dir = inReach.path();
   for (int found = FindFirst(record, dir + "\\*.*", 55); found == 0; found = FindNext(record)) {
     std::string name = Unpad83(FoundName(record));
     if (name.empty() || name[0] == '.') continue;

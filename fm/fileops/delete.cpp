@@ -73,23 +73,31 @@ void DeleteTree(std::string_view directory, int& mode, int& done, int total) {
     return;
   }
   ShowDeleteProgress(done, total);
+  // The walk goes on from a name that DOS can hold, however deep the tree is.
+  const DirectoryInReach reached(dir);
+  if (reached.error()) {
+    const std::string longPath = LongPathOf(dir);
+    ErrorBox("DISKIO", "DeleteTree", "Error reading directory " + (longPath.empty() ? dir : longPath), reached.error(), "");
+    return;
+  }
+  const std::string& inReach = reached.path();
   struct Item {
     std::string name;
     bool directory;
   };
   std::vector<Item> items;
   FindRecord record;
-  for (int found = FindFirst(record, dir + "\\*.*", 247); found == 0; found = FindNext(record)) {
+  for (int found = FindFirst(record, inReach + "\\*.*", 247); found == 0; found = FindNext(record)) {
     std::string name = Unpad83(FoundName(record));
     if (name.empty() || name[0] == '.') continue;
     items.push_back({name, (FoundAttr(record) & kAttrDirectory) != 0});
   }
   for (const Item& item : items) {
     if (mode == 4) return;
-    std::string path = dir + "\\" + item.name;
+    std::string path = inReach + "\\" + item.name;
     if (item.directory) DeleteTree(path, mode, done, total);
     else KillFile(path, mode, done, total);
   }
   int error = 0;
-  if (CountMatches(dir + "\\*.*", 255, error) == 2) RemoveDir(dir);
+  if (CountMatches(inReach + "\\*.*", 255, error) == 2) RemoveDir(dir);
 }

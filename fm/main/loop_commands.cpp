@@ -473,11 +473,16 @@ void RunFile(LoopState& loop, std::string_view key) {
   if (key != "ENTER" || (entry && IsDirectoryEntry(*entry))) {
     std::string name = entry ? UpperName(*entry) : "";
     if (key == "SHIFT+HOME") name.clear();
-    if (key == "ESC") name = pane.directory.size() == 2 ? "." : "<UP-DIR>";
     std::string d = pane.directory;
     while (d.size() > 2 && d.back() == '\\') d.pop_back();
+    // The root of a drive the host gave to a deep directory has the rest of the tree above.
+    const std::string substituted = d.size() == 2 ? SubstitutedName(d) : "";
+    if (key == "ESC") name = d.size() == 2 && substituted.empty() ? "." : "<UP-DIR>";
     std::string back, target;
-    if (name == "<UP-DIR>") {
+    if (name == "<UP-DIR>" && d.size() == 2) {
+      back = substituted;
+      target = d + "\\..";
+    } else if (name == "<UP-DIR>") {
       back = LastComponent(d);
       target = DirPart(d);
     } else {

@@ -123,6 +123,8 @@ void BringPanesUpToDate(LoopState& loop) {
     if (n == gPanes.current || switched || pane.reread) DrawPane(n, gPanes.infoMode);
   }
   if (switched || CurrentPane().reread) EnterDirectory(CurrentPane().directory);
+  // The drives the host gave to deep directories stay while a pane shows them.
+  ShowDrives(DriveOf(gPanes.pane[0].directory).substr(0, 1) + DriveOf(gPanes.pane[1].directory).substr(0, 1));
   loop.previous = gPanes.current;
   gPanes.pane[0].reread = false;
   gPanes.pane[1].reread = false;

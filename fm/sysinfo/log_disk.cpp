@@ -72,9 +72,13 @@ DriveList BuildList(char currentLetter, std::string_view kinds) {
       const double cluster = static_cast<double>(space.sectorsPerCluster) * space.bytesPerSector;
       const double capacity = cluster * space.totalClusters / 1e6;
       const double free = cluster * space.freeClusters / 1e6;
-      totalCapacity += capacity;
-      totalFree += free;
-      line = DriveListLine(letter, LabelText(drive), capacity, free);
+      // A drive the host gave to a deep directory is part of another drive's disk.
+      const std::string substituted = SubstitutedName(drive);
+      if (substituted.empty()) {
+        totalCapacity += capacity;
+        totalFree += free;
+      }
+      line = DriveListLine(letter, substituted.empty() ? LabelText(drive) : "SUBST " + substituted, capacity, free);
     }
     list.items.push_back(line);
     list.letters.push_back(letter);

@@ -12,6 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using nxtest::LineValue;
 using nxtest::Read;
 using nxtest::Write;
 
@@ -83,13 +84,6 @@ struct Installation : nxtest::Tree {
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The value of a "Key=" line of a settings text, or "(missing)".
-std::string LineValue(const std::string& text, const std::string& key) {
-  const size_t at = text.find("\n" + key + "=");
-  if (at == std::string::npos) return "(missing)";
-  const size_t from = at + key.size() + 2;
-  return text.substr(from, text.find('\r', from) - from);
-}
 
 // The pane entries in display order: directories first (the parent, ALPHA, BETA), then
 // the files by name: FOO.C, README.TXT, RECIPE.DOC, REPORT.TXT, RUN.BAT, ZEBRA.TXT.
