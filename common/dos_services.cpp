@@ -128,6 +128,14 @@ int32_t FileSizeOf(std::string_view path) {
   return static_cast<int32_t>(std::clamp<int64_t>(length, 0, kMaxSize32));
 }
 
+int64_t FullFileSize(std::string_view path) {
+  OpenResult file = OpenFileToCopy(path);
+  if (!file.handle) return 0;
+  int64_t length = FileLengthOf(file.handle);
+  CloseFile(file.handle);
+  return std::max<int64_t>(length, 0);
+}
+
 namespace {
 
 bool PackedDateTimeOf(std::string_view path, uint16_t& date, uint16_t& time) {

@@ -68,6 +68,9 @@ bool FileExists(std::string_view path);
 bool DirExists(std::string_view path);
 uint8_t GetAttributes(std::string_view path);  // 0 when it cannot be asked
 int32_t FileSizeOf(std::string_view path);     // 0 when it cannot be opened
+// The real size of a file (links followed), beyond what DOS can tell; 0 for anything
+// that is no regular file, which is never opened.
+int64_t FullFileSize(std::string_view path);
 struct DosDate {
   int month = -1, day = 0, year = 0;  // month -1: the file could not be opened
 };

@@ -72,14 +72,6 @@ bool Respelled(const std::string& source, std::string_view targetPattern, std::s
          targetPattern != LastComponent(LongNameOf(source));
 }
 
-// The size of a file (links followed); 0 for anything else, which is never opened.
-int64_t FileSize64(std::string_view path) {
-  OpenResult file = OpenFileToCopy(path);
-  if (!file.handle) return 0;
-  int64_t length = FileLengthOf(file.handle);
-  CloseFile(file.handle);
-  return std::max<int64_t>(length, 0);
-}
 
 struct FileJob {
   std::string source;       // short path
@@ -125,7 +117,7 @@ int CopyToTemporary(const FileJob& job, const std::string& temporary, int method
   if (result == 0 && !complete) result = kErrWriteFault;
   // A copy that came out short is no copy, whatever the method said (the buffered
   // copy counts its own bytes).
-  if (result == 0 && method <= kMethodRaw && FileSize64(temporary) != FileSize64(job.source))
+  if (result == 0 && method <= kMethodRaw && FullFileSize(temporary) != FullFileSize(job.source))
     result = kErrWriteFault;
   return result;
 }
@@ -438,7 +430,7 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
   if (cleared) SetAttributes(source, 0);
   if (renamed) outcome = RenamePath(job, targetDir, run, attributes, acrossFileSystems);
   if (!renamed || acrossFileSystems) {
-    int64_t size = job.node ? 0 : FileSize64(source);
+    int64_t size = job.node ? 0 : FullFileSize(source);
     run.bytes += size;
     outcome = RoomFor(job, size, targetDir, run);
     if (outcome == Outcome::Done) outcome = CopyPath(job, targetDir, run);
@@ -670,10 +662,10 @@ int OverwritePrompt(int& mode, std::string_view source, std::string_view target)
 
 int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath, int64_t& bytesNeeded) {
   auto countFile = [&](const std::string& file, std::string_view target) {
-    int64_t size = FileSize64(file);
+    int64_t size = FullFileSize(file);
     bytes += size;
     bytesNeeded += size;
-    if (!target.empty() && FileExists(target)) bytesNeeded -= FileSize64(target);
+    if (!target.empty() && FileExists(target)) bytesNeeded -= FullFileSize(target);
     return 1;
   };
   // A link to a directory counts as one entry: it is copied as a link, and a walk never

@@ -399,10 +399,11 @@ bool DeleteCommand(std::string_view key, int pane) {
       }
       DeleteTree(path, mode, done, total);
     } else {
+      const int64_t bytes = EntryBytes(e, dir + name);  // asked while the file is there
       KillFile(dir + name, mode, done, total);
       if (IsTagged(e)) {
         --p.taggedCount;
-        p.taggedBytes -= e.size;
+        p.taggedBytes -= bytes;
       }
       ShowDeleteProgress(done, total);
     }

@@ -1,5 +1,7 @@
 #include "fm/panes/file_entry.h"
 
+#include "common/dos_services.h"
+
 namespace {
 
 // Field offsets in the record.
@@ -53,4 +55,10 @@ std::optional<FileEntry> FileEntryFromBytes(std::string_view bytes) {
   entry.attributes = static_cast<uint16_t>(GetNumber(bytes, kAttributesAt, 2));
   entry.directory = std::string(bytes.substr(kDirectoryAt, kEntryDirectoryWidth));
   return entry;
+}
+
+int64_t EntryBytes(const FileEntry& entry, std::string_view path) {
+  if (entry.size < 0x7FFFFFFF || (entry.attributes & kAttrDirectory)) return entry.size;
+  int64_t real = FullFileSize(path);
+  return real > entry.size ? real : entry.size;
 }

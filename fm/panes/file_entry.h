@@ -26,6 +26,11 @@ struct FileEntry {
   std::string directory;    // "\", a global list's "C:\DOCS\", or an archive member's path
 };
 
+// The entry's real size in bytes. The record holds at most 2,147,483,647 (what DOS can
+// tell), so for an entry of that size the file itself at `path` is asked; the panes
+// show the DOS size, the totals add the real ones.
+int64_t EntryBytes(const FileEntry& entry, std::string_view path);
+
 // The record's exact 111 bytes, numbers low byte first. Each text is padded with blanks
 // or cut to its field, so an entry never spills into the next field.
 std::string FileEntryToBytes(const FileEntry& entry);

@@ -50,6 +50,7 @@ struct Scan {
   int pane;
   int& count;
   int64_t& totalBytes;
+  std::string directory;  // of the entries, for the real sizes of large files
   bool cut = false;
 };
 
@@ -59,7 +60,7 @@ void Add(Scan& scan, const FileEntry& entry) {
     scan.cut = true;
     return;
   }
-  scan.totalBytes += entry.size;
+  scan.totalBytes += EntryBytes(entry, scan.directory + "\\" + Unpad83(entry.name));
 }
 
 // Adds the entries of one pattern whose directory bit is `directories`. When `others`
@@ -100,8 +101,8 @@ bool EntryFromFound(const FindRecord& record, std::string_view prefix, FileEntry
 
 bool ReadDirectoryList(int pane, std::string_view directory, std::string_view filespec,
                        int& count, int64_t& totalBytes) {
-  Scan scan{pane, count, totalBytes};
   std::string base(directory);
+  Scan scan{pane, count, totalBytes, base};
   std::vector<FileEntry> allFiles;
   bool wantAll = false;
   {

@@ -40,7 +40,7 @@ std::string EntryPath(const Pane& pane, const FileEntry& entry) {
 
 // What untagging the entry takes away: for a directory what tagging it added.
 TagAmount AmountTaken(Pane& pane, const FileEntry& entry) {
-  TagAmount amount{1, entry.size};
+  TagAmount amount{1, EntryBytes(entry, EntryPath(pane, entry))};
   if (!IsDirectory(entry)) return amount;
   auto found = pane.directoryTagAmounts.find(AmountKey(entry));
   if (found == pane.directoryTagAmounts.end()) return amount;
@@ -129,7 +129,7 @@ void TagRange(int from, int to, int mode, int pane, int& taggedCount, int64_t& t
         PutEntry(entry, p, pane);
         continue;
       }
-      TagAmount amount{1, entry.size};
+      TagAmount amount{1, EntryBytes(entry, EntryPath(state, entry))};
       if (IsDirectory(entry)) {
         if (countDirectories) {
           MessageBox("Counting files...", 2);
@@ -197,7 +197,7 @@ void LoadTags() {
     const std::vector<FileEntry> entries = EntriesInOrder(n);
     for (size_t p = 0; p < entries.size(); ++p) {
       FileEntry entry = entries[p];
-      TagAmount amount{1, entry.size};
+      TagAmount amount{1, EntryBytes(entry, EntryPath(pane, entry))};
       if (IsTagged(entry)) {
         auto found = IsDirectory(entry) ? pane.directoryTagAmounts.find(AmountKey(entry))
                                         : pane.directoryTagAmounts.end();

@@ -129,7 +129,12 @@ TEST_F(PaneFilesTest, RecordsAgreeWithStat) {
     }
   }
   EXPECT_EQ(directories, 3);
-  EXPECT_EQ(gPanes.pane[0].totalBytes, 5 + 1234 + 1 + 9 + 17 + 4 + 6 + 2147483647LL);
+  // The record keeps the DOS size; the total adds the real one.
+  FileEntry big;
+  for (int p = 1; p <= count; ++p)
+    if (GetEntry(big, p, 0) && big.name.rfind("big", 0) == 0) break;
+  EXPECT_EQ(big.size, 2147483647);
+  EXPECT_EQ(gPanes.pane[0].totalBytes, 5 + 1234 + 1 + 9 + 17 + 4 + 6 + (3LL << 30));
 }
 
 TEST_F(PaneFilesTest, FilespecPiecesInTurn) {

@@ -1,6 +1,8 @@
 // Tagging over real pane files: the eight modes, the totals, directories counted by the
 // files below them, the tag files and their restoring after a reread.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -110,6 +112,22 @@ TEST_F(Tagging, ModesOverThePane) {
   Range(1, 1, kTagReverse);
   All(kTagAll);
   EXPECT_EQ(TaggedNames(), everything);
+}
+
+TEST_F(Tagging, ALargeFileCountsItsRealSize) {
+  // 3 GiB (sparse): the record says 2,147,483,647, the totals the real bytes.
+  int fd = open(s.tree.path("WORK/huge.img").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 3LL << 30), 0);
+  close(fd);
+  Read(0, "C:\\WORK");
+  int at = PositionOf("huge.img");
+  ASSERT_GT(at, 0);
+  Range(at, at, kTagFiles);
+  ExpectTotals(1, 3LL << 30);
+  Range(at, at, kUntagFiles);
+  ExpectTotals(0, 0);
+  EXPECT_EQ(gPanes.pane[0].totalBytes, 72 + (3LL << 30));
 }
 
 TEST_F(Tagging, ASingleDirectoryPaneReversesItsTag) {
