@@ -115,10 +115,9 @@ int CopyToTemporary(const FileJob& job, const std::string& temporary, int method
     result = CopyFileRaw(job.source, temporary, RawCopyGoesOn);
   }
   if (result == 0 && !complete) result = kErrWriteFault;
-  // A copy that came out short is no copy, whatever the method said (the buffered
-  // copy counts its own bytes).
-  if (result == 0 && method <= kMethodRaw && FullFileSize(temporary) != FullFileSize(job.source))
-    result = kErrWriteFault;
+  // A copy that came out short is no copy, whatever the method said; nor one of a file
+  // that another program put under the source's name meanwhile.
+  if (result == 0 && FullFileSize(temporary) != FullFileSize(job.source)) result = kErrWriteFault;
   return result;
 }
 
