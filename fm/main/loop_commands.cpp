@@ -21,6 +21,7 @@
 #include "fm/config/pick_lists.h"
 #include "fm/fileops/error_box.h"
 #include "fm/fileops/file_commands.h"
+#include "fm/main/expand_command.h"
 #include "fm/main/key_translation.h"
 #include "fm/main/print_listing.h"
 #include "fm/main/relaunch.h"
@@ -369,6 +370,8 @@ void Execute(LoopState& loop, std::string key) {
     EnterDirectory(CurrentPane().directory);
     command = before + "\\" + command;
   }
+  // The name offered is text of the command line, not a template ("%PATH%.BAT").
+  command = CommandLiteral(command, false);
   for (;;) {
     if (key != "H") {
       SaveScreen(3);
@@ -518,10 +521,11 @@ void RunFile(LoopState& loop, std::string_view key) {
   const bool program = ext == "BAT" || ext == "COM" || ext == "EXE";
   const std::string association = AssociationOf("." + ext);
   if (program || !association.empty()) {
-    Run(association.empty() ? name : association);
+    // The name is run as it stands: never read as a template ("%PATH%.BAT").
+    Run(association.empty() ? CommandLiteral(name, false) : association);
     return;
   }
-  std::string command = name;
+  std::string command = CommandLiteral(name, false);
   for (;;) {
     std::string answerKey;
     command = InputBox("Enter command to execute", command, 120, answerKey, "", "Press UP arrow for history");
@@ -584,7 +588,7 @@ void RunLoopCommand(LoopCommand command, LoopState& loop, const std::string& key
       BackUpConfiguration(loop);
       break;
     case C::Configure:
-      Run(HomeDir() + "\\INSTALL.EXE");
+      Run(CommandLiteral(HomeDir() + "\\INSTALL.EXE", false));
       break;
     case C::MakeDirectory:
       MakeDirectory(loop);

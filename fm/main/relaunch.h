@@ -5,6 +5,7 @@
 // must be of one length in both forms of the file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,11 @@
 // program), else the command form with one line per ";"-separated command and a jump
 // back to the start. A ";" inside double quotes belongs to its command. 0 or an error.
 int WriteRelaunchBatch(std::string_view commands);
+
+// The text WriteRelaunchBatch writes, each command through `prefix`; nullopt for
+// commands that no batch file can hold (a line break or CTRL+Z in them).
+std::optional<std::string> RelaunchBatchText(std::string_view home, std::string_view commands,
+                                             std::string (*prefix)(std::string_view));
 
 // The command, with "CALL " in front when it names a batch file (so that the batch
 // file returns to "NX.BAT" and the program is started again).

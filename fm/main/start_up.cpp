@@ -8,6 +8,7 @@
 #include "common/config.h"
 #include "common/device_services.h"
 #include "common/dos_services.h"
+#include "common/error_text.h"
 #include "common/keyboard.h"
 #include "common/mouse.h"
 #include "common/names.h"
@@ -80,8 +81,9 @@ int RunProgram() {
   });
   // From here on a crash leaves the idle form: the next NX starts afresh.
   RunStep("Reset..........", [] {
-    WriteRelaunchBatch("");
-    return std::string("OK");
+    // Without the batch file no command can run: the user is told here, not later.
+    const int error = WriteRelaunchBatch("");
+    return error ? "cannot write " + HomeDir() + "\\NX.BAT: " + ErrorText(error) : std::string("OK");
   });
   if (CommandWordPresent("DEMO")) {
     PrintLine("*any key*");

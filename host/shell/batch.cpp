@@ -20,37 +20,24 @@ namespace {
 
 enum class LineRead { Line, End, Missing };
 
-// Reads the line that starts at byte `position` (CR LF, LF or the end ends it; a
-// CTRL+Z ends the file, as it does for DOS); `position` moves behind it.
+// Reads the line that starts at byte `position` (NextBatchLine); `position` moves
+// behind it, and beyond the end of the file after a CTRL+Z.
 LineRead ReadBatchLine(const std::string& hostPath, int64_t& position, std::string& line) {
   line.clear();
   int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return LineRead::Missing;
+  std::string bytes;
   char buffer[512];
-  bool any = false;
-  for (;;) {
-    ssize_t n = pread(fd, buffer, sizeof buffer, position);
-    if (n <= 0) break;
-    for (ssize_t i = 0; i < n; ++i) {
-      char c = buffer[i];
-      if (c == 0x1a) {  // the rest of the file is not read
-        close(fd);
-        position = INT64_MAX / 2;
-        return any ? LineRead::Line : LineRead::End;
-      }
-      ++position;
-      any = true;
-      if (c == '\n') {
-        close(fd);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return LineRead::Line;
-      }
-      line += c;
-    }
+  for (ssize_t n; bytes.find_first_of("\n\x1a") == std::string::npos &&
+                  (n = pread(fd, buffer, sizeof buffer, position + static_cast<int64_t>(bytes.size()))) > 0;) {
+    bytes.append(buffer, static_cast<size_t>(n));
   }
   close(fd);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return any ? LineRead::Line : LineRead::End;
+  size_t used = 0;
+  const bool found = NextBatchLine(bytes, used, line);
+  const size_t mark = bytes.find_first_of("\n\x1a");
+  position = mark != std::string::npos && bytes[mark] == '\x1a' ? INT64_MAX / 2 : position + static_cast<int64_t>(used);
+  return found ? LineRead::Line : LineRead::End;
 }
 
 // --- The relaunch loop of the file manager --------------------------------------------

@@ -51,6 +51,17 @@ std::string ExpandPercents(std::string_view line, const std::vector<std::string>
   return out;
 }
 
+bool NextBatchLine(std::string_view text, size_t& position, std::string& line) {
+  line.clear();
+  if (position >= text.size()) return false;
+  const size_t end = text.find_first_of("\n\x1a", position);
+  line = std::string(text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position));
+  const bool any = end != position || (end != std::string_view::npos && text[end] == '\n');
+  position = end == std::string_view::npos || text[end] == '\x1a' ? text.size() : end + 1;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
+}
+
 namespace {
 
 // Reads one word starting at `i` (which is on a non-blank), quotes removed; `i` ends

@@ -20,6 +20,11 @@ using EnvLookup = std::function<std::optional<std::string>(std::string_view name
 std::string ExpandPercents(std::string_view line, const std::vector<std::string>& params,
                            const EnvLookup& env);
 
+// The line of batch file text that starts at `position`, as DOS reads it: a LF ends it
+// (a CR before the LF is dropped), and a CTRL+Z ends the whole file. `position` moves
+// behind the line (to the end after a CTRL+Z); false when no line is left.
+bool NextBatchLine(std::string_view text, size_t& position, std::string& line);
+
 struct Redirect {
   int fd = 1;           // 0 for "<", 1 for ">" and ">>"
   bool append = false;  // ">>"

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,28 @@ std::string SessionFile(const std::string& home, const std::string& name) {
   return error == 0 || error == 2 ? host : home + "/" + name;
 }
 
+// A message when the relaunch batch file, or the directory that holds it and the files
+// of the session (panes, tags, window settings), cannot be written; "" when it can.
+// Without them the file manager could neither run a command nor come back from one, so
+// nx says so and changes nothing. Read-only is judged as the host layer judges it, by
+// the owner's write bit as well, which does not stop root.
+std::string WhyNotWritable(const std::string& batch) {
+  for (const std::string& path : {batch.substr(0, batch.rfind('/')), batch}) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) continue;
+    const char* why = access(path.c_str(), W_OK) != 0 ? std::strerror(errno)
+                      : !(st.st_mode & S_IWUSR)        ? "it is read-only"
+                                                       : nullptr;
+    if (why) {
+      return "nx: " + path + " cannot be written (" + why +
+             "). NX.BAT and the files of the session are kept there, so the file manager cannot run "
+             "commands or come back from them. Nothing was changed; make it writable, or set NX_HOME to "
+             "a home directory that is.";
+    }
+  }
+  return "";
+}
+
 int RunBatch(shell::Session& session, const std::string& word, const std::vector<std::string>& words) {
   std::string host = Exists(word) ? Canonical(word) : "";
   if (host.empty() && dosfs::HostPathOf(word, host) != 0) {
@@ -91,13 +115,17 @@ int main(int argc, char** argv) {
     code = RunBatch(session, args[0], std::vector<std::string>(args.begin() + 1, args.end()));
   } else {
     std::string batch = SessionFile(home, "NX.BAT");
-    if (!Exists(batch)) {
+    const std::string unwritable = WhyNotWritable(batch);
+    if (unwritable.empty() && !Exists(batch)) {
       // The install run of the file manager writes NX.BAT in its idle form (a new
       // session has none yet); its hint how to start is not for a user who just did.
       shell::Program install{shell::ProgramKind::DosProgram, home + "/NX4MAIN.EXE", ""};
       if (Exists(install.hostPath)) shell::StartProgram(session, install, "", {shell::Redirect{1, false, "NUL"}});
     }
-    if (!Exists(batch)) {
+    if (!unwritable.empty()) {
+      std::fprintf(stderr, "%s\n", unwritable.c_str());
+      code = 1;
+    } else if (!Exists(batch)) {
       std::fprintf(stderr, "nx: no NX.BAT in %s, and NX4MAIN.EXE could not make it\n", home.c_str());
       code = 1;
     } else {

@@ -539,4 +539,38 @@ TEST(MainLoop, TagsSurviveAMove) {
   for (const char* tagged : {"readme  #txt", "recipe  #doc", "zebra   #txt"}) EXPECT_TRUE(Holds(moved, tagged)) << tagged;
 }
 
+// A name inserted into a command is literal text: a long name holding ";", quotes, a
+// line break or CTRL+Z runs no second command and reaches the program whole, quoted or
+// not (a name no batch file can hold goes by its short name, which the interpreter
+// turns back into the host name); ENTER on a batch file runs that file, whatever "%"
+// its name holds.
+TEST(MainLoop, InsertedNamesAreLiteral) {
+  const char* names[] = {
+      "a;MD PWNED.txt", "b\" & MD PWNED & \".txt", "c\"; MD PWNED; \"x.txt", "d\r\nMD PWNED\r\n.txt",
+      "e\x1aMD PWNED.txt", "f %PATH% %N %%.txt", "g | MD PWNED > x.txt", "@h,=.txt", ":i.txt",
+  };
+  for (const char* name : names) {
+    Installation t;
+    fs::remove_all(t.work);
+    fs::create_directories(t.work);
+    Write(t.work / name, "x\n");
+    const fs::path args = t.root / "ARGS.TXT";
+    nxtest::MakeExecutable(t.root / "args.sh", "#!/bin/sh\nfor a; do printf '[%s]\\n' \"$a\"; done >> " + args.string() + "\n");
+    // The pane lists <UP-DIR> and the file; X runs a template on it.
+    Outcome r = t.Drive("DOWN\nX\nCTRL+Y\n\"" + (t.root / "args.sh").string() + " %W \"%W\"\"\nENTER\nALT+Q\n");
+    EXPECT_EQ(r.code, 0) << name << "\n" << r.err;
+    EXPECT_EQ(Read(args), "[" + std::string(name) + "]\n[" + name + "]\n") << name << "\n" << r.err;
+    EXPECT_FALSE(fs::exists(t.work / "PWNED")) << name;
+    EXPECT_FALSE(fs::exists(t.work / "pwned")) << name;
+  }
+  Installation t;
+  fs::remove_all(t.work);
+  fs::create_directories(t.work);
+  Write(t.work / "%PATH%.BAT", "@ECHO OFF\nECHO ran > RAN.TXT\n");
+  Write(t.work / "ATH.BAT", "@ECHO OFF\nMD PWNED\n");
+  Outcome r = t.Drive("DOWN\nENTER\nALT+Q\n");
+  EXPECT_EQ(Read(t.work / "RAN.TXT"), "ran \r\n") << r.err;
+  EXPECT_FALSE(fs::exists(t.work / "PWNED"));
+}
+
 }  // namespace

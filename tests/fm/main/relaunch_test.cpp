@@ -93,6 +93,9 @@ TEST(BatchCallPrefix, BatchFilesAreCalled) {
   for (const Case& c : cases) EXPECT_EQ(BatchCallPrefix(c.command), c.expected) << c.command;
   std::ofstream(nxtest::HomeSandbox() + "/EDIT.BAT") << "@ECHO OFF\r\n";
   EXPECT_EQ(BatchCallPrefix("EDIT X.BAT"), "CALL EDIT X.BAT");
+  // The command word as the interpreter reads it: "%%" is a plain "%" there.
+  std::ofstream(nxtest::HomeSandbox() + "/%PATH%.BAT") << "@ECHO OFF\r\n";
+  EXPECT_EQ(BatchCallPrefix("%%PATH%%.BAT"), "CALL %%PATH%%.BAT");
 }
 
 TEST(ExpandCommand, Parameters) {
@@ -155,6 +158,48 @@ TEST(ReplaceAll, GoesOnBehindTheValue) {
     ReplaceAll(text, c.parameter, c.value);
     EXPECT_EQ(text, c.expected) << c.text;
   }
+}
+
+// Inserted values as the interpreter must read them: quoted where a blank or a mark of
+// the command line would split them, joined with a quoted part beside them, "%" and
+// quotes doubled; an ordinary name unchanged.
+TEST(ExpandWithValues, InsertedValuesAreLiteral) {
+  struct Case {
+    const char* templateText;
+    const char* longName;
+    const char* expected;
+  } cases[] = {
+      {"EDIT %W", "notes.txt", "EDIT notes.txt"},
+      {"EDIT %W", "a;b c.txt", "EDIT \"a;b c.txt\""},
+      {"EDIT \"%W\"", "a;b c.txt", "EDIT \"a;b c.txt\""},
+      {"EDIT %W", "say \"hi\".txt", "EDIT \"say \"\"hi\"\".txt\""},
+      {"EDIT \"%W\"", "say \"hi\".txt", "EDIT \"say \"\"hi\"\".txt\""},
+      {"EDIT %W", "100%.txt", "EDIT 100%%.txt"},
+      {"EDIT %W", "x|y>z", "EDIT \"x|y>z\""},
+      {"%W", "@echo", "\"@echo\""},
+      {"EDIT %P%W", "a b", "EDIT \\DIR\\\"a b\""},
+      {"EDIT %W%W", "a b", "EDIT \"a ba b\""},
+      {"EDIT \"x y\"%W", "a b", "EDIT \"x ya b\""},
+      {"EDIT %W\"x y\"", "a b", "EDIT \"a bx y\""},
+      // A name no batch line can hold goes by its short name.
+      {"EDIT %W", "a\nMD X", "EDIT SHORT~1.TXT"},
+      {"EDIT \"%W\"", "a\x1aMD X", "EDIT \"SHORT~1.TXT\""},
+  };
+  for (const Case& c : cases) {
+    TemplateValues v;
+    v.file = "SHORT~1.TXT";
+    v.path = "\\DIR\\";
+    v.longName = c.longName;
+    EXPECT_EQ(ExpandWithValues(c.templateText, v), c.expected) << c.templateText << " with " << c.longName;
+  }
+}
+
+TEST(RelaunchBatchText, RefusesWhatNoLineCanHold) {
+  auto same = [](std::string_view command) { return std::string(command); };
+  EXPECT_FALSE(RelaunchBatchText("C:\\NX4", "ECHO a\r\nMD X", same));
+  EXPECT_FALSE(RelaunchBatchText("C:\\NX4", "ECHO a\x1a", same));
+  EXPECT_EQ(RelaunchBatchText("C:\\NX4", "EDIT \"a;b\";DIR", same),
+            "@ECHO OFF\r\n:LOOP\r\nC:\\NX4\\NX4MAIN SET %1 %2\r\nEDIT \"a;b\"\r\nDIR\r\nGOTO LOOP\r\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // that was killed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -136,6 +137,54 @@ TEST(RelaunchWatch, AFreshNxDropsTheCommandOfAKilledSession) {
   EXPECT_EQ(Read(t.session / "NX.BAT"), t.idle);
   // A fresh start, not a re-entry (which would wait for a key after the command).
   EXPECT_FALSE(Holds(Read(t.root / "screens"), "*any key*"));
+}
+
+// A home directory that cannot be written: nx says at once what cannot be written and
+// ends with an error, before the file manager could lose a setting or a command; every
+// file of the home directory stays as it was and none is added.
+TEST(ReadOnlyHome, NxSaysWhatCannotBeWrittenAndChangesNothing) {
+  struct Case {
+    const char* what;
+    bool started;       // NX.BAT and NX4.INI are there from an earlier session
+    bool homeReadOnly;  // else only NX.BAT is read-only
+  } cases[] = {
+      {"read-only home, used before", true, true},
+      {"read-only home, never started", false, true},
+      {"read-only NX.BAT", true, false},
+  };
+  for (const Case& c : cases) {
+    Relaunch t;
+    fs::remove(t.home / "NX.BAT");
+    for (const auto& entry : fs::directory_iterator(NX_HOME_BUILD)) {
+      fs::copy(entry.path(), t.home / entry.path().filename(), fs::copy_options::recursive);
+    }
+    fs::remove(t.home / "NX.BAT");
+    if (c.started) {
+      Write(t.home / "NX.BAT", t.idle, false);
+      Write(t.home / "NX4.INI", "window settings\r\n", false);
+    }
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(t.home)) {
+      if (entry.is_regular_file()) before[entry.path().filename()] = Read(entry.path());
+    }
+    const auto readOnly = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (fs::exists(t.home / "NX.BAT")) fs::permissions(t.home / "NX.BAT", readOnly, fs::perm_options::remove);
+    if (c.homeReadOnly) {
+      for (const auto& entry : fs::directory_iterator(t.home)) fs::permissions(entry.path(), readOnly, fs::perm_options::remove);
+      fs::permissions(t.home, readOnly, fs::perm_options::remove);
+    }
+    Write(t.root / "keys", "ALT+Q\n", false);
+    auto r = RunNx(t, {"NOMOUSE"}, {{"NX_KEYS", (t.root / "keys").string()}, {"NX_SCREEN", (t.root / "screens").string()}});
+    fs::permissions(t.home, readOnly, fs::perm_options::add);
+    EXPECT_EQ(r.code, 1) << c.what << "\n" << r.err;
+    const std::string named = (c.homeReadOnly ? t.home : t.home / "NX.BAT").string() + " cannot be written";
+    EXPECT_TRUE(Holds(r.err, named)) << c.what << "\n" << r.err;
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(t.home)) {
+      if (entry.is_regular_file()) after[entry.path().filename()] = Read(entry.path());
+    }
+    EXPECT_EQ(after, before) << c.what;
+  }
 }
 
 }  // namespace
