@@ -92,6 +92,8 @@ int32_t CountMatches(std::string_view pattern, int attribute, int& error) {
 
 // --- Questions about one file or directory -----------------------------------------
 
+bool CanWriteInto(std::string_view directory) { return dosfs::CanWriteInto(directory); }
+
 bool FileExists(std::string_view path) {
   if (path.empty()) return false;
   OpenResult file = OpenFile(path, 0, 4);

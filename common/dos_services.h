@@ -66,6 +66,7 @@ int32_t CountMatches(std::string_view pattern, int attribute, int& error);
 // --- Questions about one file or directory -----------------------------------------
 bool FileExists(std::string_view path);
 bool DirExists(std::string_view path);
+bool CanWriteInto(std::string_view directory);  // files can be made and replaced there
 uint8_t GetAttributes(std::string_view path);  // 0 when it cannot be asked
 int32_t FileSizeOf(std::string_view path);     // 0 when it cannot be opened
 // The real size of a file (links followed), beyond what DOS can tell; 0 for anything

@@ -85,6 +85,15 @@ int RunProgram() {
     const int error = WriteRelaunchBatch("");
     return error ? "cannot write " + HomeDir() + "\\NX.BAT: " + ErrorText(error) : std::string("OK");
   });
+  if (!CanWriteInto(HomeDir())) {
+    // The files the sessions share live there: the user hears now, not at the first save.
+    PrintLine("");
+    PrintLine(HomeDir() + " cannot be written:");
+    PrintLine("changed settings (NX4.CFG), the user menu, hot keys, tree files and the");
+    PrintLine("activity log are not saved. Everything else works.");
+    PrintLine("*any key*");
+    WaitKeyName();
+  }
   if (CommandWordPresent("DEMO")) {
     PrintLine("*any key*");
     WaitKeyName();

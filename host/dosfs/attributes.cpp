@@ -9,6 +9,7 @@
 // (as a new file on DOS does) and a directory as plain.
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -95,6 +96,13 @@ std::optional<timespec> UnpackDateTime(uint16_t date, uint16_t time) {
 }  // namespace detail
 
 using namespace detail;
+
+bool CanWriteInto(std::string_view directory) {
+  std::string host;
+  struct stat st {};
+  return HostPathOf(directory, host) == 0 && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         (st.st_mode & S_IWUSR) && access(host.c_str(), W_OK) == 0;
+}
 
 int GetAttributes(std::string_view path, uint8_t& attributes) {
   attributes = 0;

@@ -76,6 +76,10 @@ int FindNext(FindBytes& record);
 // --- One entry ----------------------------------------------------------------------
 int GetAttributes(std::string_view path, uint8_t& attributes);
 int SetAttributes(std::string_view path, uint8_t attributes);
+// True when files can be made and replaced in the directory: the host allows it, and
+// its owner's write bit is set (which does not stop root, so it is judged here, as
+// read-only files are).
+bool CanWriteInto(std::string_view directory);
 // True for a symbolic link (it shows as what it points to, but recursive walks must
 // not descend through it).
 bool IsSymbolicLink(std::string_view path);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -139,52 +140,62 @@ TEST(RelaunchWatch, AFreshNxDropsTheCommandOfAKilledSession) {
   EXPECT_FALSE(Holds(Read(t.root / "screens"), "*any key*"));
 }
 
-// A home directory that cannot be written: nx says at once what cannot be written and
-// ends with an error, before the file manager could lose a setting or a command; every
-// file of the home directory stays as it was and none is added.
-TEST(ReadOnlyHome, NxSaysWhatCannotBeWrittenAndChangesNothing) {
-  struct Case {
-    const char* what;
-    bool started;       // NX.BAT and NX4.INI are there from an earlier session
-    bool homeReadOnly;  // else only NX.BAT is read-only
-  } cases[] = {
-      {"read-only home, used before", true, true},
-      {"read-only home, never started", false, true},
-      {"read-only NX.BAT", true, false},
-  };
-  for (const Case& c : cases) {
-    Relaunch t;
-    fs::remove(t.home / "NX.BAT");
-    for (const auto& entry : fs::directory_iterator(NX_HOME_BUILD)) {
-      fs::copy(entry.path(), t.home / entry.path().filename(), fs::copy_options::recursive);
+// The regular files of a directory, each with a digest of its bytes. (The lock file of
+// the shared files is left out: root can make it even in a read-only directory.)
+std::map<std::string, size_t> FilesOf(const fs::path& dir) {
+  std::map<std::string, size_t> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file() && entry.path().filename() != ".nx4-lock") {
+      files[entry.path().filename()] = std::hash<std::string>{}(Read(entry.path()));
     }
-    fs::remove(t.home / "NX.BAT");
-    if (c.started) {
-      Write(t.home / "NX.BAT", t.idle, false);
-      Write(t.home / "NX4.INI", "window settings\r\n", false);
-    }
-    std::map<std::string, std::string> before;
-    for (const auto& entry : fs::directory_iterator(t.home)) {
-      if (entry.is_regular_file()) before[entry.path().filename()] = Read(entry.path());
-    }
-    const auto readOnly = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if (fs::exists(t.home / "NX.BAT")) fs::permissions(t.home / "NX.BAT", readOnly, fs::perm_options::remove);
-    if (c.homeReadOnly) {
-      for (const auto& entry : fs::directory_iterator(t.home)) fs::permissions(entry.path(), readOnly, fs::perm_options::remove);
-      fs::permissions(t.home, readOnly, fs::perm_options::remove);
-    }
-    Write(t.root / "keys", "ALT+Q\n", false);
-    auto r = RunNx(t, {"NOMOUSE"}, {{"NX_KEYS", (t.root / "keys").string()}, {"NX_SCREEN", (t.root / "screens").string()}});
-    fs::permissions(t.home, readOnly, fs::perm_options::add);
-    EXPECT_EQ(r.code, 1) << c.what << "\n" << r.err;
-    const std::string named = (c.homeReadOnly ? t.home : t.home / "NX.BAT").string() + " cannot be written";
-    EXPECT_TRUE(Holds(r.err, named)) << c.what << "\n" << r.err;
-    std::map<std::string, std::string> after;
-    for (const auto& entry : fs::directory_iterator(t.home)) {
-      if (entry.is_regular_file()) after[entry.path().filename()] = Read(entry.path());
-    }
-    EXPECT_EQ(after, before) << c.what;
   }
+  return files;
+}
+
+constexpr auto kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+// A home directory that cannot be written (the session's own files are elsewhere): the
+// file manager says at start what cannot be saved, works, and changes no file there.
+TEST(ReadOnlyHome, TheFileManagerSaysWhatCannotBeSavedAndChangesNothing) {
+  Relaunch t;
+  for (const auto& entry : fs::directory_iterator(NX_HOME_BUILD)) {
+    fs::copy(entry.path(), t.home / entry.path().filename(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  const auto before = FilesOf(t.home);
+  for (const auto& entry : fs::directory_iterator(t.home)) fs::permissions(entry.path(), kWriteBits, fs::perm_options::remove);
+  fs::permissions(t.home, kWriteBits, fs::perm_options::remove);
+  Write(t.root / "keys", "snap start\nSPACE\nS\nENTER\nALT+Q\n", false);
+  auto r = RunNx(t, {"NOMOUSE"},
+                 t.Env({{"NX_KEYS", (t.root / "keys").string()},
+                        {"NX_SCREEN", (t.root / "screens").string()},
+                        {"NX_KEYS_STATE", (t.root / "state").string()}}));
+  fs::permissions(t.home, kWriteBits, fs::perm_options::add);
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::string screens = Read(t.root / "screens");
+  const size_t start = screens.find("snap start");
+  ASSERT_NE(start, std::string::npos) << screens.substr(0, 3000);
+  EXPECT_TRUE(Holds(screens.substr(start, 4000), "HOME cannot be written:")) << screens.substr(start, 4000);
+  EXPECT_TRUE(Holds(screens.substr(start, 4000), "are not saved")) << screens.substr(start, 4000);
+  EXPECT_EQ(FilesOf(t.home), before);
+}
+
+// When the session's own directory cannot be written either, nothing can work: nx says
+// which directory at once, ends with an error and changes nothing.
+TEST(ReadOnlyHome, NxStopsWhenTheSessionFilesCannotBeWritten) {
+  Relaunch t;
+  fs::remove(t.home / "NX.BAT");
+  for (const auto& entry : fs::directory_iterator(NX_HOME_BUILD)) {
+    fs::copy(entry.path(), t.home / entry.path().filename(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  const auto before = FilesOf(t.home), sessionBefore = FilesOf(t.session);
+  fs::permissions(t.session, kWriteBits, fs::perm_options::remove);
+  Write(t.root / "keys", "ALT+Q\n", false);
+  auto r = RunNx(t, {"NOMOUSE"}, t.Env({{"NX_KEYS", (t.root / "keys").string()}, {"NX_SCREEN", (t.root / "screens").string()}}));
+  fs::permissions(t.session, kWriteBits, fs::perm_options::add);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_TRUE(Holds(r.err, t.session.string() + " cannot be written")) << r.err;
+  EXPECT_EQ(FilesOf(t.session), sessionBefore);
+  EXPECT_EQ(FilesOf(t.home), before);
 }
 
 }  // namespace
