@@ -7,6 +7,7 @@ set -eu
 b=$(cd "$1" && pwd)
 . "$2/tests/support/tmux_installation.sh"
 mkdir "$work/project"
+# The host layer's state (remembered short names, labels) stays in the test's own tree.
 # alternate_on cursor_flag mouse_any_flag keypad_flag wrap_flag
 modes() { tmux -L "$sock" display -p -t nx '#{alternate_on}#{cursor_flag}#{mouse_any_flag}#{keypad_flag}#{wrap_flag}'; }
 # The process that nx started, by its parent's id (the pane's shell runs nx).
@@ -21,7 +22,7 @@ printf '\033[?1049h\033[>1u\033[?1000h\033[?1003h\033[?1006h\033=\033[?7l\033[?2
 kill -KILL \$\$
 EOF
 chmod 755 "$work/modes.sh"
-start_nx "$work/project" "/C $work/modes.sh"
+start_nx XDG_STATE_HOME="$work/state" "$work/project" "/C $work/modes.sh"
 tmux -L "$sock" pipe-pane -t nx -o "cat > $work/output"
 touch "$work/go"
 wait_for "NX-ENDED"
@@ -34,7 +35,7 @@ tmux -L "$sock" kill-session -t nx
 
 # 2. The file manager killed while it shows its panes: nx starts it again; killed once
 # more, nx stops with a message, and the terminal is as it was.
-start_nx "$work/project"
+start_nx XDG_STATE_HOME="$work/state" "$work/project"
 wait_for 'PROJECT\*.*'
 pane=$(tmux -L "$sock" display -p -t nx '#{pane_pid}')
 nx=$(child_of "$pane")
