@@ -179,7 +179,11 @@ bool Made(const Table& table, const struct stat& st) {
 
 // The alias under which the search would have shown the entry that `target` names.
 std::optional<std::string> AliasNamed(const Resolved& target, NameForm form) {
-  if (form == NameForm::Short) return DosName(target.lastName);
+  // A short name given in the long form is the alias the caller holds, whatever the
+  // entry is called now; only the entry's own long name asks the listing.
+  std::string dosName = DosName(target.lastName);
+  if (form == NameForm::Short || (target.lastName != HostNameOf(target.host) && IsValid83(dosName)))
+    return dosName;
   int error = 0;
   auto snapshot = SnapshotOf(target.parentHost, error);
   if (!snapshot) return std::nullopt;
