@@ -71,9 +71,8 @@ std::string WhyNotWritable(const std::string& batch) {
                                                        : nullptr;
     if (why) {
       return "nx: " + path + " cannot be written (" + why +
-             "). NX.BAT and the files of the session are kept there, so the file manager cannot run "
-             "commands or come back from them. Nothing was changed; make it writable, or set NX_HOME to "
-             "a home directory that is.";
+             "). NX.BAT and the files of the session are kept there, so the file manager could not run "
+             "commands or come back from them. Nothing was changed.";
     }
   }
   return "";

@@ -335,14 +335,17 @@ int RunPipeline(Session& session, const std::vector<Segment>& segments, BatchFra
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGINT, &ignore, &oldInt);
   int last = 0;
+  bool killed = false;
   for (pid_t pid : pids) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     last = ExitCodeOf(status);
+    // A piece ends by a signal when a program in it did (its exit code says so).
+    killed = killed || WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) > 128);
   }
   sigaction(SIGINT, &oldInt, nullptr);
-  RestoreTerminal(false);
+  RestoreTerminal(killed);
   TakeBackState();
   return last;
 }

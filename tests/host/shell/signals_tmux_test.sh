@@ -32,6 +32,13 @@ for sequence in '^[[<u' '^[[>4m' '^[[?2004l'; do
   case "$after" in *"$sequence"*) ;; *) echo "FAILED: no $sequence after the kill: $after"; exit 1 ;; esac
 done
 tmux -L "$sock" kill-session -t nx
+# The same program as the first piece of a pipeline of nx.
+rm -f "$work/go"
+start_nx XDG_STATE_HOME="$work/state" "$work/project" "/C \"$work/modes.sh | cat\""
+touch "$work/go"
+wait_for "NX-ENDED"
+[ "$(modes)" = "01001" ] || { echo "FAILED: terminal modes after a piece of a pipeline was killed: $(modes)"; exit 1; }
+tmux -L "$sock" kill-session -t nx
 
 # 2. The file manager killed while it shows its panes: nx starts it again; killed once
 # more, nx stops with a message, and the terminal is as it was.
