@@ -12,6 +12,11 @@ mkdir "$work/project"
 modes() { tmux -L "$sock" display -p -t nx '#{alternate_on}#{cursor_flag}#{mouse_any_flag}#{keypad_flag}#{wrap_flag}'; }
 # The process that nx started, by its parent's id (the pane's shell runs nx).
 child_of() { ps -o pid= --ppid "$1" | tr -d ' ' | head -n 1; }
+# Kills the file manager of this test's own installation only.
+kill_ours() {
+  [ "$(readlink "/proc/$1/exe")" = "$work/home/NX4MAIN.EXE" ] || { echo "FAILED: $1 is not our file manager"; exit 1; }
+  kill -KILL "$1"
+}
 
 # 1. A host program sets every mode (alternate screen, mouse, keypad, no wrap, hidden
 # cursor, keyboard protocol pushed, modifyOtherKeys, bracketed paste) and is killed.
@@ -49,7 +54,7 @@ nx=$(child_of "$pane")
 first=$(child_of "$nx")
 [ -n "$first" ] || { echo "FAILED: no file manager under nx"; exit 1; }
 [ "$(modes)" = "10110" ] || { echo "FAILED: terminal modes while the panes show: $(modes)"; exit 1; }
-kill -KILL "$first"
+kill_ours "$first"
 second=""
 for _ in $(seq 150); do
   second=$(child_of "$nx")
@@ -58,7 +63,7 @@ for _ in $(seq 150); do
 done
 [ -n "$second" ] && [ "$second" != "$first" ] || { echo "FAILED: nx did not start the file manager again"; screen; exit 1; }
 wait_for 'PROJECT\*.*'
-kill -KILL "$second"
+kill_ours "$second"
 wait_for "NX-ENDED"
 wait_for "did not come back twice in a row"
 [ "$(modes)" = "01001" ] || { echo "FAILED: terminal modes after the file manager was killed: $(modes)"; exit 1; }
