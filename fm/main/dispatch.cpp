@@ -1,6 +1,8 @@
 // The dispatch table of the main loop.
 #include "fm/main/dispatch.h"
 
+#include "fm/main/commands.h"
+
 namespace {
 
 // F2 to F9, F11, F12, and every F-key with ALT, CTRL or SHIFT: the hot keys of the
@@ -18,64 +20,67 @@ std::vector<std::string> HotKeyNames() {
 
 std::vector<DispatchRow> BuildTable() {
   using C = LoopCommand;
+  const LoopHandler later = CommandNotAvailable;
   return {
-      {{"SHIFT+TAB"}, C::SwapPanes},
-      {{"CTRL+DOWN", "CTRL+UP"}, C::Scroll},
-      {{"F10"}, C::UserMenu},
-      {HotKeyNames(), C::MenuHotKey},
-      {{"TAB"}, C::OtherPane},
-      {{"LEFT", "RIGHT"}, C::LeftRight},
-      {{"UP", "DOWN"}, C::UpDown},
-      {{"PGUP", "PGDN"}, C::PageUpDown},
-      {{"HOME", "END"}, C::HomeEnd},
-      {{"SPACE"}, C::NextTagged},
-      {{"CTRL+ENTER"}, C::EditAssociation},
-      {{"SHIFT+ENTER"}, C::AssociationList},
-      {{"A", "CTRL+A"}, C::FileInfo},
-      {{"ALT+A"}, C::ToggleAttributes},
-      {{"B"}, C::DosScreen},
-      {{"CTRL+B"}, C::BatchForTagged},
-      {{"ALT+B"}, C::BackUpConfiguration},
-      {{"C", "CTRL+C", "M", "CTRL+M", "R", "CTRL+R"}, C::CopyMoveRename},
-      {{"TOARC+C", "TOARC+CTRL+C"}, C::AddToArchive},
-      {{"FROMARC+C", "FROMARC+CTRL+C"}, C::ExtractFromArchive},
-      {{"FROMARC+D", "FROMARC+DEL", "FROMARC+CTRL+D"}, C::DeleteFromArchive},
-      {{"ALT+C"}, C::Configure},
-      {{"D", "DEL", "CTRL+D", "CTRL+DEL"}, C::Delete},
-      {{"INS"}, C::MakeDirectory},
-      {{"ALT+D"}, C::ProgramFilespec},
-      {{"E", "ALT+E", "V", "ALT+V", "P", "ALT+P", "FROMARC+V", "CTRL+E", "CTRL+ALT+E"},
-       C::ViewEditPrint},
-      {{"F", "ALT+F"}, C::Filespec},
-      {{"CTRL+F"}, C::FormatDisk},
-      {{"G"}, C::GotoDirectory},
-      {{"ALT+G"}, C::RescanTrees},
-      {{"CTRL+G"}, C::GlobalList},
-      {{"F1"}, C::Help},
-      {{"I", "CTRL+I"}, C::InformationMode},
-      {{"ALT+I"}, C::SystemInfo},
-      {{"K"}, C::ComparePanes},
-      {{"ALT+K"}, C::Calculator},
-      {{"CTRL+K"}, C::TagDuplicates},
-      {{"L", "ALT+L", "+", "-", "ALT++", "ALT+-"}, C::ChangeDrive},
-      {{"CTRL+L"}, C::VolumeLabel},
-      {{"ALT+M"}, C::AddToMenu},
-      {{"CTRL+N"}, C::ScreenLines},
-      {{"O"}, C::OpenArchive},
-      {{"CTRL+O"}, C::CreateArchive},
-      {{"ALT+O"}, C::Catalogue},
-      {{"CTRL+P"}, C::PrintListing},
-      {{"Q"}, C::TreeNavigator},
-      {{"ALT+Q"}, C::Quit},
-      {{"S", "ALT+S"}, C::Sort},
-      {{"CTRL+S"}, C::DiskInfo},
-      {{"CTRL+ALT+S"}, C::SecureDirectory},
-      {{"T", "SHIFT+DOWN", "SHIFT+UP"}, C::TagEntry},
-      {{"ALT+R", "CTRL+T", "CTRL+U", "ALT+T", "ALT+U", "CTRL+ALT+R", "CTRL+ALT+T", "CTRL+ALT+U"},
-       C::TagPane},
-      {{"X", "ALT+X", "H", "CTRL+X"}, C::Execute},
-      {{"ALT+Z"}, C::CpuSpeed},
-      {{"ENTER", "CTRL+HOME", "ESC", "SHIFT+HOME"}, C::EnterEntry},
+      {{"SHIFT+TAB"}, C::SwapPanes, "Swapping the panes", SwapPanes},
+      {{"CTRL+DOWN", "CTRL+UP"}, C::Scroll, "Scrolling", ScrollPane},
+      {{"F10"}, C::UserMenu, "The user menu", later},
+      {HotKeyNames(), C::MenuHotKey, "The menu hot key", later},
+      {{"TAB"}, C::OtherPane, "The other pane", SwitchPane},
+      {{"LEFT", "RIGHT"}, C::LeftRight, "The left or right pane", ChooseLeftOrRight},
+      {{"UP", "DOWN"}, C::UpDown, "Moving the cursor", CursorUpDown},
+      {{"PGUP", "PGDN"}, C::PageUpDown, "Moving a page", CursorPageUpDown},
+      {{"HOME", "END"}, C::HomeEnd, "The first or last entry", CursorHomeEnd},
+      {{"SPACE"}, C::NextTagged, "The next tagged entry", NextTagged},
+      {{"CTRL+ENTER"}, C::EditAssociation, "Editing the association", later},
+      {{"SHIFT+ENTER"}, C::AssociationList, "The association list", later},
+      {{"A", "CTRL+A"}, C::FileInfo, "File information", later},
+      {{"ALT+A"}, C::ToggleAttributes, "Showing attributes", ToggleAttributes},
+      {{"B"}, C::DosScreen, "The DOS screen", ViewDosScreen},
+      {{"CTRL+B"}, C::BatchForTagged, "The batch for tagged files", later},
+      {{"ALT+B"}, C::BackUpConfiguration, "Backing up the configuration", BackUpConfiguration},
+      {{"C", "CTRL+C", "M", "CTRL+M", "R", "CTRL+R"}, C::CopyMoveRename, "Copy, move and rename",
+       CopyMoveRename},
+      {{"TOARC+C", "TOARC+CTRL+C"}, C::AddToArchive, "Adding to an archive", later},
+      {{"FROMARC+C", "FROMARC+CTRL+C"}, C::ExtractFromArchive, "Extracting from an archive", later},
+      {{"FROMARC+D", "FROMARC+DEL", "FROMARC+CTRL+D"}, C::DeleteFromArchive, "Deleting from an archive",
+       later},
+      {{"ALT+C"}, C::Configure, "The configuration program", RunConfiguration},
+      {{"D", "DEL", "CTRL+D", "CTRL+DEL"}, C::Delete, "Delete", DeleteFiles},
+      {{"INS"}, C::MakeDirectory, "Making a directory", MakeDirectory},
+      {{"ALT+D"}, C::ProgramFilespec, "The program filespec", ToggleProgramFilespec},
+      {{"E", "ALT+E", "V", "ALT+V", "P", "ALT+P", "FROMARC+V", "CTRL+E", "CTRL+ALT+E"}, C::ViewEditPrint,
+       "View, edit and print", later},
+      {{"F", "ALT+F"}, C::Filespec, "The filespec", ChangeFilespec},
+      {{"CTRL+F"}, C::FormatDisk, "Formatting a diskette", later},
+      {{"G"}, C::GotoDirectory, "Goto directory", later},
+      {{"ALT+G"}, C::RescanTrees, "Rescanning the trees", later},
+      {{"CTRL+G"}, C::GlobalList, "The global list", ToggleGlobalList},
+      {{"F1"}, C::Help, "Help", later},
+      {{"I", "CTRL+I"}, C::InformationMode, "The information mode", ChangeInformationMode},
+      {{"ALT+I"}, C::SystemInfo, "System information", later},
+      {{"K"}, C::ComparePanes, "Comparing the panes", later},
+      {{"ALT+K"}, C::Calculator, "The calculator", later},
+      {{"CTRL+K"}, C::TagDuplicates, "The duplicate finder", later},
+      {{"L", "ALT+L", "+", "-", "ALT++", "ALT+-"}, C::ChangeDrive, "Changing the drive", ChangeDrive},
+      {{"CTRL+L"}, C::VolumeLabel, "The volume label", EditVolumeLabel},
+      {{"ALT+M"}, C::AddToMenu, "Adding to the user menu", later},
+      {{"CTRL+N"}, C::ScreenLines, "The screen lines", ToggleScreenLines},
+      {{"O"}, C::OpenArchive, "Opening an archive", OpenArchiveEntry},
+      {{"CTRL+O"}, C::CreateArchive, "Creating an archive", later},
+      {{"ALT+O"}, C::Catalogue, "The catalogue", later},
+      {{"CTRL+P"}, C::PrintListing, "Printing the listing", PrintListing},
+      {{"Q"}, C::TreeNavigator, "The tree navigator", later},
+      {{"ALT+Q"}, C::Quit, "Quit", Quit},
+      {{"S", "ALT+S"}, C::Sort, "Sorting", ChooseSortOrder},
+      {{"CTRL+S"}, C::DiskInfo, "Disk information", later},
+      {{"CTRL+ALT+S"}, C::SecureDirectory, "Securing a directory", SecureDirectory},
+      {{"T", "SHIFT+DOWN", "SHIFT+UP"}, C::TagEntry, "Tagging", TagByKey},
+      {{"ALT+R", "CTRL+T", "CTRL+U", "ALT+T", "ALT+U", "CTRL+ALT+R", "CTRL+ALT+T", "CTRL+ALT+U"}, C::TagPane,
+       "Tagging the pane", TagByKey},
+      {{"X", "ALT+X", "H", "CTRL+X"}, C::Execute, "Executing a command", Execute},
+      {{"ALT+Z"}, C::CpuSpeed, "The CPU speed meter", later},
+      {{"ENTER", "CTRL+HOME", "ESC", "SHIFT+HOME"}, C::EnterEntry, "Entering the entry", EnterEntry},
   };
 }
 
@@ -86,11 +91,20 @@ const std::vector<DispatchRow>& DispatchTable() {
   return table;
 }
 
-LoopCommand CommandOfKey(std::string_view key) {
+const DispatchRow* RowOfKey(std::string_view key) {
   for (const DispatchRow& row : DispatchTable()) {
     for (const std::string& name : row.keys) {
-      if (name == key) return row.command;
+      if (name == key) return &row;
     }
   }
-  return LoopCommand::None;
+  return nullptr;
+}
+
+LoopCommand CommandOfKey(std::string_view key) {
+  const DispatchRow* row = RowOfKey(key);
+  return row ? row->command : LoopCommand::None;
+}
+
+void DispatchKey(LoopState& loop, const std::string& key) {
+  if (const DispatchRow* row = RowOfKey(key)) row->handler(loop, key);
 }

@@ -1,5 +1,7 @@
-// The main loop's dispatch table: key names, in a fixed order, and the command each
-// stands for. The first row naming the key wins; a key no row names does nothing.
+// The main loop's dispatch table: key names, in a fixed order, the command each stands
+// for and the handler that runs it. The first row naming the key wins; a key no row
+// names does nothing. A command not built yet has its row all the same, with the
+// handler that says so on screen, so that the gaps can be listed.
 #pragma once
 
 #include <string>
@@ -65,12 +67,24 @@ enum class LoopCommand {
   EnterEntry,           // ENTER, CTRL+HOME, ESC, SHIFT+HOME
 };
 
+struct LoopState;
+
+// A command of the main loop: it works on the pane state and the loop's values, given
+// the key it was dispatched for (after translation).
+using LoopHandler = void (*)(LoopState& loop, const std::string& key);
+
 struct DispatchRow {
   std::vector<std::string> keys;
   LoopCommand command;
+  std::string_view title;  // the command as the user is told of it
+  LoopHandler handler;
 };
 
 // The rows in their order.
 const std::vector<DispatchRow>& DispatchTable();
+// The first row that names the key; nullptr when no row does.
+const DispatchRow* RowOfKey(std::string_view key);
 // The command of the first row that names the key; None when no row does.
 LoopCommand CommandOfKey(std::string_view key);
+// Runs the handler of the key's row; a key no row names does nothing.
+void DispatchKey(LoopState& loop, const std::string& key);

@@ -2,14 +2,10 @@
 
 #include <cstdlib>
 
-#include "common/config.h"
 #include "common/dos_services.h"
-#include "common/names.h"
 #include "common/text_screen.h"
-#include "fm/config/sound_events.h"
 #include "fm/config/window_settings.h"
 #include "fm/fileops/activity_log.h"
-#include "fm/main/relaunch.h"
 #include "fm/panes/tagging.h"
 
 void BeforeRelaunch(std::string_view expandedCommand) {
@@ -24,14 +20,4 @@ void LeaveProgram() {
   ClearScreen();
   EndServices();
   std::exit(0);
-}
-
-void Shutdown() {
-  WriteRelaunchBatch("");
-  const std::string home = HomeDir();
-  for (std::string_view name : kTemporaryFiles) DeleteFile(home + "\\" + std::string(name));
-  // A configuration write cut short by a crash leaves its temporary copy.
-  ConfigRemoveTemporary();
-  PlaySound(kSoundOnExit);
-  LeaveProgram();
 }

@@ -1,4 +1,5 @@
-// How the program ends. Kept apart so that the main loop can add what it saves.
+// How the program ends. Kept apart so that the main loop can add what it saves; the
+// relaunch loop (relaunch.h) builds on it, never the other way round.
 #pragma once
 
 #include <string_view>
@@ -11,7 +12,3 @@ void BeforeRelaunch(std::string_view expandedCommand);
 // Sets white on black, clears the screen, hands the DOS state back and ends the
 // program with exit code 0.
 [[noreturn]] void LeaveProgram();
-
-// The final exit (ALT+Q): "NX.BAT" back in its idle form, the program's temporary
-// files removed, the exit sound, then LeaveProgram.
-[[noreturn]] void Shutdown();

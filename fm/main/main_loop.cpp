@@ -17,8 +17,9 @@
 #include "fm/config/sound_events.h"
 #include "fm/config/window_settings.h"
 #include "fm/fileops/error_box.h"
+#include "fm/main/dispatch.h"
 #include "fm/main/key_translation.h"
-#include "fm/main/loop_commands.h"
+#include "fm/main/loop_helpers.h"
 #include "fm/main/start_up.h"
 #include "fm/panes/sorting.h"
 #include "fm/panes/tagging.h"
@@ -202,7 +203,7 @@ void RunCycle(LoopState& loop) {
   loop.dosMajor = dos.major;
   loop.windowsRunning = WindowsVersion().major != 0;
   loop.page = gPanes.infoMode == 4 ? gPanes.rowsPerPane - 5 : gPanes.rowsPerPane;
-  RunLoopCommand(CommandOfKey(key), loop, key);
+  DispatchKey(loop, key);
   if (loop.quit) return;
   Pane& pane = CurrentPane();
   SpeedSearch(key, loop.typed, loop.searchText, pane.cursor, pane.count, [](int at) {

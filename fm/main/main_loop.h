@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "fm/main/dispatch.h"
-
 // What the loop keeps for the run of the program besides the pane state.
 struct LoopState {
   // The pane that was current at the end of the last cycle. Setting it to the other
@@ -36,9 +34,6 @@ bool LongNamesAvailable(const LoopState& loop);
 // Runs the loop; returns when the user quits, the window settings saved and the pane
 // files closed (or at once, without saving, when the start-up warning is left with ESC).
 void MainLoop();
-
-// Runs one command of the dispatch table for the key (after translation).
-void RunLoopCommand(LoopCommand command, LoopState& loop, const std::string& key);
 
 // The loop's view of the key as the user pressed it: SHIFT+CTRL dropped, the mouse, the
 // archive and global-list panes and the aliases applied.

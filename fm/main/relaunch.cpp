@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/config.h"
 #include "common/dos_services.h"
 #include "common/names.h"
+#include "fm/config/sound_events.h"
 #include "fm/fileops/error_box.h"
 #include "fm/main/expand_command.h"
 #include "fm/main/leave.h"
@@ -90,5 +92,15 @@ void RunOutside(std::string_view command, std::string_view entryName, std::strin
     return;
   }
   BeforeRelaunch(expanded);
+  LeaveProgram();
+}
+
+void Shutdown() {
+  WriteRelaunchBatch("");
+  const std::string home = HomeDir();
+  for (std::string_view name : kTemporaryFiles) DeleteFile(home + "\\" + std::string(name));
+  // A configuration write cut short by a crash leaves its temporary copy.
+  ConfigRemoveTemporary();
+  PlaySound(kSoundOnExit);
   LeaveProgram();
 }

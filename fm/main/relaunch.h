@@ -28,6 +28,10 @@ std::string BatchCallPrefix(std::string_view command);
 // `otherDir`. Returns only when nothing is left to run after expansion.
 void RunOutside(std::string_view command, std::string_view entryName, std::string_view otherDir);
 
+// The final exit (ALT+Q): "NX.BAT" back in its idle form, the program's temporary
+// files removed, the exit sound, then LeaveProgram.
+[[noreturn]] void Shutdown();
+
 // The eight files of the program that the final exit removes.
 inline constexpr std::string_view kTemporaryFiles[] = {
     "DIR0.IDX", "DIR1.IDX", "DIR0.DIR", "DIR1.DIR", "NX40.TAG", "NX41.TAG", "NX4.TMP", "NX4TMP.BAT"};

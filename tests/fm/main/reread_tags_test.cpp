@@ -9,7 +9,7 @@
 
 #include "common/dos_services.h"
 #include "common/names.h"
-#include "fm/main/loop_commands.h"
+#include "fm/main/loop_helpers.h"
 #include "fm/panes/tagging.h"
 #include "tests/support/drive_c.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "common/dos_services.h"
-#include "fm/main/loop_commands.h"
+#include "fm/main/loop_helpers.h"
 #include "tests/support/temp_tree.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The main loop's commands and the small helpers they share with the loop.
+// The small helpers the main loop and its commands share.
 #pragma once
 
 #include <optional>
@@ -39,5 +39,9 @@ void RereadKeepingTags(int changed);
 // drive and directory are made current again, so that nothing runs elsewhere.
 bool EnterWorkingDirectory(std::string directory);
 
-// ENTER, CTRL+HOME, ESC and SHIFT+HOME on a directory pane.
-void RunFile(LoopState& loop, std::string_view key);
+// A pane's tags are gone (after its directory or filespec changed).
+void ClearTags(Pane& pane);
+// Waits for one key; returns its name.
+std::string WaitKey();
+// Leaves the program to run the command (a template) for the entry under the cursor.
+void Run(const std::string& command);

@@ -1,0 +1,60 @@
+// The handlers of the main loop's dispatch table, by family; each file commands_*.cpp
+// holds one family. A handler ends the cycle; it asks for both panes to be drawn again
+// through the loop's previous pane and for a pane to be read again through its reread
+// flag.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "fm/main/main_loop.h"
+
+// Panes and cursor (commands_panes.cpp).
+void SwapPanes(LoopState& loop, const std::string& key);          // SHIFT+TAB
+void ScrollPane(LoopState& loop, const std::string& key);         // CTRL+DOWN, CTRL+UP
+void SwitchPane(LoopState& loop, const std::string& key);         // TAB
+void ChooseLeftOrRight(LoopState& loop, const std::string& key);  // LEFT, RIGHT
+void CursorUpDown(LoopState& loop, const std::string& key);       // UP, DOWN
+void CursorPageUpDown(LoopState& loop, const std::string& key);   // PGUP, PGDN
+void CursorHomeEnd(LoopState& loop, const std::string& key);      // HOME, END
+void ChangeDrive(LoopState& loop, const std::string& key);        // L, ALT+L, +, -, ALT++, ALT+-
+
+// Entering and leaving directories, archive views and global lists (commands_enter.cpp).
+void EnterEntry(LoopState& loop, const std::string& key);        // ENTER, CTRL+HOME, ESC, SHIFT+HOME
+void OpenArchiveEntry(LoopState& loop, const std::string& key);  // O
+void ToggleGlobalList(LoopState& loop, const std::string& key);  // CTRL+G
+
+// Running entries and typed commands (commands_run.cpp).
+// ENTER, CTRL+HOME, ESC and SHIFT+HOME on a directory pane.
+void RunFile(LoopState& loop, std::string_view key);
+void Execute(LoopState& loop, const std::string& key);           // X, ALT+X, H, CTRL+X
+void RunConfiguration(LoopState& loop, const std::string& key);  // ALT+C
+
+// File operations (commands_files.cpp).
+void CopyMoveRename(LoopState& loop, const std::string& key);  // C, CTRL+C, M, CTRL+M, R, CTRL+R
+void DeleteFiles(LoopState& loop, const std::string& key);     // D, DEL, CTRL+D, CTRL+DEL
+void MakeDirectory(LoopState& loop, const std::string& key);   // INS
+void PrintListing(LoopState& loop, const std::string& key);    // CTRL+P
+
+// Tagging (commands_tagging.cpp).
+void NextTagged(LoopState& loop, const std::string& key);  // SPACE
+void TagByKey(LoopState& loop, const std::string& key);    // T, SHIFT+DOWN/UP, ALT+R, CTRL+T...
+
+// Views and windows (commands_views.cpp).
+void ToggleAttributes(LoopState& loop, const std::string& key);       // ALT+A
+void ViewDosScreen(LoopState& loop, const std::string& key);          // B
+void ToggleProgramFilespec(LoopState& loop, const std::string& key);  // ALT+D
+void ChangeFilespec(LoopState& loop, const std::string& key);         // F, ALT+F
+void ChangeInformationMode(LoopState& loop, const std::string& key);  // I, CTRL+I
+void ToggleScreenLines(LoopState& loop, const std::string& key);      // CTRL+N
+void ChooseSortOrder(LoopState& loop, const std::string& key);        // S, ALT+S
+
+// System: configuration, drives' labels, securing, quitting (commands_system.cpp).
+void BackUpConfiguration(LoopState& loop, const std::string& key);  // ALT+B
+void EditVolumeLabel(LoopState& loop, const std::string& key);      // CTRL+L
+void SecureDirectory(LoopState& loop, const std::string& key);      // CTRL+ALT+S
+void Quit(LoopState& loop, const std::string& key);                 // ALT+Q
+// The handler of a command not built yet: it says so on screen, naming the command.
+void CommandNotAvailable(LoopState& loop, const std::string& key);
+// What CommandNotAvailable says for the key.
+std::string NotAvailableText(std::string_view key);

@@ -1,0 +1,82 @@
+// The small helpers the main loop and its commands share.
+#include "fm/main/loop_helpers.h"
+
+#include "common/dos_services.h"
+#include "common/keyboard.h"
+#include "common/names.h"
+#include "fm/main/relaunch.h"
+#include "fm/panes/tagging.h"
+
+namespace {
+
+// The entry's name as RunOutside hands it to a template ("readme.txt").
+std::string TemplateName() {
+  const std::optional<FileEntry> entry = EntryUnderCursor();
+  return entry ? Unpad83(entry->name) : std::string();
+}
+
+}  // namespace
+
+std::optional<FileEntry> EntryAt(int pane, int position) {
+  FileEntry entry;
+  if (!GetEntry(entry, position, pane)) return std::nullopt;
+  return entry;
+}
+
+std::optional<FileEntry> EntryUnderCursor() { return EntryAt(gPanes.current, CurrentPane().cursor); }
+
+std::string UpperName(const FileEntry& entry) { return UpperCase(Unpad83(entry.name)); }
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool IsDirectoryEntry(const FileEntry& entry) { return (entry.attributes & kAttrDirectory) != 0; }
+
+std::string DriveOf(std::string_view directory) { return std::string(directory.substr(0, 2)); }
+
+std::string CurrentDirectoryOfDrive(std::string_view drive) {
+  std::string path = DriveOf(drive) + CurrentDirOf(drive);
+  while (!path.empty() && path.back() == ' ') path.pop_back();
+  while (path.size() > 2 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+std::string DosCurrentDirectory() { return CurrentDirectoryOfDrive(CurrentDrive() + ":"); }
+
+void RereadKeepingTags(int changed) {
+  SaveTags();
+  Pane& other = OtherPane();
+  if (changed & 1) {
+    ReadPane(gPanes.current);
+    // A move can take the other pane's directory away: it then shows what is left.
+    if (!DirExists(other.directory)) {
+      const std::string drive = DriveOf(other.directory);
+      other.directory = DirPart(drive + CurrentDirOf(drive));
+      changed = 2;
+    }
+  }
+  if (changed & 2) ReadPane(1 - gPanes.current);
+  if (changed & 3) LoadTags();
+}
+
+bool EnterWorkingDirectory(std::string directory) {
+  if (EnterDirectory(directory) == 0) return true;
+  EnterDirectory(CurrentPane().directory);
+  return false;
+}
+
+void ClearTags(Pane& pane) {
+  pane.taggedCount = 0;
+  pane.taggedBytes = 0;
+}
+
+std::string WaitKey() {
+  int column = 0, row = 0, button = 0;
+  std::string key;
+  GetKey(column, row, button, key, -1);
+  return key;
+}
+
+void Run(const std::string& command) { RunOutside(command, TemplateName(), OtherPane().directory); }
