@@ -49,15 +49,7 @@ void RunFile(LoopState& loop, std::string_view key) {
     pane.directory = DosCurrentDirectory();
     ReadPane(n);
     pane.cursor = 1;
-    if (!back.empty()) {
-      for (int at = 1; at <= pane.count; ++at) {
-        const std::optional<FileEntry> e = EntryAt(n, at);
-        if (e && UpperName(*e) == back) {
-          pane.cursor = at;
-          break;
-        }
-      }
-    }
+    if (!back.empty()) CursorToName(n, back);
     RedrawBoth(loop);
     return;
   }

@@ -89,16 +89,7 @@ void ChooseSortOrder(LoopState& loop, const std::string& key) {
     const std::optional<FileEntry> entry = EntryAt(n, target.cursor);
     target.sortMethod = method;
     SortPane(n, target.count, method);
-    if (entry) {
-      const std::string name = UpperName(*entry);
-      for (int at = 1; at <= target.count; ++at) {
-        const std::optional<FileEntry> e = EntryAt(n, at);
-        if (e && UpperName(*e) == name) {
-          target.cursor = at;
-          break;
-        }
-      }
-    }
+    if (entry) CursorToName(n, UpperName(*entry));
   }
   RedrawBoth(loop);
 }

@@ -27,6 +27,17 @@ std::optional<FileEntry> EntryUnderCursor() { return EntryAt(gPanes.current, Cur
 
 std::string UpperName(const FileEntry& entry) { return UpperCase(Unpad83(entry.name)); }
 
+void CursorToName(int pane, std::string_view name) {
+  Pane& p = gPanes.pane[pane];
+  for (int at = 1; at <= p.count; ++at) {
+    const std::optional<FileEntry> e = EntryAt(pane, at);
+    if (e && UpperName(*e) == name) {
+      p.cursor = at;
+      return;
+    }
+  }
+}
+
 std::string TrimRight(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;

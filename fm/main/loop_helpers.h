@@ -21,6 +21,9 @@ std::optional<FileEntry> EntryUnderCursor();
 // An entry's name in "NAME.EXT" form, upper case ("<UP-DIR>" for the parent).
 std::string UpperName(const FileEntry& entry);
 bool IsDirectoryEntry(const FileEntry& entry);
+// Puts the pane's cursor on the first entry whose "NAME.EXT" name upper-cased is the
+// name, in any order of the pane; the cursor stays when no entry has it.
+void CursorToName(int pane, std::string_view name);
 // The text without its trailing blanks.
 std::string TrimRight(std::string text);
 // The drive of a directory ("C:").
