@@ -231,18 +231,35 @@ void Evict(Cache& cache) {
 
 // The short names chosen where generated names met in a directory, kept in the state
 // directory under the directory's identity: "aliases/<device>-<inode>", one line per
-// name, the variant, a blank and the host name.
-AliasMemory MemoryOf(const struct stat& dir) {
+// name, the variant, a blank and the host name. An inode number is given again to a
+// directory made after this one was removed, so the file begins with the directory's
+// birth time where the file system keeps one ("born <seconds>.<nanoseconds>"); the
+// choices of a directory that is gone are not taken for the new one's. A file without
+// that line is taken as it is.
+AliasMemory MemoryOf(const struct stat& dir, int dirFd) {
   char key[64];
   std::snprintf(key, sizeof key, "/aliases/%llx-%llx", static_cast<unsigned long long>(dir.st_dev),
                 static_cast<unsigned long long>(dir.st_ino));
   std::string path = StateDirectory() + key;
+  // Asked only where aliases meet, while the listing still holds the directory open.
+  auto born = [dirFd]() -> std::string {
+    struct statx sx;
+    if (statx(dirFd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME)) return "";
+    return "born " + std::to_string(sx.stx_btime.tv_sec) + "." + std::to_string(sx.stx_btime.tv_nsec);
+  };
   AliasMemory memory;
-  memory.recall = [path] {
+  memory.recall = [path, born] {
     AliasChoices choices;
     std::ifstream in(path, std::ios::binary);
     std::string line;
+    bool first = true;
     while (std::getline(in, line)) {
+      if (first && line.rfind("born ", 0) == 0) {
+        if (line != born()) return AliasChoices{};
+        first = false;
+        continue;
+      }
+      first = false;
       size_t blank = line.find(' ');
       if (blank == 0 || blank == std::string::npos || blank > 3) continue;
       uint32_t probe = 0;
@@ -252,8 +269,9 @@ AliasMemory MemoryOf(const struct stat& dir) {
     }
     return choices;
   };
-  memory.keep = [path](const AliasChoices& choices) {
-    std::string text;
+  memory.keep = [path, born](const AliasChoices& choices) {
+    std::string text = born();
+    if (!text.empty()) text += "\n";
     for (const auto& [name, probe] : choices) text += std::to_string(probe) + " " + EscapeLine(name) + "\n";
     WriteWhole(path, text);
   };
@@ -309,7 +327,7 @@ std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int&
       return static_cast<uint64_t>(sx.stx_btime.tv_sec) * 1'000'000'000u + sx.stx_btime.tv_nsec;
     return sx.stx_ino;
   };
-  auto aliases = ComputeAliases(names, age, MemoryOf(st));
+  auto aliases = ComputeAliases(names, age, MemoryOf(st, fd));
   snapshot->remote = IsRemote(fd);
   closedir(dir);
   snapshot->entries.reserve(names.size());

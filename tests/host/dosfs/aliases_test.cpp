@@ -1,10 +1,13 @@
 // The 8.3 aliases of host names: which names keep their own, what the others get,
 // and that every alias leads back to its own entry and stays put.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -221,6 +224,51 @@ TEST_F(AliasDirectory, AFileSavedAnewKeepsItsAlias) {
     std::string contents;
     ASSERT_EQ(ReadWholeFile("C:\\S\\" + alias, contents), 0);
     EXPECT_EQ(host == t.path("S/" + a), contents == "first, edited") << alias;
+  }
+}
+
+// The kernel gives a removed directory's inode number to a directory made later; the
+// choices remembered for the old one must not decide the new one's names.
+TEST_F(AliasDirectory, ChoicesOfARemovedDirectoryAreNotTaken) {
+  auto [a, b] = CollidingNames();
+  t.write("N/" + a, "older");
+  usleep(20000);
+  t.write("N/" + b, "younger");
+  struct stat dir;
+  ASSERT_EQ(stat(t.path("N").c_str(), &dir), 0);
+  struct statx sx;
+  ASSERT_EQ(statx(AT_FDCWD, t.path("N").c_str(), 0, STATX_BTIME, &sx), 0);
+  if (!(sx.stx_mask & STATX_BTIME)) GTEST_SKIP() << "this file system keeps no birth times";
+  char key[64];
+  std::snprintf(key, sizeof key, "/aliases/%llx-%llx", static_cast<unsigned long long>(dir.st_dev),
+                static_cast<unsigned long long>(dir.st_ino));
+  const std::string memory = t.path("state") + "/nx4" + key;
+  std::filesystem::create_directories(std::filesystem::path(memory).parent_path());
+  const std::string thisDirectory =
+      "born " + std::to_string(sx.stx_btime.tv_sec) + "." + std::to_string(sx.stx_btime.tv_nsec) + "\n";
+  // What the gone directory chose: the younger name took the first variant.
+  const std::string choices = "0 " + b + "\n1 " + a + "\n";
+  const std::string olderFirst = AliasIn({a}, a);
+  struct Case {
+    std::string text;
+    bool taken;
+  } cases[] = {
+      {"born 1.5\n" + choices, false},  // another directory's birth
+      {thisDirectory + choices, true},   // this very directory
+      {choices, true},                   // written before birth times were kept
+  };
+  for (const auto& c : cases) {
+    {
+      std::ofstream out(memory, std::ios::binary | std::ios::trunc);
+      out << c.text;
+    }
+    // A change to the directory has the listing read anew.
+    t.write("N/touch", "");
+    ASSERT_EQ(unlink(t.path("N/touch").c_str()), 0);
+    auto listing = Listing("C:\\N");
+    ASSERT_EQ(listing.size(), 2u);
+    ASSERT_TRUE(listing.count(olderFirst)) << c.text;
+    EXPECT_EQ(listing.at(olderFirst) == t.path("N/" + b), c.taken) << c.text;
   }
 }
 
