@@ -18,6 +18,7 @@ bool mouseFound = false;
 }  // namespace
 
 bool StartDevices() { return term::Start(); }
+void StopDevices() { term::Stop(); }
 void SuspendDevices() { term::Suspend(); }
 void ResumeDevices() {
   term::Resume();

@@ -14,6 +14,9 @@
 // Takes the terminal (or, under NX_KEYS, the key script) for the screen, keyboard and
 // mouse. False, with a message on standard error, when there is neither.
 bool StartDevices();
+// Gives the terminal back (it is given back at exit in any case); the next StartDevices
+// takes it, or the key script NX_KEYS names then, afresh.
+void StopDevices();
 // Hands the terminal to a child program in its ordinary mode, and takes it back
 // afterwards; the screen is then drawn afresh.
 void SuspendDevices();

@@ -17,7 +17,6 @@
 #include "common/keyboard.h"
 #include "common/mouse.h"
 #include "common/text_screen.h"
-#include "host/term/term.h"
 #include "tests/support/drive_c.h"
 
 namespace nxtest {
@@ -64,13 +63,13 @@ class ScriptedScreen {
     tree.write("NX4.CFG", "[General]\r\n");
   }
   ~ScriptedScreen() {
-    term::Stop();
+    StopDevices();
     unsetenv("NX_KEYS");
     unsetenv("NX_DRIVES");
   }
 
   void Start(const std::string& keys) {
-    term::Stop();
+    StopDevices();
     std::ofstream(tree.path("keys")) << keys;
     std::remove(tree.path("state").c_str());
     std::remove(tree.path("screen").c_str());

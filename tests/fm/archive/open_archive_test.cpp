@@ -10,7 +10,6 @@
 #include "common/device_services.h"
 #include "common/dos_services.h"
 #include "fm/panes/pane.h"
-#include "host/term/term.h"
 #include "tests/fm/archive/archive_test_util.h"
 #include "tests/support/temp_tree.h"
 
@@ -27,7 +26,7 @@ class OpenArchiveTest : public ::testing::Test {
     setenv("NX_KEYS", t.path("keys").c_str(), 1);
     setenv("NX_SCREEN", t.path("screen").c_str(), 1);
     setenv("NX_KEYS_STATE", t.path("keys.state").c_str(), 1);
-    term::Stop();  // a fresh script and screen file for every test
+    StopDevices();  // a fresh script and screen file for every test
     ASSERT_TRUE(StartDevices());
     ASSERT_EQ(OpenPaneFiles(), 0);
     t.write("DOCS/TREE.ZIP", ReadFixture("tree.zip"));

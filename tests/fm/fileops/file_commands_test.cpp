@@ -15,7 +15,6 @@
 #include "common/dos_services.h"
 #include "common/names.h"
 #include "fm/panes/pane.h"
-#include "host/dosfs/dosfs.h"
 #include "tests/support/scripted_screen.h"
 
 namespace {
@@ -234,9 +233,8 @@ TEST_F(FileCommands, AnotherProgramsChangesNeverCostAnUntaggedFile) {
     screen.Start("");
     FindRecord record;
     for (int e = FindFirst(record, "C:\\SRC\\*.*", 0); e == 0; e = FindNext(record)) {
-      std::string host;
-      dosfs::HostPathOf("C:\\SRC\\" + FoundName(record), host);
-      aliasOf[host.substr(host.rfind('/') + 1)] = FoundName(record);
+      const std::string longPath = LongPathOf("C:\\SRC\\" + FoundName(record));
+      aliasOf[longPath.substr(longPath.rfind('\\') + 1)] = FoundName(record);
     }
   }
   ASSERT_EQ(aliasOf.size(), 18u);

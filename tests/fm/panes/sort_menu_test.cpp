@@ -11,7 +11,6 @@
 #include "common/device_services.h"
 #include "common/text_screen.h"
 #include "fm/panes/sorting.h"
-#include "host/term/term.h"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +18,7 @@ namespace {
 
 // Starts the scripted terminal on the keys given.
 void Keys(const fs::path& dir, const std::string& script) {
-  term::Stop();
+  StopDevices();
   std::ofstream(dir / "keys") << script;
   fs::remove(dir / "state");
   setenv("NX_KEYS", (dir / "keys").c_str(), 1);
@@ -55,7 +54,7 @@ TEST(SortMenu, ChoosesAMethodOrKeepsTheCurrentOne) {
   std::string screen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const char* word : {"SORT BY", "Name", "Extension", "Size", "Date", "Tags", "Program", "Unsorted"})
     EXPECT_NE(screen.find(word), std::string::npos) << word;
-  term::Stop();
+  StopDevices();
   fs::remove_all(dir);
 }
 

@@ -16,7 +16,6 @@
 #include "common/text_screen.h"
 #include "fm/panes/pane.h"
 #include "fm/screen/pane_display.h"
-#include "host/term/term.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +76,7 @@ class PaneScreen : public testing::Test {
     setenv("NX_SCREEN", (root / "screen").c_str(), 1);
     setenv("NX_KEYS_STATE", (root / "state").c_str(), 1);
     StartServices();
-    term::Stop();
+    StopDevices();
     ASSERT_TRUE(StartDevices());
     LoadColours();
     SetScreenRows(25);
