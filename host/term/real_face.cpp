@@ -13,11 +13,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/machine/clock.h"
 #include "host/term/cp437.h"
+#include "host/term/face.h"
 #include "host/term/input_decoder.h"
 #include "host/term/render.h"
 #include "host/term/term_state.h"
@@ -283,9 +285,7 @@ void ReadAvailable(int waitMs) {
   S().held = r.decoder.held;
 }
 
-}  // namespace
-
-bool RealStart() {
+bool Open() {
   Real& r = R();
   if (isatty(0) && isatty(1)) {
     r.in = 0;
@@ -309,7 +309,25 @@ bool RealStart() {
   return true;
 }
 
-void RealStop() {
+// The face's state is R() and the flags above, not members: the signal handlers must
+// reach them to give the terminal back.
+class RealFace : public Face {
+ public:
+  void Stop() override;
+  void Suspend() override;
+  void Resume() override;
+  void ShowHost(const std::string& prompt) override;
+  void RowsChanged() override;
+  void Present(bool force) override;
+  void Feed() override { Pump(0); }
+  void Collect() override { Pump(0); }
+  void Wait(int milliseconds) override { Pump(milliseconds); }
+
+ private:
+  void Pump(int waitMs);
+};
+
+void RealFace::Stop() {
   Real& r = R();
   // The screen the program leaves behind stays readable on the terminal's own
   // screen, as it would on a PC: its rows down to the last one holding text.
@@ -333,7 +351,7 @@ void RealStop() {
   if (r.ownFd) ::close(r.in);
 }
 
-void RealSuspend() {
+void RealFace::Suspend() {
   Real& r = R();
   if (r.programScreen) LeaveProgramScreen();
   r.programScreen = false;
@@ -344,7 +362,7 @@ void RealSuspend() {
   SetInterruptHandler(WhileChildRuns);
 }
 
-void RealResume() {
+void RealFace::Resume() {
   SetInterruptHandler(OnFatal);
   continued = 0;
   TakeTerminal();
@@ -354,12 +372,12 @@ void RealResume() {
   S().dirty = true;
 }
 
-void RealRowsChanged() {
+void RealFace::RowsChanged() {
   R().render.valid = false;
   S().dirty = true;
 }
 
-void RealPresent(bool force) {
+void RealFace::Present(bool force) {
   Real& r = R();
   AfterContinue();
   double now = machine::MonotonicSeconds();
@@ -390,14 +408,14 @@ void RealPresent(bool force) {
   if (!out.empty()) Send(out);
 }
 
-void RealPump(int waitMs) {
+void RealFace::Pump(int waitMs) {
   AfterContinue();
-  RealPresent(waitMs > 0);
+  Present(waitMs > 0);
   ReadAvailable(waitMs);
   if (resized) S().dirty = true;
 }
 
-void RealShowHost(const std::string& prompt) {
+void RealFace::ShowHost(const std::string& prompt) {
   Real& r = R();
   bool wasProgram = r.programScreen;
   if (wasProgram) LeaveProgramScreen();
@@ -414,8 +432,15 @@ void RealShowHost(const std::string& prompt) {
   if (wasProgram) {
     EnterProgramScreen();
     S().dirty = true;
-    RealPresent(true);
+    Present(true);
   }
+}
+
+}  // namespace
+
+std::unique_ptr<Face> MakeRealFace() {
+  if (!Open()) return nullptr;
+  return std::make_unique<RealFace>();
 }
 
 }  // namespace term::detail

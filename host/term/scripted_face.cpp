@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include "host/machine/clock.h"
+#include "host/term/face.h"
 #include "host/term/key_script.h"
 #include "host/term/term_state.h"
 
@@ -27,32 +30,25 @@ struct Script {
   int frame = 0;
 };
 
-Script& Sc() {
-  static Script script;
-  return script;
-}
-
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
 }
 
-void WriteFrame(const std::string& label) {
-  if (Sc().screenFile.empty()) return;
-  std::ofstream out(Sc().screenFile, std::ios::app | std::ios::binary);
-  out << "=== " << label << '\n' << DumpScreen(Sc().attributes);
+void WriteFrame(const Script& s, const std::string& label) {
+  if (s.screenFile.empty()) return;
+  std::ofstream out(s.screenFile, std::ios::app | std::ios::binary);
+  out << "=== " << label << '\n' << DumpScreen(s.attributes);
 }
 
-void SaveState() {
-  Script& s = Sc();
+void SaveState(const Script& s) {
   std::ofstream out(s.stateFile, std::ios::trunc);
   out << s.next << ' ' << s.textOffset << ' ' << s.waitLeft << ' ' << s.clockStart << ' '
       << machine::ScriptClockElapsedMs() << ' ' << static_cast<int>(S().held) << ' ' << S().mouseX
       << ' ' << S().mouseY << '\n';
 }
 
-void LoadState() {
-  Script& s = Sc();
+void LoadState(Script& s) {
   std::ifstream in(s.stateFile);
   int held = 0;
   int64_t elapsed = 0;
@@ -81,23 +77,22 @@ void LoadState() {
   machine::UseScriptClock(s.clockStart, s.clockElapsed);
 }
 
-[[noreturn]] void EndOfScript() {
-  WriteFrame("end of script");
-  SaveState();
+[[noreturn]] void EndOfScript(const Script& s) {
+  WriteFrame(s, "end of script");
+  SaveState(s);
   std::fprintf(stderr, "key script ended\n");
   std::fflush(stderr);
   std::_Exit(3);
 }
 
 // Takes the next step of the script (at most one per call).
-void TakeStep() {
-  Script& s = Sc();
-  if (s.next >= s.steps.size()) EndOfScript();
+void TakeStep(Script& s) {
+  if (s.next >= s.steps.size()) EndOfScript(s);
   const ScriptStep& step = s.steps[s.next];
   if (step.kind == ScriptStep::Kind::Text && s.textOffset > 0) {
     // The rest of a text being typed: one character per read, no frame between.
   } else {
-    WriteFrame(std::to_string(s.next + 1) + " " + step.line);
+    WriteFrame(s, std::to_string(s.next + 1) + " " + step.line);
   }
   switch (step.kind) {
     case ScriptStep::Kind::Key:
@@ -138,67 +133,55 @@ void TakeStep() {
       ++s.next;
       break;
   }
-  SaveState();
+  SaveState(s);
 }
 
-}  // namespace
-
-bool ScriptStart() {
-  Script& s = Sc();
-  s = Script{};
-  std::string keys = Env("NX_KEYS");
-  std::ifstream in(keys, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read the key script %s\n", keys.c_str());
-    return false;
+class ScriptedFace : public Face {
+ public:
+  explicit ScriptedFace(Script script) : s_(std::move(script)) { LoadState(s_); }
+  void Stop() override {
+    WriteFrame(s_, "exit");
+    SaveState(s_);
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  int bad = 0;
-  std::string reason;
-  if (!ParseKeyScript(text.str(), s.steps, bad, reason)) {
-    std::fprintf(stderr, "%s:%d: %s\n", keys.c_str(), bad, reason.c_str());
-    return false;
-  }
-  s.screenFile = Env("NX_SCREEN");
-  s.attributes = Env("NX_SCREEN_ATTRS") == "1";
-  s.stateFile = Env("NX_KEYS_STATE");
-  if (s.stateFile.empty()) s.stateFile = (s.screenFile.empty() ? keys : s.screenFile) + ".state";
-  LoadState();
-  return true;
-}
+  void Suspend() override {}
+  // A child program may have taken keys from the script.
+  void Resume() override { LoadState(s_); }
+  void ShowHost(const std::string& prompt) override;
+  // The screen is written before each step, not drawn.
+  void RowsChanged() override {}
+  void Present(bool) override {}
+  void Feed() override;
+  // A script's input comes only when a key is read.
+  void Collect() override {}
+  void Wait(int milliseconds) override;
 
-void ScriptStop() {
-  WriteFrame("exit");
-  SaveState();
-}
+ private:
+  Script s_;
+};
 
-void ScriptReload() { LoadState(); }
-
-void ScriptPump() {
-  Script& s = Sc();
+void ScriptedFace::Feed() {
   if (!S().keys.empty() || S().leftPresses || S().rightPresses) return;
-  if (s.waitLeft > 0) {
-    int step = s.waitLeft < 55 ? s.waitLeft : 55;
-    s.waitLeft -= step;
+  if (s_.waitLeft > 0) {
+    int step = s_.waitLeft < 55 ? s_.waitLeft : 55;
+    s_.waitLeft -= step;
     machine::AdvanceScriptClock(step);
     return;
   }
-  TakeStep();
+  TakeStep(s_);
 }
 
-void ScriptWait(int milliseconds) {
-  Script& s = Sc();
-  if (s.waitLeft <= 0) return;
-  int step = s.waitLeft < milliseconds ? s.waitLeft : milliseconds;
-  s.waitLeft -= step;
+// Advances the script's wait, if one runs.
+void ScriptedFace::Wait(int milliseconds) {
+  if (s_.waitLeft <= 0) return;
+  int step = s_.waitLeft < milliseconds ? s_.waitLeft : milliseconds;
+  s_.waitLeft -= step;
   machine::AdvanceScriptClock(step);
 }
 
-void ScriptShowHost(const std::string& prompt) {
-  WriteFrame("host screen" + (prompt.empty() ? std::string() : ": " + prompt));
+void ScriptedFace::ShowHost(const std::string& prompt) {
+  WriteFrame(s_, "host screen" + (prompt.empty() ? std::string() : ": " + prompt));
   for (;;) {
-    ScriptPump();
+    Feed();
     if (!S().keys.empty()) {
       S().keys.pop_front();
       return;
@@ -208,6 +191,30 @@ void ScriptShowHost(const std::string& prompt) {
       return;
     }
   }
+}
+
+}  // namespace
+
+std::unique_ptr<Face> MakeScriptedFace(const std::string& keysPath) {
+  Script s;
+  std::ifstream in(keysPath, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read the key script %s\n", keysPath.c_str());
+    return nullptr;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  int bad = 0;
+  std::string reason;
+  if (!ParseKeyScript(text.str(), s.steps, bad, reason)) {
+    std::fprintf(stderr, "%s:%d: %s\n", keysPath.c_str(), bad, reason.c_str());
+    return nullptr;
+  }
+  s.screenFile = Env("NX_SCREEN");
+  s.attributes = Env("NX_SCREEN_ATTRS") == "1";
+  s.stateFile = Env("NX_KEYS_STATE");
+  if (s.stateFile.empty()) s.stateFile = (s.screenFile.empty() ? keysPath : s.screenFile) + ".state";
+  return std::make_unique<ScriptedFace>(std::move(s));
 }
 
 }  // namespace term::detail

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "host/machine/clock.h"
 #include "host/term/cp437.h"
+#include "host/term/face.h"
 #include "host/term/term_state.h"
 
 namespace term {
@@ -63,12 +65,24 @@ std::string DumpScreen(bool attributes) {
 
 using detail::S;
 
+namespace {
+
+// The face chosen at Start, until Stop.
+std::unique_ptr<detail::Face>& ActiveFace() {
+  static std::unique_ptr<detail::Face> face;
+  return face;
+}
+
+detail::Face* Active() { return ActiveFace().get(); }
+
+}  // namespace
+
 bool Start() {
-  if (S().started) return true;
+  if (Active()) return true;
+  S();  // made before the Stop at exit is registered, so that it outlives that Stop
   const char* keys = std::getenv("NX_KEYS");
-  S().scripted = keys && *keys;
-  bool ok = S().scripted ? detail::ScriptStart() : detail::RealStart();
-  S().started = ok;
+  ActiveFace() = keys && *keys ? detail::MakeScriptedFace(keys) : detail::MakeRealFace();
+  bool ok = Active() != nullptr;
   static bool stopAtExit = false;
   if (ok && !stopAtExit) {
     std::atexit([] { Stop(); });
@@ -78,31 +92,21 @@ bool Start() {
 }
 
 void Stop() {
-  if (!S().started) return;
-  S().started = false;
-  if (S().scripted) detail::ScriptStop(); else detail::RealStop();
+  // No longer started while the face ends.
+  std::unique_ptr<detail::Face> ending = std::move(ActiveFace());
+  if (ending) ending->Stop();
 }
 
-bool Scripted() { return S().scripted; }
-
 void Suspend() {
-  if (!S().started) return;
-  if (S().scripted) return;
-  detail::RealSuspend();
+  if (Active()) Active()->Suspend();
 }
 
 void Resume() {
-  if (!S().started) return;
-  if (S().scripted) {
-    detail::ScriptReload();  // a child program may have taken keys from the script
-    return;
-  }
-  detail::RealResume();
+  if (Active()) Active()->Resume();
 }
 
 void ShowHostScreen(const std::string& prompt) {
-  if (!S().started) return;
-  if (S().scripted) detail::ScriptShowHost(prompt); else detail::RealShowHost(prompt);
+  if (Active()) Active()->ShowHost(prompt);
 }
 
 int Rows() { return S().rows; }
@@ -112,7 +116,7 @@ void SetRows(int rows) {
   for (int p = 0; p < kPageCount; ++p) detail::ClearPage(p);
   S().cursor = CursorState{};
   S().dirty = true;
-  if (S().started && !S().scripted) detail::RealRowsChanged();
+  if (Active()) Active()->RowsChanged();
 }
 
 std::span<uint8_t> Page(int page) {
@@ -121,12 +125,12 @@ std::span<uint8_t> Page(int page) {
 }
 
 void Present() {
-  if (S().started && !S().scripted) detail::RealPresent(false);
+  if (Active()) Active()->Present(false);
 }
 
 void Touch() {
   S().dirty = true;
-  if (S().started && !S().scripted) detail::RealPresent(false);
+  if (Active()) Active()->Present(false);
 }
 
 void SetCursor(int row, int column) {
@@ -144,14 +148,12 @@ CursorState Cursor() { return S().cursor; }
 
 void DisplayDelay(double milliseconds) {
   if (milliseconds <= 0) return;
-  if (!S().scripted) detail::RealPresent(true);
+  if (Active()) Active()->Present(true);
   machine::SleepMs(static_cast<int>(milliseconds + 0.5));
 }
 
 std::optional<KeyEvent> ReadKey() {
-  if (S().started) {
-    if (S().scripted) detail::ScriptPump(); else detail::RealPump(0);
-  }
+  if (Active()) Active()->Feed();
   if (S().keys.empty()) {
     S().current = S().held;
     return std::nullopt;
@@ -165,20 +167,19 @@ std::optional<KeyEvent> ReadKey() {
 uint8_t ShiftFlags() { return S().current; }
 
 void DiscardKeys() {
-  if (S().started && !S().scripted) detail::RealPump(0);
+  if (Active()) Active()->Collect();
   S().keys.clear();
 }
 
 void WaitForInput(int milliseconds) {
-  if (!S().started) return;
-  if (!S().keys.empty()) return;
-  if (S().scripted) detail::ScriptWait(milliseconds); else detail::RealPump(milliseconds);
+  if (!Active() || !S().keys.empty()) return;
+  Active()->Wait(milliseconds);
 }
 
 MouseCounters TakeMousePresses() {
-  // A script's click arrives with the poll that reads keys, so only the terminal is
-  // read here.
-  if (S().started && !S().scripted) detail::RealPump(0);
+  // A script's click arrives with the poll that reads keys, so only what the terminal
+  // has sent is read here.
+  if (Active()) Active()->Collect();
   MouseCounters m{S().leftPresses, S().rightPresses};
   S().leftPresses = S().rightPresses = 0;
   return m;

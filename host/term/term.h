@@ -25,7 +25,6 @@ constexpr int kPageBytes = 80 * 50 * 2;  // a page holds a 50-row screen; rows a
 // terminal nor a script. Ending is automatic (exit, signals) but may be called.
 bool Start();
 void Stop();
-bool Scripted();
 // Hands the terminal back in its ordinary mode (for a child program), and takes it
 // again; the next draw repaints everything.
 void Suspend();

@@ -1,5 +1,5 @@
 // Shared state of the two faces of the terminal stand-in (video memory, the key
-// queue, the shift state, the mouse driver's counters) and the faces' entry points.
+// queue, the shift state, the mouse driver's counters); the faces are in face.h.
 // Only host/term's own files include this.
 #pragma once
 
@@ -14,8 +14,6 @@
 namespace term::detail {
 
 struct State {
-  bool started = false;
-  bool scripted = false;
   int rows = 25;
   std::vector<std::array<uint8_t, kPageBytes>> pages;
   CursorState cursor;
@@ -32,25 +30,6 @@ State& S();
 void ClearPage(int page);
 // Queues a keystroke as the BIOS buffer would (it holds 15; more are lost).
 void QueueKey(const KeyEvent& key);
-
-// The real face.
-bool RealStart();
-void RealStop();
-void RealSuspend();
-void RealResume();
-void RealPresent(bool force);
-void RealPump(int waitMs);
-void RealShowHost(const std::string& prompt);
-void RealRowsChanged();
-
-// The scripted face.
-bool ScriptStart();
-void ScriptStop();
-void ScriptPump();
-void ScriptReload();
-void ScriptShowHost(const std::string& prompt);
-// Advances the script's wait, if one runs; true when input may come now.
-void ScriptWait(int milliseconds);
 
 // Text of a screen dump: the rows of page 0 as UTF-8, and with attributes when asked.
 std::string DumpScreen(bool attributes);
