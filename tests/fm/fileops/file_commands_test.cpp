@@ -280,7 +280,7 @@ TEST_F(FileCommands, AnotherProgramsChangesNeverCostAnUntaggedFile) {
       for (const std::string& n : names) {
         // Tagged by what the pane shows now: the other program's names may have moved
         // the short names of files that met them.
-        std::string now = dosfs::ShortPathOf("C:\\SRC\\" + n).value_or("?");
+        const std::string now = ShortPathOf("C:\\SRC\\" + n);
         if ("C:\\SRC\\" + UpperCase(Unpad83(e.name)) != now) continue;
         e.attributes |= kEntryTagged;
         PutEntry(e, i, 0);
