@@ -43,7 +43,7 @@ double Engine(const std::string& name, int method) {
     run.replaceMode = 1;
     int64_t needed = 0;
     run.total = CountTree("C:\\" + name, run.totalBytes, "", needed);
-    DoCopy("C:\\", name, "C:\\OUT\\", "*.*", kWordCopy, run);
+    DoCopy("C:\\", name, "C:\\OUT\\", "*.*", CopyOp::Copy, run);
   });
 }
 

@@ -14,11 +14,16 @@
 #include <string_view>
 #include <vector>
 
-// Operation words, shown on the panel and compared whole.
-inline constexpr std::string_view kWordCopy = "Copy ";
-inline constexpr std::string_view kWordMove = "Move ";
-inline constexpr std::string_view kWordRename = "Rename ";
-inline constexpr std::string_view kWordLongMove = "95Move ";
+#include "fm/fileops/copy_panel.h"
+
+// What the engine does with an item: copy it, move it (a long-name move when the move
+// gives it a new long name), or rename it where it is.
+enum class CopyOp { Copy, Move, LongMove, Rename };
+
+// The operation's word as the panel and the questions show it ("Copy ", "Move ",
+// "95Move ", "Rename ").
+std::string_view CopyOpWord(CopyOp op);
+inline bool IsMove(CopyOp op) { return op == CopyOp::Move || op == CopyOp::LongMove; }
 
 // Overwrite modes.
 enum : int {
@@ -61,21 +66,25 @@ struct CopyRun {
   std::set<std::string> written;
   // Directories already found secured (or not), so each is asked and reported once.
   std::set<std::string> securedKnown, securedOnes;
+  // What the engine shows and asks while it works (not owned).
+  CopyPanel* panel = &ScreenCopyPanel();
 };
 
 // Handles one item. sourceDir and targetDir end with "\"; targetPattern is the name or
 // wildcard pattern the item goes to ("*.*" keeps the name).
 void DoCopy(std::string_view sourceDir, std::string_view name, std::string_view targetDir,
-            std::string_view targetPattern, std::string_view word, CopyRun& run);
+            std::string_view targetPattern, CopyOp op, CopyRun& run);
 
 // At the end of a command of several files that did less than asked: how many files
 // were not copied (moved, renamed), shown until a key is pressed, and logged.
-void ReportShortfall(const CopyRun& run, std::string_view word);
+void ReportShortfall(const CopyRun& run, CopyOp op);
 
 // The buffered copy of one file, the target made anew. 0 success, -4 aborted by the
 // user, otherwise the error the user gave up on. `complete` is false when a block was
 // left out (the user chose to ignore an error), so the target is not a whole copy.
-int QCopyFile(std::string_view source, std::string_view target, bool& complete);
+// Its gauge and abort question are the panel's.
+int QCopyFile(std::string_view source, std::string_view target, bool& complete,
+              CopyPanel& panel = ScreenCopyPanel());
 // The buffer QCopyFile copies through.
 inline constexpr int32_t kCopyBufferSize = 512 * 1024;
 
@@ -89,23 +98,5 @@ bool IsNewer(std::string_view source, std::string_view target);
 // under targetPath are replaced.
 int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath, int64_t& bytesNeeded);
 
-// The panel's statistics (rows 14 to 16 and the row-12 gauge), only when total >= 1.
-void ShowCopyStats(const CopyRun& run);
-// A bar of "█" and "░": kind 0 20 wide centred on column 20, 1 on column 60, other
-// kinds 74 wide on columns 4 to 77; row 11 for kind -2, else 12.
-void ProgressGauge(int64_t value, int64_t maximum, int kind);
-
-// The question asked before a marked file is deleted or replaced: "READ ONLY ",
-// "HIDDEN ", "SYSTEM " as the attributes have them.
-std::string MarksText(uint8_t attributes);
-// Asks about a marked file in delete mode 0 (and sets the mode by the answer); true
-// when the file is to be deleted. Modes 1 and 3 delete, 2 and 4 skip.
-bool ConfirmMarkedDelete(std::string_view path, std::string_view marks, int& mode);
-
-// Asks a question on one line and tells whether the answer was Y.
-bool AskYesNo(std::string_view question);
-// True when ESC was pressed and the user answered Y to `question`. The keyboard is
-// looked at now and then (`step` counts the caller's steps), never for every step.
-bool AskAbort(std::string_view question, int64_t step);
 // A free name for a temporary file in a directory (which ends with "\").
 std::string TemporaryNameIn(std::string_view directory);

@@ -9,7 +9,7 @@
 #include "common/names.h"
 #include "common/text_format.h"
 #include "common/text_screen.h"
-#include "fm/fileops/copy_engine.h"
+#include "fm/fileops/prompts.h"
 #include "fm/fileops/error_box.h"
 
 void DrawDeletePanel() {

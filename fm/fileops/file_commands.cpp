@@ -20,6 +20,7 @@
 #include "fm/fileops/copy_engine.h"
 #include "fm/fileops/delete.h"
 #include "fm/fileops/filespec.h"
+#include "fm/fileops/prompts.h"
 #include "fm/fileops/long_names.h"
 #include "fm/panes/pane.h"
 #include "fm/panes/tagging.h"
@@ -177,7 +178,8 @@ int CopyCommand(std::string_view key, int pane) {
   Pane& source = gPanes.pane[pane];
   const Pane& other = gPanes.pane[1 - pane];
   char letter = key.empty() ? 'C' : key.back();
-  std::string word(letter == 'M' ? kWordMove : letter == 'R' ? kWordRename : kWordCopy);
+  CopyOp op = letter == 'M' ? CopyOp::Move : letter == 'R' ? CopyOp::Rename : CopyOp::Copy;
+  const std::string word(CopyOpWord(op));
   int confirmMode = CopyOption("Confirm Mode");
   std::string sourceDir = WithBackslash(source.directory);
   std::string targetText = WithBackslash(other.directory) + "*.*";
@@ -302,19 +304,19 @@ int CopyCommand(std::string_view key, int pane) {
     if (!GetEntry(e, position, pane) || IsUpDir(e)) continue;
     std::string name = NameOf(e);
     std::string itemPattern = run.method == kMethodLongNames ? pattern : ForceMatch(pattern, name);
-    if (run.method == kMethodLongNames && word == kWordMove && UpperCase(pattern) != name) word = kWordLongMove;
-    DoCopy(DirectoryOf(source, e), name, targetDir, itemPattern, word, run);
+    if (run.method == kMethodLongNames && op == CopyOp::Move && UpperCase(pattern) != name) op = CopyOp::LongMove;
+    DoCopy(DirectoryOf(source, e), name, targetDir, itemPattern, op, run);
     if (autoUntag) UntagEntry(pane, position, e);
     if (run.overwriteMode == kAborted) break;
   }
   int refresh = kRefreshOther;
   if (letter != 'C' || UpperCase(targetDir) == UpperCase(sourceDir)) refresh |= kRefreshSource;
-  ReportShortfall(run, word);
+  ReportShortfall(run, op);
   PlaySound("Sound After Copy");
   if (ConfigNumber(ConfigGet("Pause After Copy", "General")) == 1) {
     SetColour("EDIT BORDER");
     for (int row = 9; row <= 11; ++row) PrintAt(row, 2, std::string(78, ' '));
-    std::string upper = UpperCase(word);
+    std::string upper = UpperCase(CopyOpWord(op));
     PrintAt(11, 24, "*** " + upper + (run.overwriteMode == kAborted ? " ABORTED - HIT ANY KEY ***" : " COMPLETE - HIT ANY KEY ***"));
     int column = 0, row = 0, button = 0;
     std::string keyName;

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "common/dos_services.h"
@@ -125,7 +126,7 @@ TEST_F(CopyEngine, CopiesATreeAsCpDoes) {
     Shell("cp -a '" + Host("SRC") + "' '" + Host("REF") + "'");
     T().mkdir("OUT");
     CopyRun run = RunWith(c.method);
-    DoCopy("C:\\", "SRC", "C:\\OUT\\", "*.*", kWordCopy, run);
+    DoCopy("C:\\", "SRC", "C:\\OUT\\", "*.*", CopyOp::Copy, run);
     ExpectSameTree(Host("REF"), Host("OUT/SRC"));
     EXPECT_EQ(run.copied, 4) << c.method;
     EXPECT_EQ(run.skipped, 0);
@@ -148,7 +149,7 @@ TEST_F(CopyEngine, MovesATreeAsMvDoes) {
     Shell("cp -a '" + Host("SRC") + "' '" + Host("REF") + "' && mkdir '" + Host("MV") + "' && cp -a '" + Host("SRC") +
         "' '" + Host("MVSRC") + "' && mv '" + Host("MVSRC") + "' '" + Host("MV/SRC") + "'");
     CopyRun run = RunWith(kMethodLongNames);
-    DoCopy("C:\\", "SRC", "C:\\OTHER\\", "*.*", kWordMove, run);
+    DoCopy("C:\\", "SRC", "C:\\OTHER\\", "*.*", CopyOp::Move, run);
     ExpectSameTree(Host("MV/SRC"), Host("OTHER/SRC"));
     EXPECT_FALSE(T().exists("SRC")) << otherFileSystem;
     EXPECT_EQ(run.copied, 4);
@@ -172,7 +173,7 @@ TEST_F(CopyEngine, NeverCopiesOntoItsOwnSource) {
       {"C:\\", "D", "E:\\SUB\\"},                    // the same, through the other letter
       {"C:\\", "D", "C:\\LINK\\"},                   // through a link into the tree
   };
-  for (const char* word : {"Copy ", "Move "}) {
+  for (CopyOp word : {CopyOp::Copy, CopyOp::Move}) {
     for (const Case& c : cases) {
       Start("ESC\n");
       T().write("D/README", "read me");
@@ -183,7 +184,7 @@ TEST_F(CopyEngine, NeverCopiesOntoItsOwnSource) {
       StartServices();
       CopyRun run = RunWith(kMethodLongNames, kOverwriteAlways);
       DoCopy(c.sourceDir, c.name, c.targetDir, "*.*", word, run);
-      EXPECT_TRUE(SawText("Cannot copy to itself!")) << word << c.name << " to " << c.targetDir;
+      EXPECT_TRUE(SawText("Cannot copy to itself!")) << CopyOpWord(word) << c.name << " to " << c.targetDir;
       EXPECT_EQ(T().read("D/README"), "read me");
       EXPECT_EQ(T().read("D/A.TXT"), "a text");
       EXPECT_EQ(T().read("D/SUB/KEEP"), "kept");
@@ -211,17 +212,17 @@ TEST_F(CopyEngine, AFailedCopyLeavesTheOldTargetWhole) {
   std::string big(6 << 20, 'n');
   struct Case {
     int method;
-    const char* word;
+    CopyOp word;
     const char* keys;
   } cases[] = {
       // Every block beyond the limit ignored: still no whole copy.
       // (I does not answer the copy's own box, which then takes C.)
-      {kMethodBuffered, "Copy ", "\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"c\"\n"},
-      {kMethodBuffered, "Move ", "\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"c\"\n"},
-      {kMethodBuffered, "Move ", "\"a\"\n\"c\"\n"},
-      {kMethodRaw, "Copy ", "\"c\"\n"},
-      {kMethodRaw, "Move ", "\"c\"\n"},
-      {kMethodLongNames, "Move ", "\"a\"\n\"c\"\n"},  // the long-name copy's block fails, given up
+      {kMethodBuffered, CopyOp::Copy, "\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"c\"\n"},
+      {kMethodBuffered, CopyOp::Move, "\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"i\"\n\"c\"\n"},
+      {kMethodBuffered, CopyOp::Move, "\"a\"\n\"c\"\n"},
+      {kMethodRaw, CopyOp::Copy, "\"c\"\n"},
+      {kMethodRaw, CopyOp::Move, "\"c\"\n"},
+      {kMethodLongNames, CopyOp::Move, "\"a\"\n\"c\"\n"},  // the long-name copy's block fails, given up
   };
   for (const Case& c : cases) {
     Start(c.keys);
@@ -231,7 +232,7 @@ TEST_F(CopyEngine, AFailedCopyLeavesTheOldTargetWhole) {
     StartServices();
     CopyRun run = RunWith(c.method, kOverwriteAlways);
     WithWriteLimit(4 << 20, [&] { DoCopy("C:\\SRC\\", "BIG.DAT", "E:\\", "*.*", c.word, run); });
-    EXPECT_EQ(T().read("OUT/BIG.DAT"), "old target") << c.method << c.word << c.keys;
+    EXPECT_EQ(T().read("OUT/BIG.DAT"), "old target") << c.method << CopyOpWord(c.word) << c.keys;
     EXPECT_EQ(T().read("SRC/BIG.DAT"), big);
     EXPECT_EQ(Shell("ls '" + Host("OUT") + "'"), "BIG.DAT\n");
     EXPECT_EQ(run.copied, 0);
@@ -246,11 +247,11 @@ TEST_F(CopyEngine, AReadErrorLeavesTheOldTargetWhole) {
   if (!fs::exists(dir + "/enabled")) GTEST_SKIP() << "no short-reading system file here";
   struct Case {
     int method;
-    const char* word;
+    CopyOp word;
     const char* keys;
   } cases[] = {
-      {kMethodBuffered, "Copy ", "\"a\"\n\"c\"\n"}, {kMethodBuffered, "Move ", "\"i\"\n\"c\"\n"},
-      {kMethodRaw, "Move ", "\"c\"\n"},              {kMethodLongNames, "Move ", "\"a\"\n\"c\"\n"},
+      {kMethodBuffered, CopyOp::Copy, "\"a\"\n\"c\"\n"}, {kMethodBuffered, CopyOp::Move, "\"i\"\n\"c\"\n"},
+      {kMethodRaw, CopyOp::Move, "\"c\"\n"},              {kMethodLongNames, CopyOp::Move, "\"a\"\n\"c\"\n"},
   };
   for (const Case& c : cases) {
     Start(c.keys);
@@ -259,7 +260,7 @@ TEST_F(CopyEngine, AReadErrorLeavesTheOldTargetWhole) {
     StartServices();
     CopyRun run = RunWith(c.method, kOverwriteAlways);
     DoCopy("S:\\", "ENABLED", "C:\\OUT\\", "*.*", c.word, run);
-    EXPECT_EQ(T().read("OUT/ENABLED"), "old target") << c.method << c.word;
+    EXPECT_EQ(T().read("OUT/ENABLED"), "old target") << c.method << CopyOpWord(c.word);
     EXPECT_EQ(Shell("ls '" + Host("OUT") + "'"), "ENABLED\n");
     EXPECT_EQ(run.copied, 0);
     EXPECT_TRUE(fs::exists(dir + "/enabled"));
@@ -274,20 +275,20 @@ TEST_F(CopyEngine, AFullDiskLeavesEverythingWhole) {
   T().write("SRC/F.DAT", source);
   T().write("SMALL/F.DAT", std::string(200 * 1024, 'o'));
   T().write("SMALL/FILL", std::string(200 * 1024, 'f'));
-  for (const char* word : {"Copy ", "Move "}) {
+  for (CopyOp word : {CopyOp::Copy, CopyOp::Move}) {
     CopyRun run = RunWith(kMethodBuffered, kOverwriteAlways);
     setenv("NX_DRIVES", ("C=" + T().root() + ";E=" + Host("SMALL")).c_str(), 1);
     StartServices();
     DoCopy("C:\\SRC\\", "F.DAT", "E:\\", "*.*", word, run);
-    EXPECT_EQ(T().read("SRC/F.DAT"), source) << word;
+    EXPECT_EQ(T().read("SRC/F.DAT"), source) << CopyOpWord(word);
     std::string target = T().read("SMALL/F.DAT");
-    EXPECT_TRUE(target == source || target == std::string(200 * 1024, 'o')) << word;
+    EXPECT_TRUE(target == source || target == std::string(200 * 1024, 'o')) << CopyOpWord(word);
   }
   umount(Host("SMALL").c_str());
 }
 
 TEST_F(CopyEngine, KilledInTheMiddleOfACopyOverATarget) {
-  for (const char* word : {"Copy ", "Move "}) {
+  for (CopyOp word : {CopyOp::Copy, CopyOp::Move}) {
     Start("wait 86400\n");  // the copy's looks at the keyboard find nothing
     std::string big(64 << 20, 'k');
     T().write("SRC/BIG.DAT", big);
@@ -311,8 +312,8 @@ TEST_F(CopyEngine, KilledInTheMiddleOfACopyOverATarget) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     std::string target = T().read("OUT/BIG.DAT");
-    EXPECT_TRUE(target == "old target" || target == big) << word << " " << target.size();
-    EXPECT_EQ(T().read("SRC/BIG.DAT"), big) << word;
+    EXPECT_TRUE(target == "old target" || target == big) << CopyOpWord(word) << " " << target.size();
+    EXPECT_EQ(T().read("SRC/BIG.DAT"), big) << CopyOpWord(word);
   }
 }
 
@@ -325,8 +326,8 @@ TEST_F(CopyEngine, TwoFilesOfOneCommandNeverGoToOneName) {
   T().mkdir("OUT");
   CopyRun run = RunWith(kMethodLongNames, kOverwriteAlways);
   run.total = 2;
-  DoCopy("C:\\ONE\\", "A.TXT", "C:\\OUT\\", "*.*", kWordMove, run);
-  DoCopy("C:\\TWO\\", "A.TXT", "C:\\OUT\\", "*.*", kWordMove, run);
+  DoCopy("C:\\ONE\\", "A.TXT", "C:\\OUT\\", "*.*", CopyOp::Move, run);
+  DoCopy("C:\\TWO\\", "A.TXT", "C:\\OUT\\", "*.*", CopyOp::Move, run);
   EXPECT_EQ(T().read("OUT/A.TXT"), "first");
   EXPECT_EQ(T().read("TWO/A.TXT"), "second");
   EXPECT_EQ(run.copied, 1);
@@ -338,10 +339,10 @@ TEST_F(CopyEngine, SecuredSourceOfAMoveStays) {
   screen.WriteFile("NX4.CFG", "[General]\r\n[Secure Paths]\r\nC:\\SRC=YES\r\n");
   T().write("SRC/A.TXT", "stay");
   T().mkdir("OUT");
-  for (const char* word : {"Move ", "Rename "}) {
+  for (CopyOp word : {CopyOp::Move, CopyOp::Rename}) {
     CopyRun run = RunWith(kMethodLongNames, kOverwriteAlways);
-    DoCopy("C:\\SRC\\", "A.TXT", word == std::string("Move ") ? "C:\\OUT\\" : "C:\\SRC\\", "B.TXT", word, run);
-    EXPECT_EQ(T().read("SRC/A.TXT"), "stay") << word;
+    DoCopy("C:\\SRC\\", "A.TXT", word == CopyOp::Move ? "C:\\OUT\\" : "C:\\SRC\\", "B.TXT", word, run);
+    EXPECT_EQ(T().read("SRC/A.TXT"), "stay") << CopyOpWord(word);
     EXPECT_EQ(run.copied, 0);
   }
   EXPECT_TRUE(SawText("is secured!"));
@@ -360,7 +361,7 @@ TEST_F(CopyEngine, AReadOnlyTargetIsReplacedOnlyWhenTheUserSaysSo) {
     chmod(Host("OUT/A.TXT").c_str(), 0444);
     CopyRun run = RunWith(kMethodBuffered, kOverwriteAlways);
     run.replaceMode = 0;
-    DoCopy("C:\\SRC\\", "A.TXT", "C:\\OUT\\", "*.*", kWordCopy, run);
+    DoCopy("C:\\SRC\\", "A.TXT", "C:\\OUT\\", "*.*", CopyOp::Copy, run);
     EXPECT_EQ(T().read("OUT/A.TXT"), c.after) << c.keys;
     EXPECT_EQ(run.overwritten, c.overwritten);
     EXPECT_EQ(run.overwriteMode, kOverwriteAlways);  // the answer is not the overwrite mode
@@ -388,7 +389,7 @@ TEST_F(CopyEngine, OverwriteModesAndNewerFiles) {
     Shell(std::string("touch -d '") + c.sourceDate + "' '" + Host("SRC/A.TXT") + "'");
     Shell(std::string("touch -d '") + c.targetDate + "' '" + Host("OUT/A.TXT") + "'");
     CopyRun run = RunWith(kMethodRaw, c.mode);
-    DoCopy("C:\\SRC\\", "A.TXT", "C:\\OUT\\", "*.*", kWordCopy, run);
+    DoCopy("C:\\SRC\\", "A.TXT", "C:\\OUT\\", "*.*", CopyOp::Copy, run);
     EXPECT_EQ(T().read("OUT/A.TXT"), c.after) << c.mode << " " << c.sourceDate;
     EXPECT_EQ(run.overwritten, std::string(c.after) == "new" ? 1 : 0);
     EXPECT_EQ(run.skipped, std::string(c.after) == "new" ? 0 : 1);
@@ -403,7 +404,7 @@ TEST_F(CopyEngine, AnAbortTouchesNoLaterFile) {
   T().mkdir("OUT");
   CopyRun run = RunWith(kMethodRaw, kOverwriteAlways);
   run.total = 100;
-  DoCopy("C:\\", "SRC", "C:\\OUT\\", "*.*", kWordMove, run);
+  DoCopy("C:\\", "SRC", "C:\\OUT\\", "*.*", CopyOp::Move, run);
   EXPECT_EQ(run.overwriteMode, kAborted);
   EXPECT_TRUE(SawText("Abort copy?"));
   int moved = static_cast<int>(std::distance(fs::directory_iterator(Host("OUT/SRC")), fs::directory_iterator()));
@@ -412,7 +413,7 @@ TEST_F(CopyEngine, AnAbortTouchesNoLaterFile) {
   EXPECT_EQ(moved + left, 100);
   EXPECT_EQ(run.copied, moved);
   T().write("OTHER/G.TXT", "g");
-  DoCopy("C:\\OTHER\\", "G.TXT", "C:\\OUT\\", "*.*", kWordMove, run);
+  DoCopy("C:\\OTHER\\", "G.TXT", "C:\\OUT\\", "*.*", CopyOp::Move, run);
   EXPECT_TRUE(T().exists("OTHER/G.TXT"));
 }
 
@@ -465,7 +466,7 @@ TEST_F(CopyEngine, AFailedDeleteGivesTheAttributesBack) {
   T().mkdir("OUT");
   StartServices();
   CopyRun run = RunWith(kMethodBuffered, kOverwriteAlways);
-  DoCopy("C:\\SRC\\", "M.TXT", "E:\\", "*.*", kWordMove, run);
+  DoCopy("C:\\SRC\\", "M.TXT", "E:\\", "*.*", CopyOp::Move, run);
   Shell("chattr -i '" + Host("SRC/M.TXT") + "'");
   EXPECT_EQ(T().read("SRC/M.TXT"), "moved");
   EXPECT_EQ(T().read("OUT/M.TXT"), "moved");
@@ -486,6 +487,65 @@ TEST_F(CopyEngine, DeleteTreeLeavesSecuredDirectoriesAndLinkTargets) {
   EXPECT_EQ(T().read("T/KEEP/B"), "b");
   EXPECT_EQ(T().read("ELSEWHERE/D"), "d");
   EXPECT_TRUE(SawText("is secured!"));
+}
+
+// A face of the copy panel that writes nothing on the screen: what the engine told it,
+// and an abort question answered yes once `stopAfter` items were done.
+class RecordingPanel final : public CopyPanel {
+ public:
+  void ShowStep(std::string_view word, std::string_view source, std::string_view target) override {
+    steps.insert(std::string(word) + std::string(source) + ">" + std::string(target));
+  }
+  void ShowFreeSpace(std::string_view, std::string_view) override {}
+  void ShowSkipped(std::string_view source, const CopyRun&) override { skipped.insert(std::string(source)); }
+  void ShowDone(const CopyRun&) override { ++done; }
+  void ShowFileStart(int64_t, int32_t) override { ++fileStarts; }
+  void ShowFileProgress(int64_t, int64_t, int) override {}
+  void ShowFileEnd() override { ++fileEnds; }
+  void ShowClock() override {}
+  bool AskAbort(std::string_view question, int64_t) override {
+    EXPECT_EQ(question, "Abort copy?");
+    return stopAfter >= 0 && done >= stopAfter;
+  }
+  std::set<std::string> steps, skipped;
+  int done = 0, fileStarts = 0, fileEnds = 0, stopAfter = -1;
+};
+
+TEST_F(CopyEngine, RunsOnAPanelOfItsOwnWithoutTheScreen) {
+  Start("");
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) T().write(std::string("SRC/") + name, name);
+  T().mkdir("OUT");
+  RecordingPanel panel;
+  CopyRun run = RunWith(kMethodBuffered, kOverwriteAlways);
+  run.total = 3;
+  run.panel = &panel;
+  DoCopy("C:\\", "SRC", "C:\\OUT\\", "*.*", CopyOp::Copy, run);
+  EXPECT_EQ(run.copied, 3);
+  EXPECT_EQ(T().read("OUT/SRC/B.TXT"), "B.TXT");
+  EXPECT_EQ(panel.steps, (std::set<std::string>{"Copy C:\\SRC\\A.TXT>C:\\OUT\\SRC\\A.TXT",
+                                                "Copy C:\\SRC\\B.TXT>C:\\OUT\\SRC\\B.TXT",
+                                                "Copy C:\\SRC\\C.TXT>C:\\OUT\\SRC\\C.TXT"}));
+  EXPECT_EQ(panel.done, 3);
+  EXPECT_EQ(panel.fileStarts, 3);  // the buffered copy's gauge is the panel's too
+  EXPECT_EQ(panel.fileEnds, 3);
+  EXPECT_FALSE(SawText("From "));
+  EXPECT_FALSE(SawText("Copied "));
+
+  // A rename shows no target; the panel's abort question stops the command after the
+  // first file, and nothing after it is touched.
+  RecordingPanel stopping;
+  stopping.stopAfter = 1;
+  run = RunWith(kMethodBuffered, kOverwriteAlways);
+  run.panel = &stopping;
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
+    DoCopy("C:\\SRC\\", name, "C:\\SRC\\", std::string("R") + name, CopyOp::Rename, run);
+  EXPECT_EQ(run.copied, 1);
+  EXPECT_EQ(run.overwriteMode, kAborted);
+  EXPECT_EQ(stopping.steps.size(), 1u);
+  EXPECT_EQ(stopping.steps.count("Rename C:\\SRC\\A.TXT>"), 1u);
+  EXPECT_EQ(T().read("SRC/RA.TXT"), "A.TXT");
+  EXPECT_EQ(T().read("SRC/B.TXT"), "B.TXT");
+  EXPECT_EQ(T().read("SRC/C.TXT"), "C.TXT");
 }
 
 }  // namespace

@@ -1,0 +1,383 @@
+// The copy engine's file step: one file copied under a temporary name beside its
+// target and put in place whole, or renamed; and the buffered copy with its gauge.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/dos_services.h"
+#include "common/keyboard.h"
+#include "common/names.h"
+#include "common/text_format.h"
+#include "common/windows.h"
+#include "fm/fileops/activity_log.h"
+#include "fm/fileops/copy_engine.h"
+#include "fm/fileops/copy_steps.h"
+#include "fm/fileops/delete.h"
+#include "fm/fileops/error_box.h"
+#include "fm/fileops/filespec.h"
+#include "fm/fileops/long_names.h"
+#include "fm/fileops/prompts.h"
+
+namespace {
+
+using copy_steps::Quoted;
+
+std::string DriveOf(std::string_view path) { return std::string(path.substr(0, std::min<size_t>(2, path.size()))); }
+
+struct FileJob {
+  std::string source;       // short path
+  std::string target;       // the path the copy ends under (long form with method 4)
+  std::string shown;        // the target as the log and the panel show it
+  std::string errorTarget;  // targetDir + targetPattern, as the error boxes name it
+  std::string key;          // what the command remembers of the target
+  bool exists = false;      // an existing file is replaced
+  // A link, FIFO, socket or device node: made anew on the other side, never read (a
+  // link keeps its text, as `cp -R` makes it), and its marks are its target's, so
+  // they are neither changed nor copied.
+  bool node = false;
+};
+
+// Copies the source to a temporary name beside the target and tells whether the copy
+// is whole. 0, -4 (aborted in the buffered copy) or an error number.
+int CopyToTemporary(const FileJob& job, const std::string& temporary, int method, CopyPanel& panel) {
+  if (job.node) return CopyEntryNode(job.source, temporary);
+  int result = 0;
+  bool complete = true;
+  if (method == kMethodLongNames) {
+    // The data goes as in the buffered copy, whose gauge and abort key a long copy
+    // needs (the interpreter's COPY shows nothing and cannot be stopped); the long
+    // name is given when the copy is put in place.
+    LogLine("COPY " + Quoted(job.source) + " " + Quoted(temporary) + " > NUL");
+    result = QCopyFile(job.source, temporary, complete, panel);
+  } else if (method == kMethodBuffered) {
+    result = QCopyFile(job.source, temporary, complete, panel);
+  } else {
+    // The block copy tells how far it came: the clock goes on and ESC is looked at.
+    result = CopyFileRaw(job.source, temporary, [&panel](int64_t done, int64_t) {
+      panel.ShowClock();
+      return !panel.AskAbort("Abort copy?", done >> 22);
+    });
+  }
+  if (result == 0 && !complete) result = kErrWriteFault;
+  // A copy that came out short is no copy, whatever the method said; nor one of a file
+  // that another program put under the source's name meanwhile.
+  if (result == 0 && FullFileSize(temporary) != FullFileSize(job.source)) result = kErrWriteFault;
+  return result;
+}
+
+// Puts a whole temporary copy under the target's name: in place of the existing file,
+// or under a new (long, with method 4) name.
+int PutInPlace(const FileJob& job, const std::string& temporary, int method) {
+  if (job.exists) {
+    uint8_t old = GetAttributes(job.target);
+    if (old & (kAttrReadOnly | kAttrHidden | kAttrSystem)) SetAttributes(job.target, 0);
+    int error = ReplaceFile(temporary, job.target);
+    if (error) SetAttributes(job.target, old);
+    return error;
+  }
+  if (method == kMethodLongNames) return LongRename(temporary, job.target);
+  return RenameFile(temporary, job.target);
+}
+
+// The file's final short path, for its attributes.
+std::string ShortOf(const std::string& path) {
+  std::string full = ShortPathOf(path);
+  return full.empty() ? path : full;
+}
+
+enum class Outcome { Done, Skipped, Aborted };
+
+// Renames the source onto the target; an existing target is replaced in one step.
+// Returns 0, 17 when the two lie on different file systems, or the error.
+int RenameOnto(const FileJob& job, std::string_view targetDir, int method) {
+  if (!job.exists) {
+    if (method == kMethodLongNames) {
+      LogLine("MOVE " + Quoted(job.source) + " " + Quoted(job.errorTarget) + " > NUL");
+      return LongRename(job.source, job.target);
+    }
+    return RenameFile(job.source, job.target);
+  }
+  std::string temporary = TemporaryNameIn(targetDir);
+  int error = RenameFile(job.source, temporary);
+  if (error) return error;
+  error = PutInPlace(job, temporary, method);
+  if (error) RenameFile(temporary, job.source);  // the source goes back where it was
+  return error;
+}
+
+Outcome RenamePath(const FileJob& job, std::string_view targetDir, CopyRun& run, uint8_t attributes,
+                   bool& acrossFileSystems) {
+  for (;;) {
+    int error = RenameOnto(job, targetDir, run.method);
+    if (error == 0) {
+      if (job.node) return Outcome::Done;
+      SetAttributes(ShortOf(job.target), attributes);
+      LogLine("DISKIO:DoCopy - Set target attributes to=" + std::to_string(attributes));
+      return Outcome::Done;
+    }
+    if (error == 17) {
+      acrossFileSystems = true;
+      return Outcome::Skipped;
+    }
+    char choice = AskErrorChoice("DISKIO", "DoCopy", "Error renaming " + job.source + " to " + job.errorTarget,
+                                 error, "Abort,Retry,Continue");
+    if (choice != 'R') ++run.failed;
+    if (choice == 'A') {
+      run.overwriteMode = kAborted;
+      return Outcome::Aborted;
+    }
+    if (choice == 'C') return Outcome::Skipped;
+  }
+}
+
+Outcome CopyPath(const FileJob& job, std::string_view targetDir, CopyRun& run) {
+  for (;;) {
+    std::string temporary = TemporaryNameIn(targetDir);
+    int result = CopyToTemporary(job, temporary, run.method, *run.panel);
+    if (result == 0) result = PutInPlace(job, temporary, run.method);
+    if (result == 0) return Outcome::Done;
+    // Nothing partial stays behind, and the old target is as it was.
+    DeleteFile(temporary);
+    if (result == -4) {
+      run.overwriteMode = kAborted;
+      return Outcome::Aborted;
+    }
+    char choice = AskErrorChoice("DISKIO", "DoCopy", "Error copying " + job.source + " to " + job.errorTarget,
+                                 result, "Abort,Retry,Continue");
+    if (choice != 'R') ++run.failed;
+    if (result == kErrTooManyFiles && choice != 'R') {
+      MessageBox("Check your CONFIG.SYS file for FILES=10 ( Normal is 30 or more! )", 2);
+      int column = 0, row = 0, button = 0;
+      std::string keyName;
+      GetKey(column, row, button, keyName, -1);
+      RestoreScreen(1);
+    }
+    if (choice == 'A') {
+      run.overwriteMode = kAborted;
+      return Outcome::Aborted;
+    }
+    if (choice == 'C') return Outcome::Skipped;
+  }
+}
+
+// Whether the file fits on the file system that holds the target directory; when it
+// does not (the user chose to go on after the command's own question), an error for
+// this file, which then stays where it is.
+Outcome RoomFor(const FileJob& job, int64_t size, std::string_view targetDir, CopyRun& run) {
+  for (;;) {
+    int64_t free = FreeBytesOf(targetDir);
+    if (free < 0 || size <= free) return Outcome::Done;
+    char choice = AskErrorChoice("DISKIO", "DoCopy",
+                                 "Insufficient disk space for " + job.source + " on " + std::string(targetDir), 0,
+                                 "Abort,Retry,Continue");
+    if (choice == 'R') continue;
+    ++run.failed;
+    if (choice == 'A') {
+      run.overwriteMode = kAborted;
+      return Outcome::Aborted;
+    }
+    return Outcome::Skipped;
+  }
+}
+
+// The source of a moved link, FIFO, socket or device node goes as itself (a link to a
+// directory as a link); what it points to stays.
+void DeleteNode(const std::string& source, CopyRun& run) {
+  for (;;) {
+    bool linkedDirectory = EntryKindOf(source) == EntryKind::Link && DirExists(source);
+    int error = linkedDirectory ? RemoveDir(source) : DeleteFile(source);
+    if (error == 0) return;
+    char choice = AskErrorChoice("DISKIO", "DoCopy", "Error deleting file " + source, error, "Abort,Retry,Continue");
+    if (choice == 'R') continue;
+    ++run.failed;
+    if (choice == 'A') run.overwriteMode = kAborted;
+    return;
+  }
+}
+
+void SkipItem(std::string_view source, const CopyRun& run) { run.panel->ShowSkipped(source, run); }
+
+}  // namespace
+
+namespace copy_steps {
+
+void CopyFile(const std::string& source, std::string_view name, std::string_view targetDir,
+              std::string_view targetPattern, CopyOp op, CopyRun& run, uint8_t attributes, bool node) {
+  FileJob job;
+  job.source = source;
+  job.node = node;
+  std::string targetName = ForceMatch(targetPattern, name);
+  job.shown = UpperCase(std::string(targetDir) + targetName);
+  job.errorTarget = std::string(targetDir) + std::string(targetPattern);
+  job.target = job.shown;
+  bool method4 = run.method == kMethodLongNames;
+  if ((op != CopyOp::Rename && Secured(run, std::string(targetDir))) ||
+      ((IsMove(op) || op == CopyOp::Rename) && Secured(run, DirPart(source)))) {
+    ++run.failed;
+    SkipItem(source, run);
+    return;
+  }
+  job.exists = FileExists(job.target) && !(GetAttributes(job.target) & kAttrDirectory);
+  if (method4) {
+    // The long name goes along: the target is the directory's long form and the long
+    // name the pattern makes of the source's.
+    std::string longSource = LastComponent(LongNameOf(source));
+    if (longSource.empty()) longSource = std::string(name);
+    std::string longName = targetPattern == "*.*" ? longSource
+                           : HasWildcard(targetPattern) ? ForceMatch(targetPattern, longSource)
+                                                        : std::string(targetPattern);
+    std::string longDir = LongNameOf(targetDir);
+    if (longDir.empty()) longDir = std::string(targetDir);
+    if (longDir.back() != '\\') longDir += '\\';
+    std::string longTarget = longDir + longName;
+    if (job.exists) {
+      LogLine("DISKIO:DoCopy - Confirming LFN file exists.");
+      std::string longOfTarget = LastComponent(LongNameOf(job.target));
+      LogLine("                LongSource$=" + longSource);
+      LogLine("                LongTarget$=" + longOfTarget);
+    }
+    std::string existing = LongNameOf(longTarget);
+    job.exists = !existing.empty() && !(GetAttributes(ShortOf(longTarget)) & kAttrDirectory);
+    if (job.exists && Respelled(source, targetPattern, op, run) && IsSameOrInside(ShortOf(longTarget), source))
+      job.exists = false;
+    job.target = job.exists ? ShortOf(longTarget) : longTarget;
+    job.key = UpperCase(longTarget);
+  }
+  if (job.exists && IsSameOrInside(job.target, source)) {
+    ++run.failed;
+    ErrorBox("DISKIO", "DoCopy", "Cannot copy to itself!", 0, "");
+    return;
+  }
+  if (job.key.empty()) job.key = job.shown;
+  if (job.exists && run.written.count(job.key)) {
+    ++run.failed;
+    ErrorBox("DISKIO", "DoCopy", "Two files of this command cannot go to " + job.shown + "!", 0, "");
+    SkipItem(source, run);
+    return;
+  }
+  int decision = 0;
+  if (job.exists && run.overwriteMode == kOverwriteNever) decision = 2;
+  else if (job.exists && run.overwriteMode != kOverwriteAlways) decision = OverwritePrompt(run.overwriteMode, source, job.target);
+  if (run.overwriteMode == kAborted) return;
+  if (decision == 0 && job.exists) {
+    uint8_t targetAttributes = GetAttributes(job.target);
+    std::string marks = MarksText(targetAttributes);
+    if (!marks.empty() && !ConfirmMarkedDelete(job.target, marks, run.replaceMode)) decision = 2;
+  }
+  if (decision == 2) {
+    SkipItem(source, run);
+    return;
+  }
+  CopyPanel& panel = *run.panel;
+  panel.ShowStep(CopyOpWord(op), source, op == CopyOp::Rename ? std::string() : job.shown);
+  if (op != CopyOp::Rename) panel.ShowFreeSpace(DriveOf(targetDir), "");
+  LogLine("DISKIO:DoCopy - Source File Attributes=" + std::to_string(attributes));
+  LogLine("DISKIO:DoCopy - Set source attribs to 0");
+  Outcome outcome = Outcome::Skipped;
+  bool renamed = op == CopyOp::Rename || (IsMove(op) && DriveOf(source) == DriveOf(targetDir));
+  bool acrossFileSystems = false;
+  // A read-only file cannot be renamed and the interpreter's COPY does not see hidden
+  // or system files: the marks go for the time of the step and come back after it.
+  bool cleared = !job.node && (attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem)) != 0;
+  if (cleared) SetAttributes(source, 0);
+  if (renamed) outcome = RenamePath(job, targetDir, run, attributes, acrossFileSystems);
+  if (!renamed || acrossFileSystems) {
+    int64_t size = job.node ? 0 : FullFileSize(source);
+    run.bytes += size;
+    outcome = RoomFor(job, size, targetDir, run);
+    if (outcome == Outcome::Done) outcome = CopyPath(job, targetDir, run);
+    if (cleared) SetAttributes(source, attributes);
+    if (outcome == Outcome::Done && job.node) {
+      if (IsMove(op)) DeleteNode(source, run);
+    } else if (outcome == Outcome::Done) {
+      LogLine("DISKIO:DoCopy - Set source attributes back to=" + std::to_string(attributes));
+      // A file made anew reads as archive: only other marks need writing.
+      if ((attributes | kAttrArchive) != kAttrArchive) SetAttributes(ShortOf(job.target), attributes | kAttrArchive);
+      LogLine("DISKIO:DoCopy - Set target attributes to=" + std::to_string(attributes | kAttrArchive));
+      // Only a whole copy lets a move delete its source.
+      if (IsMove(op) || acrossFileSystems) {
+        int mode = 1, done = 0;
+        KillFile(source, mode, done, 0);
+      }
+    }
+  } else if (outcome != Outcome::Done && cleared) {
+    SetAttributes(source, attributes);
+  }
+  if (outcome != Outcome::Done) {
+    if (outcome == Outcome::Skipped) SkipItem(source, run);
+    return;
+  }
+  if (job.exists) ++run.overwritten;
+  run.written.insert(job.key);
+  ++run.copied;
+  --run.skipped;
+  if (op != CopyOp::Rename) panel.ShowFreeSpace(DriveOf(targetDir), DriveOf(source));
+  panel.ShowDone(run);
+}
+
+}  // namespace copy_steps
+
+std::string TemporaryNameIn(std::string_view directory) {
+  static unsigned counter = 0;
+  for (;;) {
+    char name[16];
+    std::snprintf(name, sizeof name, "~X%06X.$$$", (static_cast<unsigned>(getpid()) * 4099u + counter++) & 0xFFFFFF);
+    std::string path = std::string(directory) + name;
+    // (A directory of such a name would only make the create fail, never be written.)
+    if (!FileExists(path)) return path;
+  }
+}
+
+int QCopyFile(std::string_view source, std::string_view target, bool& complete, CopyPanel& panel) {
+  complete = true;
+  OpenResult in = OpenFileToCopy(source);
+  if (!in.handle) return in.error;
+  OpenResult out = CreateFile(target);
+  if (!out.handle) {
+    CloseFile(in.handle);
+    return out.error;
+  }
+  int64_t size = FileLengthOf(in.handle);
+  panel.ShowFileStart(size, kCopyBufferSize);
+  int64_t fullPart = size - size % kCopyBufferSize;
+  int result = 0;
+  auto closeBoth = [&] {
+    CloseFile(in.handle);
+    return CloseFile(out.handle);
+  };
+  // Block by block, the holes of a sparse file passed over (they stay holes).
+  for (int64_t position = 0; position < size;) {
+    int64_t from = position;
+    int error = CopyNextStretch(in.handle, out.handle, position, size, kCopyBufferSize);
+    int percent = fullPart > 0 ? static_cast<int>(std::min<int64_t>(position, fullPart) * 100 / fullPart) : 100;
+    panel.ShowFileProgress(position, size, percent);
+    if (panel.AskAbort("Abort copy?", position / kCopyBufferSize)) {
+      closeBoth();
+      DeleteFile(target);
+      return -4;
+    }
+    if (error) {
+      char choice = AskErrorChoice("DISKIO", "QCopyFile", "Error copying " + std::string(source), error,
+                                   "Abort,Retry,Ignore");
+      if (choice == 'A') {
+        result = error;
+        break;
+      }
+      if (choice == 'R') {
+        position = from;
+        continue;
+      }
+      complete = false;  // the block stays unwritten
+      position = std::min<int64_t>(size, position + kCopyBufferSize);
+    }
+  }
+  if (result == 0) result = SetFileLength(out.handle, size);
+  panel.ShowFileEnd();
+  // The copy keeps the source's date and time.
+  uint16_t date = 0, time = 0;
+  if (result == 0 && HandleDateTime(in.handle, date, time) == 0) SetHandleDateTime(out.handle, date, time);
+  int closeError = closeBoth();
+  if (result) return result;
+  return closeError;
+}
