@@ -7,6 +7,7 @@
 
 #include "common/colours.h"
 #include "common/device_services.h"
+#include "common/dir_walk.h"
 #include "common/dos_services.h"
 #include "common/keyboard.h"
 #include "common/pick_list.h"
@@ -82,9 +83,10 @@ class Screen final : public CopyPanel {
 };
 
 std::string PromptLine(std::string_view label, std::string_view path) {
-  FindRecord record;
   std::string line = std::string(label) + FitText(path, 20);
-  if (FindFirst(record, path, 255) == 0) {
+  const DirSearch search(path, 255);
+  if (search.found()) {
+    const FindRecord& record = search.record();
     line += " " + FoundDate(record) + " " + FoundTime(record) + " " +
             FormatUsing("###,###,### bytes", FoundSize(record));
   }

@@ -5,6 +5,7 @@
 
 #include "common/child_command.h"
 #include "common/config.h"
+#include "common/dir_walk.h"
 #include "common/dos_services.h"
 #include "common/names.h"
 #include "common/text_screen.h"
@@ -136,15 +137,9 @@ void CopyDirectory(const std::string& source, std::string_view name, std::string
     return;
   }
   // The names first: a move empties the directory while it is walked.
-  std::vector<std::string> names;
-  FindRecord record;
-  for (int found = FindFirst(record, from + "\\*.*", 55); found == 0; found = FindNext(record)) {
-    std::string entry = Unpad83(FoundName(record));
-    if (!entry.empty() && entry[0] != '.') names.push_back(entry);
-  }
-  for (const std::string& entry : names) {
+  for (const DirEntry& entry : ListDirectory(from, 55)) {
     if (run.overwriteMode == kAborted) break;
-    CopyItem(from + "\\", entry, to + "\\", "*.*", op, run, depth + 1);
+    CopyItem(from + "\\", entry.name, to + "\\", "*.*", op, run, depth + 1);
   }
   if (IsMove(op) && run.overwriteMode != kAborted && CountMatches(from + "\\*.*", 255, error) < 3)
     RemoveDir(source);
@@ -205,15 +200,13 @@ int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath
   // goes through it.
   if (EntryKindOf(path) != EntryKind::Directory) return countFile(std::string(path), targetPath);
   int files = 0;
-  FindRecord record;
   const DirectoryInReach inReach(path);
   if (inReach.error()) return 0;
   const std::string& dir = inReach.path();
-  for (int found = FindFirst(record, dir + "\\*.*", 55); found == 0; found = FindNext(record)) {
-    std::string name = Unpad83(FoundName(record));
-    if (name.empty() || name[0] == '.') continue;
+  for (const DirEntry& entry : ListDirectory(dir, 55)) {
+    const std::string& name = entry.name;
     std::string below = targetPath.empty() ? std::string() : std::string(targetPath) + "\\" + name;
-    if (FoundAttr(record) & kAttrDirectory) files += CountTree(dir + "\\" + name, bytes, below, bytesNeeded);
+    if (entry.directory()) files += CountTree(dir + "\\" + name, bytes, below, bytesNeeded);
     else files += countFile(dir + "\\" + name, below);
   }
   return files;

@@ -5,12 +5,13 @@
 
 #include "common/colours.h"
 #include "common/config.h"
+#include "common/dir_walk.h"
 #include "common/dos_services.h"
 #include "common/names.h"
 #include "common/text_format.h"
 #include "common/text_screen.h"
-#include "fm/fileops/prompts.h"
 #include "fm/fileops/error_box.h"
+#include "fm/fileops/prompts.h"
 
 void DrawDeletePanel() {
   SetColour("EDIT BORDER");
@@ -81,21 +82,10 @@ void DeleteTree(std::string_view directory, int& mode, int& done, int total) {
     return;
   }
   const std::string& inReach = reached.path();
-  struct Item {
-    std::string name;
-    bool directory;
-  };
-  std::vector<Item> items;
-  FindRecord record;
-  for (int found = FindFirst(record, inReach + "\\*.*", 247); found == 0; found = FindNext(record)) {
-    std::string name = Unpad83(FoundName(record));
-    if (name.empty() || name[0] == '.') continue;
-    items.push_back({name, (FoundAttr(record) & kAttrDirectory) != 0});
-  }
-  for (const Item& item : items) {
+  for (const DirEntry& item : ListDirectory(inReach, 247)) {
     if (mode == 4) return;
     std::string path = inReach + "\\" + item.name;
-    if (item.directory) DeleteTree(path, mode, done, total);
+    if (item.directory()) DeleteTree(path, mode, done, total);
     else KillFile(path, mode, done, total);
   }
   int error = 0;

@@ -20,8 +20,8 @@
 #include "fm/fileops/copy_engine.h"
 #include "fm/fileops/delete.h"
 #include "fm/fileops/filespec.h"
-#include "fm/fileops/prompts.h"
 #include "fm/fileops/long_names.h"
+#include "fm/fileops/prompts.h"
 #include "fm/panes/pane.h"
 #include "fm/panes/tagging.h"
 

@@ -7,6 +7,7 @@
 #include "common/colours.h"
 #include "common/config.h"
 #include "common/device_services.h"
+#include "common/dir_walk.h"
 #include "common/dos_services.h"
 #include "common/error_text.h"
 #include "common/keyboard.h"
@@ -39,11 +40,10 @@ void RunStep(const char* label, Step step) {
 }  // namespace
 
 void ShowStartUpPictures() {
-  FindRecord record;
-  for (int error = FindFirst(record, HomeDir() + "\\*.PIC", 247); error == 0; error = FindNext(record)) {
-    if (LoadScreenFile(FoundName(record), 0) != 0) continue;
-    WaitKeyName();
-  }
+  ListEntries(HomeDir() + "\\*.PIC", 247, [](const FindRecord& record) {
+    if (LoadScreenFile(FoundName(record), 0) == 0) WaitKeyName();
+    return true;
+  });
 }
 
 int RunProgram() {

@@ -1,6 +1,7 @@
 // Reading a pane's list: a directory, a global search list or an archive's members, all
 // into the same records of the pane files.
 #include "common/device_services.h"
+#include "common/dir_walk.h"
 #include "common/dos_services.h"
 #include "common/names.h"
 #include "common/windows.h"
@@ -68,9 +69,7 @@ void Add(Scan& scan, const FileEntry& entry) {
 // directory serves both the directory list and a "*.*" piece.
 void ScanPattern(Scan& scan, const std::string& pattern, bool directories,
                  std::vector<FileEntry>* others) {
-  FindRecord record;
-  if (FindFirst(record, pattern, kListMask) != 0) return;
-  do {
+  ListEntries(pattern, kListMask, [&](const FindRecord& record) {
     bool isDirectory = (FoundAttr(record) & kAttrDirectory) != 0;
     FileEntry entry;
     if (isDirectory == directories) {
@@ -78,8 +77,8 @@ void ScanPattern(Scan& scan, const std::string& pattern, bool directories,
     } else if (others != nullptr && EntryFromFound(record, "", entry)) {
       others->push_back(entry);
     }
-    if (scan.cut && others == nullptr) return;
-  } while (FindNext(record) == 0);
+    return !(scan.cut && others == nullptr);
+  });
 }
 
 bool MatchesAll(std::string_view piece) { return piece == "*.*" || piece == "*"; }
