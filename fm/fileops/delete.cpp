@@ -40,7 +40,9 @@ bool KillFile(std::string_view path, int& mode, int& done, int total) {
   if (total > 0) ProgressGauge(done, total, -1);
   SetColour("EDIT BORDER");
   PrintAt(11, 4, "Deleting " + FitText(path, 65));
-  uint8_t attributes = GetAttributes(path);
+  // A link has no marks of its own: what the attributes read is what it points to,
+  // which the delete of the link must leave as it is.
+  uint8_t attributes = IsSymbolicLink(path) ? 0 : GetAttributes(path);
   std::string marks = MarksText(attributes);
   if (!marks.empty() && !ConfirmMarkedDelete(path, marks, mode)) return false;
   if (!marks.empty()) SetAttributes(path, 0);

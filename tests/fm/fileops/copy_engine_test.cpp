@@ -472,6 +472,20 @@ TEST_F(CopyEngine, AFailedDeleteGivesTheAttributesBack) {
   EXPECT_EQ(T().read("OUT/M.TXT"), "moved");
 }
 
+TEST_F(CopyEngine, DeletingALinkLeavesTheMarksOfWhatItPointsTo) {
+  Start("ESC\n");
+  T().write("A.TXT", "target");
+  chmod(Host("A.TXT").c_str(), 0444);
+  SetDosAttr(Host("A.TXT"), "0x27");
+  symlink(Host("A.TXT").c_str(), Host("LINK.TXT").c_str());
+  // Asked about marks, the one key of the script would end the delete unasked.
+  int mode = 0, done = 0;
+  EXPECT_TRUE(KillFile("C:\\LINK.TXT", mode, done, 0));
+  EXPECT_FALSE(T().exists("LINK.TXT"));
+  EXPECT_EQ(T().read("A.TXT"), "target");
+  EXPECT_EQ(GetAttributes("C:\\A.TXT"), kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive);
+}
+
 TEST_F(CopyEngine, DeleteTreeLeavesSecuredDirectoriesAndLinkTargets) {
   Start("ESC\n");
   screen.WriteFile("NX4.CFG", "[General]\r\n[Secure Paths]\r\nC:\\T\\KEEP=YES\r\n");
