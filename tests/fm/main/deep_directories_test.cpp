@@ -136,10 +136,16 @@ TEST(DeepDirectories, CommandsRunInTheDeepDirectory) {
   const fs::path deep = t.DeepDirectory(t.work, 200);
   Write(deep / "MARKER.TXT", "marker\n");
   Write(deep / "RUN.BAT", "@ECHO OFF\nECHO ran > RAN.TXT\n");
-  auto r = t.Drive("X\n\"ECHO made > MADE.TXT\"\nENTER\nX\n\"/bin/cp MARKER.TXT COPIED.TXT\"\nENTER\nALT+Q\n", deep);
+  // The full DOS paths a command is given (%D%P: the substitute drive and directory)
+  // name the files there.
+  auto r = t.Drive(
+      "X\n\"ECHO made > MADE.TXT\"\nENTER\nX\n\"/bin/cp MARKER.TXT COPIED.TXT\"\nENTER\n"
+      "X\n\"/bin/cp %D%PMARKER.TXT %D%PFULL.TXT\"\nENTER\nALT+Q\n",
+      deep);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(Read(deep / "MADE.TXT"), "made \r\n");
   EXPECT_EQ(Read(deep / "COPIED.TXT"), "marker\r\n");
+  EXPECT_EQ(Read(deep / "FULL.TXT"), "marker\r\n") << t.screens;
   // The panes came back where they were.
   EXPECT_NE(PaneDrive(t.ini), 'C');
   // ENTER on the batch file: <UP-DIR>, MARKER.TXT, RUN.BAT.
