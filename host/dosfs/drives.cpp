@@ -203,7 +203,8 @@ bool LoadSession(State& state, const std::string& file) {
       if (!letter || space == std::string::npos) continue;
       const uint64_t used = std::strtoull(line.substr(8, space - 8).c_str(), nullptr, 10);
       const std::string root = CleanHostPath(UnescapeLine(line.substr(space + 1)));
-      if (!IsDirectory(root)) continue;  // gone since: nothing can show it
+      // Gone since (nothing can show it), or no part of the drive map's tree.
+      if (!IsDirectory(root) || !DriveHolding(state, root, false)) continue;
       state.drives[static_cast<size_t>(letter - 'A')] = Drive{root, root, DriveType::Unmarked, false, true, used};
       state.clock = std::max(state.clock, used);
     } else if (line.rfind("shown ", 0) == 0) {
