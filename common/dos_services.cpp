@@ -248,12 +248,16 @@ int MakeDir(std::string_view path) {
 }
 
 int MakePath(std::string_view path) {
+  if (path.empty()) return kErrFileNotFound;
   for (size_t at = 3; at <= path.size(); ++at) {
     if (at < path.size() && path[at] != '\\') continue;
     std::string_view step = path.substr(0, at);
-    if (!step.empty() && step.back() != '\\' && !DirExists(step)) MakeDir(step);
+    if (step.empty() || step.back() == '\\' || DirExists(step)) continue;
+    // Another program may make the same directory meanwhile: that is no failure.
+    int error = MakeDir(step);
+    if (error != kErrNone && !DirExists(step)) return error;
   }
-  return 0;
+  return kErrNone;
 }
 
 int ChangeDir(std::string_view path) {

@@ -106,6 +106,9 @@ void SetAttributes(std::string_view path, uint8_t attributes);
 bool SetFileDateTime(std::string_view path, int month, int day, int year, int hour, int minute,
                      int second);
 int MakeDir(std::string_view path);
+// Makes every missing directory of `path`, outermost first: 0 when the whole path is a
+// directory at the end, else the error of the first one that could not be made (2 for
+// an empty path); the directories made before it stay.
 int MakePath(std::string_view path);
 int ChangeDir(std::string_view path);
 int RemoveDir(std::string_view path);

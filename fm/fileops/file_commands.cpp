@@ -19,6 +19,7 @@
 #include "fm/fileops/activity_log.h"
 #include "fm/fileops/copy_engine.h"
 #include "fm/fileops/delete.h"
+#include "fm/fileops/error_box.h"
 #include "fm/fileops/filespec.h"
 #include "fm/fileops/long_names.h"
 #include "fm/fileops/prompts.h"
@@ -267,8 +268,12 @@ int CopyCommand(std::string_view key, int pane) {
     }
     PlaySound("Sound on Yes");
     MessageBox("Making directory " + bare, 2);
-    MakePath(bare);
+    int error = MakePath(bare);
     RestoreScreen(1);
+    if (error != kErrNone) {
+      ErrorBox("DISKIO", "DoCopy", "Error making directory " + bare, error, "");
+      return 0;
+    }
   }
   if (confirmMode == 0 && !AskYesNo("Last chance, proceed with copy? (Y/N)")) return 0;
   SaveScreen(2);

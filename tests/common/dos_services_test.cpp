@@ -528,6 +528,22 @@ TEST_F(DosServices, SetFileDateTimeTakesTwoDigitYears) {
   EXPECT_FALSE(SetFileDateTime("C:\\D.TXT", 13, 1, 1990, 0, 0, 0));
 }
 
+// A path that cannot be made says why, at the step where it stopped, instead of
+// passing for made.
+TEST_F(DosServices, MakePathReportsTheStepThatFailed) {
+  t.write("c/PLAIN", "a file, no directory");
+  EXPECT_EQ(MakePath("C:\\PLAIN\\SUB"), 5);
+  EXPECT_FALSE(DirExists("C:\\PLAIN\\SUB"));
+  EXPECT_NE(MakePath("E:\\X\\Y"), 0);  // E: stands for a missing host directory
+  EXPECT_NE(MakePath("Q:\\X"), 0);       // no such drive
+  EXPECT_EQ(MakePath(""), 2);
+  // The outer part made before the failure stays; a whole path already there is fine.
+  t.write("c/OUT/FILE", "");
+  EXPECT_EQ(MakePath("C:\\OUT\\FILE\\DEEP"), 5);
+  EXPECT_EQ(MakePath("C:\\OUT"), 0);
+  EXPECT_EQ(MakePath("C:\\"), 0);
+}
+
 TEST_F(DosServices, DirectoriesMadeChangedAndRemoved) {
   EXPECT_EQ(MakeDir("C:\\ONE"), 0);
   EXPECT_EQ(MakeDir("C:\\ONE"), 5);
