@@ -96,7 +96,7 @@ void CopyDirectory(const std::string& source, std::string_view name, std::string
       if (!made.empty()) target = made;
     } else {
       LogLine("MakePath " + target);
-      MakePath(target);
+      error = MakePath(target);
     }
     if (DirExists(target)) break;
     char choice = AskErrorChoice("DISKIO", "DoCopy", "Error making directory " + target, error ? error : 5,
