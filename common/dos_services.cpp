@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/text_helpers.h"
 #include "host/dosfs/dosfs.h"
 
 namespace {
@@ -61,15 +62,14 @@ uint16_t FoundPackedTime(const FindRecord& record) { return Word(record, 22); }
 uint16_t FoundPackedDate(const FindRecord& record) { return Word(record, 24); }
 
 std::string FoundDate(const FindRecord& record) {
-  uint16_t date = FoundPackedDate(record);
-  int year = 1980 + (date >> 9);
-  return TwoDigits((date >> 5) & 15) + "-" + TwoDigits(date & 31) + "-" + TwoDigits(year / 100) +
-         TwoDigits(year % 100);
+  DosDate date = UnpackDate(FoundPackedDate(record));
+  return TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + TwoDigits(date.year / 100) +
+         TwoDigits(date.year % 100);
 }
 
 std::string FoundTime(const FindRecord& record) {
-  uint16_t time = FoundPackedTime(record);
-  return TwoDigits(time >> 11) + ":" + TwoDigits((time >> 5) & 63) + ":" + TwoDigits((time & 31) * 2);
+  DosTime time = UnpackTime(FoundPackedTime(record));
+  return TwoDigits(time.hour) + ":" + TwoDigits(time.minute) + ":" + TwoDigits(time.second);
 }
 
 int32_t CountMatches(std::string_view pattern, int attribute, int& error) {
@@ -103,7 +103,7 @@ bool FileExists(std::string_view path) {
 }
 
 bool DirExists(std::string_view path) {
-  if (path.empty() || path.find_first_of("*?") != std::string_view::npos) return false;
+  if (path.empty() || HasWildcard(path)) return false;
   if (path == "\\") return true;
   if ((path.size() == 2 || (path.size() == 3 && path[2] == '\\')) && path[1] == ':') {
     // A drive root cannot be found by a search; it is proved by making the drive
@@ -153,13 +153,13 @@ bool PackedDateTimeOf(std::string_view path, uint16_t& date, uint16_t& time) {
 DosDate FileDateOf(std::string_view path) {
   uint16_t date = 0, time = 0;
   if (!PackedDateTimeOf(path, date, time)) return DosDate{};
-  return DosDate{(date >> 5) & 15, date & 31, 1980 + (date >> 9)};
+  return UnpackDate(date);
 }
 
 DosTime FileTimeOf(std::string_view path) {
   uint16_t date = 0, time = 0;
   if (!PackedDateTimeOf(path, date, time)) return DosTime{};
-  return DosTime{time >> 11, (time >> 5) & 63, (time & 31) * 2};
+  return UnpackTime(time);
 }
 
 // --- Changes -----------------------------------------------------------------------
@@ -233,8 +233,8 @@ bool SetFileDateTime(std::string_view path, int month, int day, int year, int ho
   if (year < 1980 || year > 2107 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
       minute < 0 || minute > 59 || second < 0 || second > 59)
     return false;
-  auto date = static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
-  auto time = static_cast<uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+  uint16_t date = PackDate(year, month, day);
+  uint16_t time = PackTime(hour, minute, second);
   OpenResult file = OpenFile(path, 1, 0);
   if (!file.handle) return false;
   int error = dosfs::SetHandleDateTime(file.handle, date, time);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/packed_date.h"
+
 // DOS attribute bits.
 enum : uint8_t {
   kAttrReadOnly = 1,
@@ -72,12 +74,6 @@ int32_t FileSizeOf(std::string_view path);     // 0 when it cannot be opened
 // The real size of a file (links followed), beyond what DOS can tell; 0 for anything
 // that is no regular file, which is never opened.
 int64_t FullFileSize(std::string_view path);
-struct DosDate {
-  int month = -1, day = 0, year = 0;  // month -1: the file could not be opened
-};
-struct DosTime {
-  int hour = -1, minute = 0, second = 0;  // hour -1: the file could not be opened
-};
 DosDate FileDateOf(std::string_view path);
 DosTime FileTimeOf(std::string_view path);
 

@@ -7,6 +7,7 @@
 #include "common/colours.h"
 #include "common/config.h"
 #include "common/keyboard.h"
+#include "common/text_helpers.h"
 #include "common/text_screen.h"
 #include "common/windows.h"
 
@@ -39,11 +40,6 @@ void DrawEditor(const LineEditState& s, FieldPlace at) {
   const int column = at.column + s.cursor - s.windowStart;
   PrintAt(at.row, column, ShownPositions(s, s.cursor, s.cursor));
   Locate(at.row, column);
-}
-
-std::string TrimRight(std::string text) {
-  text.erase(std::min(text.size(), text.find_last_not_of(' ') + 1));
-  return text;
 }
 
 }  // namespace

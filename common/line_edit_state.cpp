@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "common/line_edit.h"
+#include "common/text_helpers.h"
 
 namespace {
 
 int TrimmedLength(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? 0 : static_cast<int>(end) + 1;
+  return static_cast<int>(TrimRight(text).size());
 }
 
 void Normalise(LineEditState& s) { s.text.resize(static_cast<size_t>(s.maxLength), ' '); }

@@ -2,6 +2,7 @@
 #include "common/names.h"
 
 #include "common/dos_services.h"
+#include "common/text_helpers.h"
 
 std::string HomeDir() {
   std::string path = ProgramPath();
@@ -27,11 +28,6 @@ std::string Fit(std::string_view text, size_t width) {
   std::string out(text.substr(0, width));
   out.resize(width, ' ');
   return out;
-}
-
-std::string TrimRight(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
 }  // namespace

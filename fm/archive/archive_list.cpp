@@ -5,6 +5,7 @@
 
 #include "common/error_text.h"
 #include "common/names.h"
+#include "common/packed_date.h"
 #include "common/windows.h"
 #include "fm/archive/archive_reader.h"
 
@@ -67,9 +68,10 @@ FileEntry MemberEntry(const ArchiveMember& member) {
   entry.name = Lower(PadName83(file));
   entry.size = member.uncompressedSize > INT32_MAX ? INT32_MAX
                                                    : static_cast<int32_t>(member.uncompressedSize);
-  int day = member.date & 31, month = (member.date >> 5) & 15, year = 1980 + (member.date >> 9);
-  entry.date = TwoDigits(day) + "/" + TwoDigits(month) + "/" + TwoDigits(year);
-  entry.time = TwoDigits(member.time >> 11) + ":" + TwoDigits((member.time >> 5) & 63);
+  DosDate date = UnpackDate(member.date);
+  DosTime time = UnpackTime(member.time);
+  entry.date = TwoDigits(date.day) + "/" + TwoDigits(date.month) + "/" + TwoDigits(date.year);
+  entry.time = TwoDigits(time.hour) + ":" + TwoDigits(time.minute);
   entry.attributes = 0;
   return entry;
 }

@@ -93,13 +93,11 @@ ArchiveSizes ArcEntrySizes() {
 }
 
 DosDate ArcEntryDate() {
-  uint16_t d = gArchive.member.date;
-  return {(d >> 5) & 15, d & 31, 1980 + (d >> 9)};
+  return UnpackDate(gArchive.member.date);
 }
 
 DosTime ArcEntryTime() {
-  uint16_t t = gArchive.member.time;
-  return {t >> 11, (t >> 5) & 63, 2 * (t & 31)};
+  return UnpackTime(gArchive.member.time);
 }
 
 const ArchiveState& ArcCurrent() { return gArchive; }

@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "common/names.h"
+#include "common/packed_date.h"
+#include "common/text_helpers.h"
 #include "fm/archive/match_name83.h"
 
 namespace {
@@ -96,13 +98,13 @@ void UnixToDos(uint32_t seconds, ArchiveMember& member) {
   if (localtime_r(&t, &local) == nullptr) return;
   int year = local.tm_year + 1900;
   if (year < 1980) {
-    member.date = (1 << 5) | 1;
+    member.date = PackDate(1980, 1, 1);
     member.time = 0;
     return;
   }
   if (year > 2107) year = 2107;
-  member.date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-  member.time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  member.date = PackDate(year, local.tm_mon + 1, local.tm_mday);
+  member.time = PackTime(local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 // --- ARC and PAK -------------------------------------------------------------------
@@ -471,8 +473,7 @@ int ProbeProgram(const ArchiveBytes& bytes, int64_t& start) {
 
 bool CurrentMatches(const ArchiveState& state) {
   if (state.member.name.empty()) return false;
-  std::string_view pattern = state.pattern;
-  while (!pattern.empty() && pattern.back() == ' ') pattern.remove_suffix(1);
+  std::string pattern = TrimRight(state.pattern);
   std::string_view name = MemberFileName(state.member.name);
   return !name.empty() && MatchName83(pattern, name);
 }

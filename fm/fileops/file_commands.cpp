@@ -12,6 +12,7 @@
 #include "common/line_edit.h"
 #include "common/names.h"
 #include "common/pick_list.h"
+#include "common/text_helpers.h"
 #include "common/text_screen.h"
 #include "common/windows.h"
 #include "fm/config/pick_lists.h"
@@ -28,18 +29,11 @@
 
 namespace {
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 std::string NameOf(const FileEntry& entry) { return UpperCase(Unpad83(entry.name)); }
 
-bool IsUpDir(const FileEntry& entry) { return UpperCase(Trimmed(entry.name)) == "<UP-DIR>"; }
+bool IsUpDir(const FileEntry& entry) { return UpperCase(TrimRight(entry.name)) == "<UP-DIR>"; }
 
 bool IsTagged(const FileEntry& entry) { return (entry.attributes & kEntryTagged) != 0; }
-
-bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 // A directory with its backslash ("C:\" for a root, "C:\DOS\").
 std::string WithBackslash(std::string directory) {
@@ -50,7 +44,7 @@ std::string WithBackslash(std::string directory) {
 // The directory an entry of the pane lives in: the pane's, or in a global list the
 // entry's own.
 std::string DirectoryOf(const Pane& pane, const FileEntry& entry) {
-  if (pane.source == kGlobalSource) return WithBackslash(Trimmed(entry.directory));
+  if (pane.source == kGlobalSource) return WithBackslash(TrimRight(entry.directory));
   return WithBackslash(pane.directory);
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/config.h"
 #include "common/names.h"
+#include "common/text_helpers.h"
 
 namespace {
 
@@ -14,9 +15,8 @@ std::string gAssociationList;
 }  // namespace
 
 std::string AssociationKey(std::string_view extension) {
-  std::string ext = UpperCase(extension);
+  std::string ext = TrimRight(UpperCase(extension));
   if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
-  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
   return ("." + ext).substr(0, 4);
 }
 

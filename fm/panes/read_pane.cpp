@@ -33,17 +33,19 @@ void PutTwoDigits(std::string& text, size_t at, int value) {
 // The entry's "DD/MM/YY" and "HH:MM", the texts FoundDate and FoundTime give, cut to
 // the fields; made from the packed words, since a large directory has many of them.
 std::string EntryDate(uint16_t packed) {
+  DosDate fields = UnpackDate(packed);
   std::string date = "00/00/00";
-  PutTwoDigits(date, 0, packed & 31);
-  PutTwoDigits(date, 3, (packed >> 5) & 15);
-  PutTwoDigits(date, 6, (1980 + (packed >> 9)) % 100);
+  PutTwoDigits(date, 0, fields.day);
+  PutTwoDigits(date, 3, fields.month);
+  PutTwoDigits(date, 6, fields.year % 100);
   return date;
 }
 
 std::string EntryTime(uint16_t packed) {
+  DosTime fields = UnpackTime(packed);
   std::string time = "00:00";
-  PutTwoDigits(time, 0, packed >> 11);
-  PutTwoDigits(time, 3, (packed >> 5) & 63);
+  PutTwoDigits(time, 0, fields.hour);
+  PutTwoDigits(time, 3, fields.minute);
   return time;
 }
 

@@ -9,6 +9,7 @@
 #include "common/line_edit.h"
 #include "common/names.h"
 #include "common/text_format.h"
+#include "common/text_helpers.h"
 #include "common/windows.h"
 #include "fm/archive/match_name83.h"
 #include "fm/config/pick_lists.h"
@@ -31,8 +32,7 @@ std::string AmountKey(const FileEntry& entry) { return entry.directory + "|" + e
 // The directory a directory entry stands for: in a global list its own directory
 // field, otherwise the pane's directory (which is not always the DOS current one).
 std::string EntryPath(const Pane& pane, const FileEntry& entry) {
-  std::string directory = entry.directory;
-  while (!directory.empty() && directory.back() == ' ') directory.pop_back();
+  std::string directory = TrimRight(entry.directory);
   if (pane.source != kGlobalSource || directory.size() < 2 || directory[1] != ':') directory = pane.directory;
   if (!directory.empty() && directory.back() == '\\') directory.pop_back();
   return directory + "\\" + NameExt(entry);

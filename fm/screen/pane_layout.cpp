@@ -4,17 +4,13 @@
 
 #include "common/names.h"
 #include "common/text_format.h"
+#include "common/text_helpers.h"
 #include "fm/main/start_up.h"
 #include "fm/screen/pane_display.h"
 
 namespace {
 
 constexpr char kBar = '\xB3';  // the vertical line between columns
-
-std::string TrimRight(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
 
 std::string Bar() { return std::string(1, kBar); }
 

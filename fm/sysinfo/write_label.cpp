@@ -3,9 +3,10 @@
 #include <string>
 
 #include "common/dos_services.h"
+#include "common/text_helpers.h"
 
 int WriteLabel(std::string_view drive, std::string_view label) {
-  if (label.find_first_of("?*") != std::string_view::npos) return -1;
+  if (HasWildcard(label)) return -1;
   const std::string letter = drive.empty() ? CurrentDrive() : std::string(drive.substr(0, 1));
   std::string remembered;
   if (int error = CurrentDirOfChecked(letter, remembered)) return error;
