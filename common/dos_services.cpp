@@ -74,7 +74,7 @@ std::string FoundTime(const FindRecord& record) {
 
 int32_t CountMatches(std::string_view pattern, int attribute, int& error) {
   if (pattern.empty()) {
-    error = 2;
+    error = kErrFileNotFound;
     return 0;
   }
   FindRecord own;  // the caller's search stays where it is
@@ -85,7 +85,7 @@ int32_t CountMatches(std::string_view pattern, int attribute, int& error) {
     if (attribute >= 0 || (FoundAttr(own) & 31) == -attribute) ++count;
     error = FindNext(own);
   }
-  if (error != 18) return 0;
+  if (error != kErrNoMoreFiles) return 0;
   error = 0;
   return count;
 }
@@ -96,7 +96,7 @@ bool CanWriteInto(std::string_view directory) { return dosfs::CanWriteInto(direc
 
 bool FileExists(std::string_view path) {
   if (path.empty()) return false;
-  OpenResult file = OpenFile(path, 0, 4);
+  OpenResult file = OpenFile(path, kAccessRead, kDenyNone);
   if (!file.handle) return false;
   CloseFile(file.handle);
   return true;
@@ -123,7 +123,7 @@ uint8_t GetAttributes(std::string_view path) {
 }
 
 int32_t FileSizeOf(std::string_view path) {
-  OpenResult file = OpenFile(path, 0, 4);
+  OpenResult file = OpenFile(path, kAccessRead, kDenyNone);
   if (!file.handle) return 0;
   int64_t length = FileLengthOf(file.handle);
   CloseFile(file.handle);
@@ -141,7 +141,7 @@ int64_t FullFileSize(std::string_view path) {
 namespace {
 
 bool PackedDateTimeOf(std::string_view path, uint16_t& date, uint16_t& time) {
-  OpenResult file = OpenFile(path, 0, 4);
+  OpenResult file = OpenFile(path, kAccessRead, kDenyNone);
   if (!file.handle) return false;
   int error = dosfs::GetHandleDateTime(file.handle, date, time);
   CloseFile(file.handle);
@@ -165,7 +165,7 @@ DosTime FileTimeOf(std::string_view path) {
 // --- Changes -----------------------------------------------------------------------
 
 int CopyFileRaw(std::string_view source, std::string_view target, const CopyProgress& progress) {
-  if (source.empty() || target.empty()) return 2;
+  if (source.empty() || target.empty()) return kErrFileNotFound;
   OpenResult in = OpenFileToCopy(source);
   if (!in.handle) return in.error;
   uint16_t date = 0, time = 0;
@@ -177,7 +177,7 @@ int CopyFileRaw(std::string_view source, std::string_view target, const CopyProg
   // for the copy; here the same file under two names is refused outright.
   if (dosfs::SameEntry(source, target)) {
     CloseFile(in.handle);
-    return 32;
+    return kErrSharingViolation;
   }
   OpenResult out = CreateFile(target);
   if (!out.handle) {
@@ -202,7 +202,7 @@ int CopyFileRaw(std::string_view source, std::string_view target, const CopyProg
 }
 
 int CopyEntryNode(std::string_view source, std::string_view target) {
-  if (source.empty() || target.empty()) return 2;
+  if (source.empty() || target.empty()) return kErrFileNotFound;
   return dosfs::CopyNode(source, target);
 }
 
@@ -217,12 +217,12 @@ int64_t FreeBytesOf(std::string_view directory) {
 }
 
 int RenameFile(std::string_view oldPath, std::string_view newPath) {
-  if (oldPath.empty() || newPath.empty()) return 2;
+  if (oldPath.empty() || newPath.empty()) return kErrFileNotFound;
   return dosfs::Rename(oldPath, newPath);
 }
 
 int DeleteFile(std::string_view path) {
-  if (path.empty()) return 2;
+  if (path.empty()) return kErrFileNotFound;
   return dosfs::DeleteFile(path);
 }
 
@@ -235,7 +235,7 @@ bool SetFileDateTime(std::string_view path, int month, int day, int year, int ho
     return false;
   uint16_t date = PackDate(year, month, day);
   uint16_t time = PackTime(hour, minute, second);
-  OpenResult file = OpenFile(path, 1, 0);
+  OpenResult file = OpenFile(path, kAccessWrite, kShareCompat);
   if (!file.handle) return false;
   int error = dosfs::SetHandleDateTime(file.handle, date, time);
   int closeError = CloseFile(file.handle);
@@ -243,7 +243,7 @@ bool SetFileDateTime(std::string_view path, int month, int day, int year, int ho
 }
 
 int MakeDir(std::string_view path) {
-  if (path.empty()) return 2;
+  if (path.empty()) return kErrFileNotFound;
   return dosfs::MakeDirectory(path);
 }
 
@@ -261,12 +261,12 @@ int MakePath(std::string_view path) {
 }
 
 int ChangeDir(std::string_view path) {
-  if (path.empty()) return 2;
+  if (path.empty()) return kErrFileNotFound;
   return dosfs::ChangeDirectory(path);
 }
 
 DirectoryInReach::DirectoryInReach(std::string_view path) {
-  error_ = path.empty() ? 3 : dosfs::NameableDirectory(path, path_);
+  error_ = path.empty() ? kErrPathNotFound : dosfs::NameableDirectory(path, path_);
   if (error_ == 0) dosfs::HoldDrive(path_[0]);
 }
 
@@ -282,7 +282,7 @@ std::string SubstitutedName(std::string_view drive) {
 void ShowDrives(std::string_view letters) { dosfs::ShowDrives(letters); }
 
 int RemoveDir(std::string_view path) {
-  if (path.empty()) return 2;
+  if (path.empty()) return kErrFileNotFound;
   return dosfs::RemoveDirectory(path);
 }
 
@@ -303,7 +303,7 @@ bool IsSameOrInside(std::string_view path, std::string_view directory) {
 }
 
 int ReplaceFile(std::string_view temporary, std::string_view target) {
-  if (temporary.empty() || target.empty()) return 2;
+  if (temporary.empty() || target.empty()) return kErrFileNotFound;
   return dosfs::ReplaceEntry(temporary, target);
 }
 
@@ -328,8 +328,8 @@ int DriveStatus(std::string_view drive) {
   std::string directory;
   int error = dosfs::CurrentDirectoryChecked(DriveLetter(drive), directory);
   if (error == 0) return 0;
-  if (error == 15) return 3;
-  if (error == 21 || error == 92) return 2;
+  if (error == kErrInvalidDrive) return 3;
+  if (error == kErrNotReady || error == 92) return 2;
   return 1;
 }
 
@@ -358,7 +358,7 @@ int VolumeLabelOf(std::string_view drive, std::string& label) {
   FindRecord record;
   int error = FindFirst(record, pattern, kAttrVolume);
   while (error == 0 && !(FoundAttr(record) & kAttrVolume)) error = FindNext(record);
-  if (error) return error == 2 ? 18 : error;
+  if (error) return error == kErrFileNotFound ? kErrNoMoreFiles : error;
   label = FoundName(record);
   if (label.size() > 8 && label[8] == '.') label.erase(8, 1);
   return 0;
@@ -451,7 +451,7 @@ int SetHandleDateTime(int handle, uint16_t date, uint16_t time) { return dosfs::
 
 int ReadWholeFile(std::string_view path, std::string& contents) {
   contents.clear();
-  OpenResult file = OpenFile(path, 0, 2);
+  OpenResult file = OpenFile(path, kAccessRead, kDenyWrite);
   if (!file.handle) return file.error;
   int64_t length = FileLengthOf(file.handle);
   int error = length < 0 ? kErrReadFault : 0;
@@ -479,9 +479,11 @@ int WriteWholeFile(std::string_view path, std::string_view contents) {
 std::string LongPathOf(std::string_view path) { return dosfs::LongPathOf(path).value_or(""); }
 std::string ExactLongPathOf(std::string_view path) { return dosfs::ExactLongPathOf(path).value_or(""); }
 std::string ShortPathOf(std::string_view path) { return dosfs::ShortPathOf(path).value_or(""); }
-int MakeDirLong(std::string_view path) { return path.empty() ? 2 : dosfs::MakeDirectoryLong(path); }
+int MakeDirLong(std::string_view path) {
+  return path.empty() ? kErrFileNotFound : dosfs::MakeDirectoryLong(path);
+}
 int RenameLong(std::string_view oldPath, std::string_view newPath) {
-  return oldPath.empty() || newPath.empty() ? 2 : dosfs::RenameLong(oldPath, newPath);
+  return oldPath.empty() || newPath.empty() ? kErrFileNotFound : dosfs::RenameLong(oldPath, newPath);
 }
 
 // --- The program itself ------------------------------------------------------------

@@ -40,6 +40,7 @@ enum : int {
   kErrWriteFault = 29,
   kErrReadFault = 30,
   kErrGeneralFailure = 31,
+  kErrSharingViolation = 32,
   kErrFileExists = 80,
 };
 
@@ -188,6 +189,8 @@ uint32_t VolumeSerialOf(int driveNumber);                              // 1 = A;
 // --- Files by handle ---------------------------------------------------------------
 // Access codes: 0 read, 1 write, 2 read and write. Sharing codes as DOS 3 (0 compat,
 // 1 deny all, 2 deny write, 3 deny read, 4 deny none). Handle 0 means failure.
+enum : int { kAccessRead = 0, kAccessWrite = 1, kAccessReadWrite = 2 };
+enum : int { kShareCompat = 0, kDenyAll = 1, kDenyWrite = 2, kDenyRead = 3, kDenyNone = 4 };
 struct OpenResult {
   int handle = 0;
   int error = 0;

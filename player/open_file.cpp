@@ -53,7 +53,8 @@ int PlayFile(const std::string& name, PlayerOptions& options, PlaybackState& sta
     std::printf("Malloc could not allocate.\n");
     return kNoHeaderMemory;
   }
-  OpenResult opened = name.size() <= kLongestName ? OpenFile(name, 0, 0) : OpenResult{0, kErrPathNotFound};
+  OpenResult opened = name.size() <= kLongestName ? OpenFile(name, kAccessRead, kShareCompat)
+                                                  : OpenResult{0, kErrPathNotFound};
   if (opened.handle == 0) {
     std::printf("Couldn't open sound file %s\n", name.c_str());
     return kNotOpened;

@@ -10,8 +10,6 @@ namespace {
 ArchiveState gArchive;
 ArchiveBytes gBytes;
 
-// DOS sharing code "deny write": others may read the archive while it is walked.
-constexpr int kDenyWrite = 2;
 constexpr int kSeekError = 25;
 
 // Headers are small and close together: the archive is read in blocks of this size and
@@ -74,7 +72,7 @@ int ArcFindFirst(std::string_view archiveName, std::string_view pattern) {
   std::string name = WithEnding(UpperCase(archiveName));
   int kind = ArchiveKindOfName(name);
   if (kind == kArchiveNone) return kArcNotArchive;
-  OpenResult opened = OpenFile(name, 0, kDenyWrite);
+  OpenResult opened = OpenFile(name, kAccessRead, kDenyWrite);  // others may read it meanwhile
   if (opened.handle == 0) return opened.error;
   gBytes = BytesOfHandle(opened.handle);
   gArchive.handle = opened.handle;

@@ -15,8 +15,6 @@ namespace {
 constexpr uint32_t kPolynomial = 0xEDB88320;
 // Bytes read per block: large blocks keep a 1 GiB file to a few thousand reads.
 constexpr size_t kBlock = 1 << 18;
-// DOS sharing code "deny write".
-constexpr int kDenyWrite = 2;
 
 // tables[0] is the classic byte table; tables[k] advances a byte k further, so that
 // sixteen bytes are folded in at once with the same result as sixteen single steps.
@@ -132,7 +130,7 @@ uint32_t Crc32Update(uint32_t crc, std::string_view data) {
 
 FileCrc FileCrc32(std::string_view path) {
   FileCrc result;
-  OpenResult opened = OpenFile(path, 0, kDenyWrite);
+  OpenResult opened = OpenFile(path, kAccessRead, kDenyWrite);
   if (opened.handle == 0) {
     result.error = opened.error;
     return result;

@@ -218,9 +218,6 @@ const TypeRow kTypes[] = {
     {"ZOO", "compressed library of files (ZOO)"},
 };
 
-// DOS sharing code "deny write".
-constexpr int kDenyWrite = 2;
-
 std::string DescribeBasic(const ReadFileStart& readStart) {
   std::optional<std::string> start = readStart(4);
   if (!start) return "";
@@ -291,7 +288,7 @@ std::string DescribeFile(std::string_view fileName, const ReadFileStart& readSta
 std::string IdentifyFile(std::string_view fileName) {
   std::string name(fileName);
   return DescribeFile(fileName, [&name](size_t count) -> std::optional<std::string> {
-    OpenResult opened = OpenFile(name, 0, kDenyWrite);
+    OpenResult opened = OpenFile(name, kAccessRead, kDenyWrite);
     if (opened.handle == 0) return std::nullopt;
     std::string buffer(count, '\0');
     int shortRead = 0;

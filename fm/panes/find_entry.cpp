@@ -12,7 +12,7 @@ int FindEntryIn(int count, std::string_view name, int form,
   int low = count + 1;
   for (int position = 1; position <= count; ++position) {
     std::optional<FileEntry> entry = entryAt(position);
-    if (!entry || !(entry->attributes & 16)) {
+    if (!entry || !(entry->attributes & kAttrDirectory)) {
       low = position;
       break;
     }

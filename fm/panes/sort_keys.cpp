@@ -2,6 +2,7 @@
 #include <array>
 #include <utility>
 
+#include "common/dos_services.h"
 #include "common/names.h"
 #include "common/text_format.h"
 #include "fm/panes/sorting.h"
@@ -40,7 +41,7 @@ bool IsProgramExtension(std::string_view name) {
 std::string SortKey(const FileEntry& entry, int record, std::string_view method) {
   std::string name = PadTo(entry.name, kEntryNameWidth);
   if (method == "UNSORTED") return "2" + RightAligned(std::to_string(record), 4);
-  if (entry.attributes & 16) {
+  if (entry.attributes & kAttrDirectory) {
     return (UpperCase(name).starts_with("<UP-DIR>") ? "0" : "1") + name;
   }
   if (method == "EXT") return "2" + PadTo(ExtOf(name), 3) + PadTo(BaseName(name), 8);

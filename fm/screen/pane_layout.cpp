@@ -2,6 +2,7 @@
 // view mode can be checked without a terminal.
 #include <cmath>
 
+#include "common/dos_services.h"
 #include "common/names.h"
 #include "common/text_format.h"
 #include "common/text_helpers.h"
@@ -29,10 +30,10 @@ std::string SizeText(int32_t size) {
 
 std::string AttributeLetters(uint16_t attributes) {
   std::string text = " ....";
-  if (attributes & 1) text[1] = 'R';
-  if (attributes & 32) text[2] = 'A';
-  if (attributes & 4) text[3] = 'S';
-  if (attributes & 2) text[4] = 'H';
+  if (attributes & kAttrReadOnly) text[1] = 'R';
+  if (attributes & kAttrArchive) text[2] = 'A';
+  if (attributes & kAttrSystem) text[3] = 'S';
+  if (attributes & kAttrHidden) text[4] = 'H';
   return text;
 }
 
@@ -56,7 +57,7 @@ ScreenText FileRow(const Pane& pane, const FileEntry& entry, int position, int m
   std::string colour = "NORMAL";
   std::string shortName = PadTo(entry.name, kEntryNameWidth);
   std::string name = shortName;
-  bool directory = (entry.attributes & 16) != 0;
+  bool directory = (entry.attributes & kAttrDirectory) != 0;
   if (mode == kModeLongNames) {
     name = Unpad83(shortName);
     if (name != "<up-dir>" && around.longName) {
