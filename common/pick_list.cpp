@@ -76,9 +76,8 @@ int ShowPickList(const std::vector<std::string>& items, PickListState& state, in
   return result;
 }
 
-int PickList(const std::vector<std::string>& items, int count, int& current, int labelMode,
-             int centre, std::string& keyName, int explodeDelay, int firstSelectable,
-             int lastSelectable) {
+int PickList(const std::vector<std::string>& items, int count, int& current, std::string& keyName,
+             const PickListOptions& options) {
   if (!PickListCountValid(count)) {
     SaveScreen(1);
     return 0;
@@ -88,9 +87,15 @@ int PickList(const std::vector<std::string>& items, int count, int& current, int
   std::vector<std::string> shown(items.begin(),
                                  items.begin() + std::min(items.size(), static_cast<size_t>(count) + 1));
   shown.resize(static_cast<size_t>(count) + 1);
-  PickListState state = StartPickList(shown, count, current, labelMode, centre == 1,
-                                      firstSelectable, lastSelectable);
-  int result = ShowPickList(shown, state, explodeDelay, keyName);
+  PickListState state = StartPickList(shown, count, current, options);
+  int result = ShowPickList(shown, state, options.explodeDelay, keyName);
   current = state.current;
   return result;
+}
+
+int PickList(const std::vector<std::string>& items, int count, int& current, int labelMode,
+             int centre, std::string& keyName, int explodeDelay, int firstSelectable,
+             int lastSelectable) {
+  return PickList(items, count, current, keyName,
+                  {labelMode, centre == 1, explodeDelay, firstSelectable, lastSelectable});
 }

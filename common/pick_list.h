@@ -34,12 +34,21 @@ struct PickKey {
   int mouseButton = 0;  // 0: the wait ended by a key
 };
 
+// How a list is shown. The bar stays within the selectable entries; 0 for either bound
+// stands for the first or the last entry.
+struct PickListOptions {
+  int labelMode = 0;      // 1 letters (lists of up to 26), 0 none, -1 viewer
+  bool centred = false;   // entries centred in the box
+  int explodeDelay = 0;   // the pace of the growing frame; 0 draws it at once
+  int firstSelectable = 0;
+  int lastSelectable = 0;
+};
+
 // Lists of 1 to 100 entries can be shown.
 bool PickListCountValid(int count);
 // items[0] is the title; items must hold count + 1 texts.
 PickListState StartPickList(const std::vector<std::string>& items, int count, int current,
-                            int labelMode, bool centred, int firstSelectable,
-                            int lastSelectable);
+                            const PickListOptions& options = {});
 
 // Keeps the bar within the selectable entries and the window over it (before drawing).
 void ScrollPickList(PickListState& state);
@@ -63,6 +72,10 @@ int ShowPickList(const std::vector<std::string>& items, PickListState& state, in
 // Shows the list and returns the chosen entry, or 0 when cancelled or the count is not
 // 1 to 100. `current` holds the entry under the bar at the end, `keyName` the key that
 // ended the list (empty after a mouse click on an entry).
+int PickList(const std::vector<std::string>& items, int count, int& current, std::string& keyName,
+             const PickListOptions& options = {});
+// The same with the options as loose numbers (centre 1: centred), for the callers not
+// yet moved to PickListOptions.
 int PickList(const std::vector<std::string>& items, int count, int& current, int labelMode,
              int centre, std::string& keyName, int explodeDelay, int firstSelectable,
              int lastSelectable);

@@ -16,14 +16,13 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 bool PickListCountValid(int count) { return count >= 1 && count <= kMaxEntries; }
 
 PickListState StartPickList(const std::vector<std::string>& items, int count, int current,
-                            int labelMode, bool centred, int firstSelectable,
-                            int lastSelectable) {
+                            const PickListOptions& options) {
   PickListState s;
   s.count = count;
-  s.labelMode = (labelMode == 1 && count > 26) ? 0 : std::clamp(labelMode, -1, 1);
-  s.centred = centred;
-  s.firstSelectable = firstSelectable == 0 ? 1 : std::clamp(firstSelectable, 1, count);
-  s.lastSelectable = lastSelectable == 0 ? count : std::clamp(lastSelectable, 1, count);
+  s.labelMode = (options.labelMode == 1 && count > 26) ? 0 : std::clamp(options.labelMode, -1, 1);
+  s.centred = options.centred;
+  s.firstSelectable = options.firstSelectable == 0 ? 1 : std::clamp(options.firstSelectable, 1, count);
+  s.lastSelectable = options.lastSelectable == 0 ? count : std::clamp(options.lastSelectable, 1, count);
   s.current = current;
   s.rows = std::min(count, kMaxRows);
   size_t widest = 0;

@@ -29,7 +29,7 @@ int ShowList(const std::vector<std::string>& items, int& current, std::string& k
   shown.emplace_back(kListTitle);
   shown.insert(shown.end(), items.begin(), items.end());
   const int count = static_cast<int>(items.size());
-  return PickList(shown, count, current, 1, 0, key, 0, 0, 0);
+  return PickList(shown, count, current, key, {.labelMode = 1});
 }
 
 // The filespec or path list: entries edited in place, and one empty line at the end

@@ -51,13 +51,13 @@ std::string ErrorBox(std::string_view module, std::string_view routine, std::str
   const std::vector<std::string> lines = ErrorBoxLines(message, choices);
   const int count = static_cast<int>(lines.size()) - 1;
   while (true) {
-    PickListState state = StartPickList(lines, count, 1, -1, false, 0, 0);
+    PickListState state = StartPickList(lines, count, 1, {.labelMode = -1});
     std::string keyName;
     ShowPickList(lines, state, 25, keyName);
     if (keyName == "ESC") return "A";
     if (keyName == "F1") {
       const std::vector<std::string> details = ErrorDetailLines(module, routine, code);
-      PickListState detailState = StartPickList(details, 4, 1, -1, false, 0, 0);
+      PickListState detailState = StartPickList(details, 4, 1, {.labelMode = -1});
       std::string ignored;
       ShowPickList(details, detailState, 25, ignored, true);
       continue;

@@ -99,7 +99,8 @@ bool ChooseEntries(std::string_view key, int pane, std::string_view word, bool& 
                                     std::string(word) + std::to_string(p.taggedCount) + " tagged files."};
   int current = 2;
   std::string keyName;
-  int choice = PickList(items, 2, current, 0, 1, keyName, 0, 1, 2);
+  int choice =
+      PickList(items, 2, current, keyName, {.centred = true, .firstSelectable = 1, .lastSelectable = 2});
   if (choice == 0) return false;
   tagged = choice == 2;
   return true;
@@ -350,7 +351,8 @@ bool DeleteCommand(std::string_view key, int pane) {
                                         "Delete " + std::to_string(p.taggedCount) + " tagged files."};
       int current = 2;
       std::string keyName;
-      int choice = PickList(items, 2, current, 0, 1, keyName, 0, 1, 2);
+      int choice =
+          PickList(items, 2, current, keyName, {.centred = true, .firstSelectable = 1, .lastSelectable = 2});
       if (choice == 0) return false;
       tagged = choice == 2;
     }

@@ -57,7 +57,7 @@ void SecureDirectory(LoopState& loop, const std::string&) {
                                        "Secure this directory and all it's sub-directories"};
   int current = value == "YES" ? 2 : value == "YES/S" ? 3 : 1;
   std::string key;
-  const int choice = PickList(items, 3, current, 0, 0, key, 0, 0, 0);
+  const int choice = PickList(items, 3, current, key);
   if (choice == 1) {
     const size_t slash = directory.rfind('\\');
     value = slash != std::string::npos && IsSecured(directory.substr(0, slash)) ? "NO" : "";

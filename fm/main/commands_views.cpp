@@ -60,7 +60,7 @@ void ChangeInformationMode(LoopState& loop, const std::string& key) {
     for (int m = 0; m <= highest; ++m) items.emplace_back(kModeNames[m]);
     int current = std::clamp(mode, 0, highest) + 1;
     std::string listKey;
-    const int choice = PickList(items, highest + 1, current, 1, 0, listKey, 0, 0, 0);
+    const int choice = PickList(items, highest + 1, current, listKey, {.labelMode = 1});
     if (choice > 0) mode = choice - 1;
   }
   if (mode > highest) mode = 0;

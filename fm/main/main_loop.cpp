@@ -142,7 +142,7 @@ std::string PopUpMenu() {
   static const char* const kKeys[] = {"X", "C", "D", "V", "E", "L", "ALT+M", "A", "CTRL+ENTER", ""};
   int current = 1;
   std::string key;
-  const int choice = PickList(items, 10, current, 0, 1, key, 0, 0, 0);
+  const int choice = PickList(items, 10, current, key, {.centred = true});
   return choice >= 1 && choice <= 10 ? kKeys[choice - 1] : "";
 }
 

@@ -8,7 +8,7 @@ std::string SortMenu(std::string_view current) {
   int count = static_cast<int>(items.size()) - 1;
   int chosen = 1;
   std::string key;
-  int picked = PickList(items, count, chosen, 0, 1, key, 25, 0, 0);
+  int picked = PickList(items, count, chosen, key, {.centred = true, .explodeDelay = 25});
   if (picked < 1 || picked > count) return std::string(current);
   return kSortMethods[picked - 1].method;
 }

@@ -150,7 +150,8 @@ std::string LogDisk(std::string_view current, std::string_view preselection, std
       chosen = UpperLetter(preselection[0]);
     } else if (drives > 1) {
       int at = list.current;
-      const int pick = PickList(list.items, static_cast<int>(list.items.size()) - 1, at, 0, 0, key, 0, 1, drives);
+      const int pick = PickList(list.items, static_cast<int>(list.items.size()) - 1, at, key,
+                                {.firstSelectable = 1, .lastSelectable = drives});
       if (key == "INS") {
         std::string inputKey;
         const std::string path = InputBox("Enter network drive", "", 70, inputKey, "", "Ie \\\\SERVER\\C");

@@ -22,7 +22,9 @@ struct Chosen {
 Chosen Pick(const std::vector<std::string>& items, int count, int current, int labelMode,
             int first = 0, int last = 0, int centre = 0) {
   Chosen c{0, current, "unset"};
-  c.result = PickList(items, count, c.current, labelMode, centre, c.keyName, 0, first, last);
+  c.result = PickList(items, count, c.current, c.keyName,
+                      {.labelMode = labelMode, .centred = centre == 1, .firstSelectable = first,
+                       .lastSelectable = last});
   return c;
 }
 

@@ -43,7 +43,7 @@ TEST(PickList, Geometry) {
       {2, std::string(90, 'x'), 0, 2, 66, 5, 11, 0},
   };
   for (const Case& c : cases) {
-    PickListState s = StartPickList(Lines(c.count, c.title), c.count, 1, c.labelMode, false, 0, 0);
+    PickListState s = StartPickList(Lines(c.count, c.title), c.count, 1, {.labelMode = c.labelMode});
     EXPECT_EQ(s.rows, c.rows) << c.count;
     EXPECT_EQ(s.width, c.width) << c.count;
     EXPECT_EQ(s.left, c.left) << c.count;
@@ -79,7 +79,8 @@ TEST(PickList, FirstLetterChoice) {
       {"CTRL+A is no letter", 0, 0, Key("CTRL+A", 1), 2, "CTRL+A"},
   };
   for (Case c : cases) {
-    PickListState s = StartPickList(items, 3, 2, c.labelMode, false, c.firstSelectable, 0);
+    PickListState s =
+        StartPickList(items, 3, 2, {.labelMode = c.labelMode, .firstSelectable = c.firstSelectable});
     std::string name;
     EXPECT_EQ(Feed(s, items, {c.key}, &name), c.expected) << c.what;
     EXPECT_EQ(name, c.keyName) << c.what;
@@ -108,7 +109,8 @@ TEST(PickList, MovingTheBar) {
   };
   for (const Case& c : cases) {
     auto items = Lines(c.count);
-    PickListState s = StartPickList(items, c.count, c.current, c.labelMode, false, c.first, c.last);
+    PickListOptions options{.labelMode = c.labelMode, .firstSelectable = c.first, .lastSelectable = c.last};
+    PickListState s = StartPickList(items, c.count, c.current, options);
     EXPECT_EQ(Feed(s, items, c.keys), -1) << c.what;
     EXPECT_EQ(s.current, c.current_after) << c.what;
     EXPECT_EQ(s.windowStart, c.windowStart) << c.what;
@@ -118,9 +120,9 @@ TEST(PickList, MovingTheBar) {
 
 TEST(PickList, ViewerEndsWithEnterOrEsc) {
   auto items = Lines(40);
-  PickListState s = StartPickList(items, 40, 1, -1, false, 0, 0);
+  PickListState s = StartPickList(items, 40, 1, {.labelMode = -1});
   EXPECT_EQ(Feed(s, items, {Key("DOWN"), Key("DOWN"), Key("DOWN"), Key("ENTER")}), 21);
-  s = StartPickList(items, 40, 1, -1, false, 0, 0);
+  s = StartPickList(items, 40, 1, {.labelMode = -1});
   EXPECT_EQ(Feed(s, items, {Key("DOWN"), Key("ESC")}), 0);
 }
 
@@ -147,28 +149,28 @@ TEST(PickList, MouseClicks) {
       {"a click on another entry after a click is not", {Click(40, 14), Click(40, 12)}, 4, ""},
   };
   for (const Case& c : cases) {
-    PickListState s = StartPickList(items, 5, 1, 0, false, 0, 0);
+    PickListState s = StartPickList(items, 5, 1);
     std::string name;
     EXPECT_EQ(Feed(s, items, c.keys, &name), c.expected) << c.what;
     EXPECT_EQ(name, c.keyName) << c.what;
   }
   // Entries that cannot be chosen ignore clicks.
-  PickListState s = StartPickList(items, 5, 3, 0, false, 2, 4);
+  PickListState s = StartPickList(items, 5, 3, {.firstSelectable = 2, .lastSelectable = 4});
   EXPECT_EQ(Feed(s, items, {Click(40, 9)}), -1);
 }
 
 TEST(PickList, LinesAreShortenedOnlyWhenShown) {
   std::vector<std::string> items{"T", "SHORT", std::string(70, 'L') + "TAIL"};
   const std::vector<std::string> before = items;
-  PickListState s = StartPickList(items, 2, 1, 0, false, 0, 0);
+  PickListState s = StartPickList(items, 2, 1);
   EXPECT_EQ(PickListLine(s, items, 2), " " + std::string(66, 'L'));
   EXPECT_EQ(items, before);
 
   std::vector<std::string> small{"T", "ABC", "DE"};
-  s = StartPickList(small, 2, 1, 1, false, 0, 0);
+  s = StartPickList(small, 2, 1, {.labelMode = 1});
   EXPECT_EQ(PickListLine(s, small, 2), " B DE        ");
-  s = StartPickList(small, 2, 1, 0, true, 0, 0);
+  s = StartPickList(small, 2, 1, {.centred = true});
   EXPECT_EQ(PickListLine(s, small, 1), "    ABC    ");
-  s = StartPickList(small, 2, 1, 0, false, 0, 0);
+  s = StartPickList(small, 2, 1);
   EXPECT_EQ(PickListLine(s, small, 1), " ABC       ");
 }

@@ -38,8 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int count = 1 + data[3] % 100;
   std::vector<std::string> items{"title"};
   for (int i = 1; i <= count; ++i) items.push_back(std::string(static_cast<size_t>(i % 70), 'a' + i % 26));
-  PickListState pick = StartPickList(items, count, data[0] % 120, static_cast<int>(data[1] % 3) - 1,
-                                     data[2] & 1, data[0] % 7, data[1] % 9);
+  PickListState pick = StartPickList(items, count, data[0] % 120,
+                                     {.labelMode = static_cast<int>(data[1] % 3) - 1,
+                                      .centred = (data[2] & 1) != 0,
+                                      .firstSelectable = data[0] % 7,
+                                      .lastSelectable = data[1] % 9});
 
   for (size_t i = 4; i + 1 < size; i += 2) {
     uint8_t a = data[i], b = data[i + 1];
