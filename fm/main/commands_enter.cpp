@@ -5,6 +5,7 @@
 
 #include "common/dos_services.h"
 #include "common/names.h"
+#include "common/text_helpers.h"
 #include "common/windows.h"
 #include "fm/archive/archive_reader.h"
 #include "fm/main/commands.h"

@@ -8,6 +8,7 @@
 #include "common/dos_services.h"
 #include "common/line_edit.h"
 #include "common/names.h"
+#include "common/text_helpers.h"
 #include "common/windows.h"
 #include "fm/config/pick_lists.h"
 #include "fm/fileops/error_box.h"

@@ -4,6 +4,7 @@
 
 #include "common/dos_services.h"
 #include "common/names.h"
+#include "common/text_helpers.h"
 
 namespace {
 
@@ -15,11 +16,6 @@ bool MatchesAt(std::string_view text, size_t at, std::string_view parameter) {
     if (UpperChar(text[at + i]) != UpperChar(parameter[i])) return false;
   }
   return true;
-}
-
-std::string TrimRight(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? "" : std::string(text.substr(0, end + 1));
 }
 
 }  // namespace

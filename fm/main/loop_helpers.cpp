@@ -4,6 +4,7 @@
 #include "common/dos_services.h"
 #include "common/keyboard.h"
 #include "common/names.h"
+#include "common/text_helpers.h"
 #include "fm/main/relaunch.h"
 #include "fm/panes/tagging.h"
 
@@ -38,18 +39,12 @@ void CursorToName(int pane, std::string_view name) {
   }
 }
 
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 bool IsDirectoryEntry(const FileEntry& entry) { return (entry.attributes & kAttrDirectory) != 0; }
 
 std::string DriveOf(std::string_view directory) { return std::string(directory.substr(0, 2)); }
 
 std::string CurrentDirectoryOfDrive(std::string_view drive) {
-  std::string path = DriveOf(drive) + CurrentDirOf(drive);
-  while (!path.empty() && path.back() == ' ') path.pop_back();
+  std::string path = TrimRight(DriveOf(drive) + CurrentDirOf(drive));
   while (path.size() > 2 && path.back() == '\\') path.pop_back();
   return path;
 }

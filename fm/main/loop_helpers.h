@@ -24,8 +24,6 @@ bool IsDirectoryEntry(const FileEntry& entry);
 // Puts the pane's cursor on the first entry whose "NAME.EXT" name upper-cased is the
 // name, in any order of the pane; the cursor stays when no entry has it.
 void CursorToName(int pane, std::string_view name);
-// The text without its trailing blanks.
-std::string TrimRight(std::string text);
 // The drive of a directory ("C:").
 std::string DriveOf(std::string_view directory);
 // Drive + its current directory without a trailing backslash ("C:", "C:\WORK").

@@ -12,6 +12,7 @@
 #include "common/line_edit.h"
 #include "common/names.h"
 #include "common/pick_list.h"
+#include "common/text_helpers.h"
 #include "common/text_screen.h"
 #include "common/windows.h"
 #include "fm/config/sound_events.h"
