@@ -234,6 +234,18 @@ TEST(FileKeys, DosTargetForms) {
   }
 }
 
+// A target directory that cannot be made (a file stands where a directory of its path
+// would go) is said at once, and nothing is copied anywhere.
+TEST(FileKeys, ATargetDirectoryThatCannotBeMadeIsSaid) {
+  Installation t;
+  const std::string before = t.Listing();
+  auto r = t.Drive("DOWN\nDOWN\n\"c\"\nCTRL+Y\n\"C:\\WORK\\B.TXT\\NEW\\\"\nENTER\nESC\nALT+Q\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(t.Saw("Error making directory C:\\WORK\\B.TXT\\NEW")) << t.screens;
+  EXPECT_EQ(t.Listing(), before);
+  EXPECT_EQ(Read(t.work / "B.TXT"), "moved\r\n");
+}
+
 // A rename that changes only the case or the blanks of a name renames; a copy onto the
 // same file under another spelling is still refused.
 TEST(FileKeys, RenamesOfCaseAndBlanks) {
