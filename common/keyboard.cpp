@@ -87,7 +87,7 @@ PollResult FullScreenPeek(bool mouse, double& idleStart) {
 
 }  // namespace
 
-std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName, int helpMode) {
+KeyPress GetKey(int helpMode) {
   const bool mouse = MouseButtons() > 0;
   SetTextColours(7, 0);
   if (mouse) MouseShow();
@@ -140,16 +140,16 @@ std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::strin
   }
   DiscardKeyboardBuffer();
   if (mouse) MouseHide();
-  mouseButton = (r.input.leftPresses > 0 ? 1 : 0) + (r.input.rightPresses > 0 ? 2 : 0);
-  mouseColumn = mouseRow = 0;
+  KeyPress press;
+  press.mouseButton = (r.input.leftPresses > 0 ? 1 : 0) + (r.input.rightPresses > 0 ? 2 : 0);
   if (mouse) {
     int x = 0, y = 0;
     MousePosition(x, y);
-    mouseColumn = x / 8;
-    mouseRow = y / 8;
+    press.mouseColumn = x / 8;
+    press.mouseRow = y / 8;
   }
-  keyName = KeyName(r.input.character, r.input.scan, r.shifts);
-  if (!keyName.empty() && keyName.back() == '=' && CommandWordPresent("DEMO")) {
+  press.name = KeyName(r.input.character, r.input.scan, r.shifts);
+  if (!press.name.empty() && press.name.back() == '=' && CommandWordPresent("DEMO")) {
     ScreenImage image;
     auto cells = ReadVideoMemory(0, static_cast<int>(image.cells.size()));
     std::copy(cells.begin(), cells.end(), image.cells.begin());
@@ -158,17 +158,39 @@ std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::strin
       if (name.find('.') == std::string::npos) name += ".PIC";
       WriteWholeFile(HomeDir() + "\\" + name, WriteScreenImage(image));
     }
-    keyName = "NULL";
+    press.name = "NULL";
   }
-  return std::string(1, static_cast<char>(r.input.character));
+  press.typed = std::string(1, static_cast<char>(r.input.character));
+  return press;
+}
+
+KeyPress GetKeyInMainLoop(int helpMode) {
+  Keyboard().mainLoopWaiting = true;
+  KeyPress press = GetKey(helpMode);
+  Keyboard().mainLoopWaiting = false;
+  return press;
+}
+
+namespace {
+
+std::string LoosePieces(const KeyPress& press, int& mouseColumn, int& mouseRow, int& mouseButton,
+                        std::string& keyName) {
+  mouseColumn = press.mouseColumn;
+  mouseRow = press.mouseRow;
+  mouseButton = press.mouseButton;
+  keyName = press.name;
+  return press.typed;
+}
+
+}  // namespace
+
+std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName, int helpMode) {
+  return LoosePieces(GetKey(helpMode), mouseColumn, mouseRow, mouseButton, keyName);
 }
 
 std::string GetKeyInMainLoop(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName,
                              int helpMode) {
-  Keyboard().mainLoopWaiting = true;
-  std::string c = GetKey(mouseColumn, mouseRow, mouseButton, keyName, helpMode);
-  Keyboard().mainLoopWaiting = false;
-  return c;
+  return LoosePieces(GetKeyInMainLoop(helpMode), mouseColumn, mouseRow, mouseButton, keyName);
 }
 
 std::string InitKeyboard() {

@@ -37,11 +37,23 @@ struct KeyboardHooks {
 };
 KeyboardHooks& GetKeyHooks();
 
+// What ended a wait for a key: a key, or a mouse press.
+struct KeyPress {
+  std::string typed;  // the key's character (one character, NUL for a key without one)
+  std::string name;   // "F5", "ALT+C"; "NULL" after a demo screen was saved
+  int mouseColumn = 0, mouseRow = 0;  // 0-based cells of the pointer at the end
+  int mouseButton = 0;  // 1 left, 2 right, 3 both; 0 when a key ended the wait
+};
+
 // Waits for a key or a mouse press (see the help mode under KeyboardHooks: below 0 no
-// clock; 1-3 the help column follows the shift state). Returns the key's character.
-std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName, int helpMode);
+// clock; 1-3 the help column follows the shift state).
+KeyPress GetKey(int helpMode);
 // GetKey for the main loop's own wait: only there do SHIFT and CTRL held alone show
 // both panes in the normal view (dialogs on the screen would be lost under them).
+KeyPress GetKeyInMainLoop(int helpMode);
+// The same with the press in loose pieces, returning the key's character, for the
+// callers not yet moved to KeyPress.
+std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName, int helpMode);
 std::string GetKeyInMainLoop(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName,
                              int helpMode);
 // The name of a keystroke.

@@ -61,9 +61,9 @@ std::string LineEdit(std::string& text, int maxLength, int visibleWidth, int cur
   while (outcome == LineEditOutcome::kContinue) {
     ScrollLineEdit(state);
     DrawEditor(state, at);
-    int mouseColumn = 0, mouseRow = 0, mouseButton = 0;
-    const std::string typed = GetKey(mouseColumn, mouseRow, mouseButton, keyName, 0);
-    outcome = LineEditKey(state, keyName, typed.empty() ? '\0' : typed[0], services);
+    const KeyPress press = GetKey(0);
+    keyName = press.name;
+    outcome = LineEditKey(state, keyName, press.typed[0], services);
     text = state.text;
   }
   ScrollLineEdit(state);

@@ -64,9 +64,8 @@ int ShowPickList(const std::vector<std::string>& items, PickListState& state, in
     ScrollPickList(state);
     DrawArrows(state);
     DrawEntries(state, items);
-    PickKey key;
-    const std::string typed = GetKey(key.mouseColumn, key.mouseRow, key.mouseButton, key.name, 0);
-    key.typed = typed.empty() ? '\0' : typed[0];
+    const KeyPress press = GetKey(0);
+    PickKey key{press.name, press.typed[0], press.mouseColumn, press.mouseRow, press.mouseButton};
     ClearArrows(state);
     result = PickListKey(state, items, key);
     keyName = key.name;

@@ -16,9 +16,7 @@ bool OpenArchive(int pane) {
   std::string path = p.directory + "\\" + UpperCase(Unpad83(entry.name));
   if (IsArchive(path) != kArcFound) {
     MessageBox("Unknown archive type!", pane);
-    int column = 0, row = 0, button = 0;
-    std::string key;
-    GetKey(column, row, button, key, 0);
+    GetKey(0);
     RestoreScreen(1);
     return false;
   }

@@ -50,9 +50,7 @@ std::string DirectoryOf(const Pane& pane, const FileEntry& entry) {
 
 void ShowAndWait(std::string_view message) {
   MessageBox(message, 2);
-  int column = 0, row = 0, button = 0;
-  std::string keyName;
-  GetKey(column, row, button, keyName, -1);
+  GetKey(-1);
   RestoreScreen(1);
 }
 
@@ -318,9 +316,7 @@ int CopyCommand(std::string_view key, int pane) {
     for (int row = 9; row <= 11; ++row) PrintAt(row, 2, std::string(78, ' '));
     std::string upper = UpperCase(CopyOpWord(op));
     PrintAt(11, 24, "*** " + upper + (run.overwriteMode == kAborted ? " ABORTED - HIT ANY KEY ***" : " COMPLETE - HIT ANY KEY ***"));
-    int column = 0, row = 0, button = 0;
-    std::string keyName;
-    GetKey(column, row, button, keyName, -1);
+    GetKey(-1);
   }
   RestoreScreen(2);
   LogLine("Copied file(s) from " + sourceDir + " to " + targetDir);

@@ -78,11 +78,6 @@ void ClearTags(Pane& pane) {
   pane.taggedBytes = 0;
 }
 
-std::string WaitKey() {
-  int column = 0, row = 0, button = 0;
-  std::string key;
-  GetKey(column, row, button, key, -1);
-  return key;
-}
+std::string WaitKey() { return GetKey(-1).name; }
 
 void Run(const std::string& command) { RunOutside(command, TemplateName(), OtherPane().directory); }

@@ -90,9 +90,7 @@ bool Prepare(LoopState& loop) {
   const VersionNumber dos = DosVersion();
   if (dos.major > 6 && WindowsVersion().major == 0) {
     MessageBox("WARNING! Windows 95 not running, long filenames may be lost!", 2);
-    int column = 0, row = 0, button = 0;
-    std::string key;
-    GetKey(column, row, button, key, -1);
+    const std::string key = GetKey(-1).name;
     RestoreScreen(1);
     if (key == "ESC") return false;
   }
@@ -193,11 +191,12 @@ std::string MouseKey(LoopState& loop, std::string key) {
 
 void RunCycle(LoopState& loop) {
   BringPanesUpToDate(loop);
-  std::string key;
-  const std::string typed =
-      GetKeyInMainLoop(loop.mouseColumn, loop.mouseRow, loop.mouseButton, key, gPanes.infoMode);
-  loop.typed = typed.size() == 1 ? typed[0] : 0;
-  key = TranslateKey(loop, key);
+  const KeyPress press = GetKeyInMainLoop(gPanes.infoMode);
+  loop.mouseColumn = press.mouseColumn;
+  loop.mouseRow = press.mouseRow;
+  loop.mouseButton = press.mouseButton;
+  loop.typed = press.typed[0];
+  std::string key = TranslateKey(loop, press.name);
   const std::optional<FileEntry> entry = EntryUnderCursor();
   loop.ext = entry ? ExtOf(entry->name) : "   ";
   const VersionNumber dos = DosVersion();

@@ -23,12 +23,7 @@
 
 namespace {
 
-std::string WaitKeyName() {
-  int column = 0, row = 0, button = 0;
-  std::string name;
-  GetKey(column, row, button, name, -1);
-  return name;
-}
+std::string WaitKeyName() { return GetKey(-1).name; }
 
 // One start-up step: its label, then what it reports on the same line.
 template <typename Step>
