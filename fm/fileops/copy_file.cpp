@@ -148,9 +148,7 @@ Outcome CopyPath(const FileJob& job, std::string_view targetDir, CopyRun& run) {
     if (choice != 'R') ++run.failed;
     if (result == kErrTooManyFiles && choice != 'R') {
       MessageBox("Check your CONFIG.SYS file for FILES=10 ( Normal is 30 or more! )", 2);
-      int column = 0, row = 0, button = 0;
-      std::string keyName;
-      GetKey(column, row, button, keyName, -1);
+      GetKey(-1);
       RestoreScreen(1);
     }
     if (choice == 'A') {

@@ -125,7 +125,8 @@ int OverwritePrompt(int& mode, std::string_view source, std::string_view target)
   for (;;) {
     int current = 5;
     std::string keyName;
-    int choice = PickList(items, 8, current, 0, 1, keyName, 0, 4, 8);
+    int choice =
+        PickList(items, 8, current, keyName, {.centred = true, .firstSelectable = 4, .lastSelectable = 8});
     switch (choice) {
       case 4:
         return 0;
@@ -154,8 +155,6 @@ void ReportShortfall(const CopyRun& run, CopyOp op) {
                      " (see the errors above)";
   LogLine("- " + text + ".");
   MessageBox(text + ", press a key", 2);
-  int column = 0, row = 0, button = 0;
-  std::string keyName;
-  GetKey(column, row, button, keyName, -1);
+  GetKey(-1);
   RestoreScreen(1);
 }

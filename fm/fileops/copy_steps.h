@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/text_helpers.h"
 #include "fm/fileops/copy_engine.h"
 
 namespace copy_steps {
 
 std::string Quoted(std::string_view text);
-bool HasWildcard(std::string_view text);
 
 // Whether a directory may be changed by this command; told once per directory.
 bool Secured(CopyRun& run, const std::string& directory);

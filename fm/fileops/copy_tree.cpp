@@ -35,8 +35,6 @@ namespace copy_steps {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
-
 bool Secured(CopyRun& run, const std::string& directory) {
   std::string key = UpperCase(directory);
   while (key.size() > 3 && key.back() == '\\') key.pop_back();

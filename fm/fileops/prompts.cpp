@@ -13,9 +13,7 @@
 
 bool AskYesNo(std::string_view question) {
   MessageBox(question, 2);
-  int column = 0, row = 0, button = 0;
-  std::string keyName;
-  std::string typed = GetKey(column, row, button, keyName, -1);
+  std::string typed = GetKey(-1).typed;
   RestoreScreen(1);
   return typed == "y" || typed == "Y";
 }
@@ -64,7 +62,8 @@ bool ConfirmMarkedDelete(std::string_view path, std::string_view marks, int& mod
                                     "Skip, skip all marked files."};
   int current = 3;
   std::string keyName;
-  switch (PickList(items, 5, current, 0, 1, keyName, 0, 2, 5)) {
+  const PickListOptions options{.centred = true, .firstSelectable = 2, .lastSelectable = 5};
+  switch (PickList(items, 5, current, keyName, options)) {
     case 2:
       return true;
     case 4:
