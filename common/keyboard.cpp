@@ -171,28 +171,6 @@ KeyPress GetKeyInMainLoop(int helpMode) {
   return press;
 }
 
-namespace {
-
-std::string LoosePieces(const KeyPress& press, int& mouseColumn, int& mouseRow, int& mouseButton,
-                        std::string& keyName) {
-  mouseColumn = press.mouseColumn;
-  mouseRow = press.mouseRow;
-  mouseButton = press.mouseButton;
-  keyName = press.name;
-  return press.typed;
-}
-
-}  // namespace
-
-std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName, int helpMode) {
-  return LoosePieces(GetKey(helpMode), mouseColumn, mouseRow, mouseButton, keyName);
-}
-
-std::string GetKeyInMainLoop(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName,
-                             int helpMode) {
-  return LoosePieces(GetKeyInMainLoop(helpMode), mouseColumn, mouseRow, mouseButton, keyName);
-}
-
 std::string InitKeyboard() {
   KeyboardState& k = Keyboard();
   k.saverIdleTime = static_cast<int>(ConfigNumber(ConfigGet("Screen Saver Time", "General")));

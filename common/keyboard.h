@@ -51,11 +51,6 @@ KeyPress GetKey(int helpMode);
 // GetKey for the main loop's own wait: only there do SHIFT and CTRL held alone show
 // both panes in the normal view (dialogs on the screen would be lost under them).
 KeyPress GetKeyInMainLoop(int helpMode);
-// The same with the press in loose pieces, returning the key's character, for the
-// callers not yet moved to KeyPress.
-std::string GetKey(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName, int helpMode);
-std::string GetKeyInMainLoop(int& mouseColumn, int& mouseRow, int& mouseButton, std::string& keyName,
-                             int helpMode);
 // The name of a keystroke.
 std::string KeyName(uint8_t character, uint8_t scan, const ShiftState& shifts);
 // The base name of a scan code; empty for codes without one.

@@ -91,10 +91,3 @@ int PickList(const std::vector<std::string>& items, int count, int& current, std
   current = state.current;
   return result;
 }
-
-int PickList(const std::vector<std::string>& items, int count, int& current, int labelMode,
-             int centre, std::string& keyName, int explodeDelay, int firstSelectable,
-             int lastSelectable) {
-  return PickList(items, count, current, keyName,
-                  {labelMode, centre == 1, explodeDelay, firstSelectable, lastSelectable});
-}

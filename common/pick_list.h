@@ -74,8 +74,3 @@ int ShowPickList(const std::vector<std::string>& items, PickListState& state, in
 // ended the list (empty after a mouse click on an entry).
 int PickList(const std::vector<std::string>& items, int count, int& current, std::string& keyName,
              const PickListOptions& options = {});
-// The same with the options as loose numbers (centre 1: centred), for the callers not
-// yet moved to PickListOptions.
-int PickList(const std::vector<std::string>& items, int count, int& current, int labelMode,
-             int centre, std::string& keyName, int explodeDelay, int firstSelectable,
-             int lastSelectable);

@@ -49,17 +49,13 @@ struct Got {
   int column = -1, row = -1, button = -1;
 };
 
-Got Key(int helpMode = 0) {
-  Got g;
-  g.character = GetKey(g.column, g.row, g.button, g.name, helpMode);
-  return g;
+Got FromPress(const KeyPress& press) {
+  return Got{press.name, press.typed, press.mouseColumn, press.mouseRow, press.mouseButton};
 }
 
-Got MainLoopKey(int helpMode = 0) {
-  Got g;
-  g.character = GetKeyInMainLoop(g.column, g.row, g.button, g.name, helpMode);
-  return g;
-}
+Got Key(int helpMode = 0) { return FromPress(GetKey(helpMode)); }
+
+Got MainLoopKey(int helpMode = 0) { return FromPress(GetKeyInMainLoop(helpMode)); }
 
 std::string Row(int row, int from, int to) {
   std::string s;

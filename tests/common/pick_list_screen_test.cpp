@@ -169,9 +169,6 @@ TEST(PickListScreen, CountOutsideTheRangeShowsNothing) {
     auto items = Numbered(101);
     EXPECT_EQ(Pick(items, count, 1, 0).result, 0);
     // No key was read.
-    int column, row, button;
-    std::string name;
-    GetKey(column, row, button, name, 0);
-    EXPECT_EQ(name, "Q");
+    EXPECT_EQ(GetKey(0).name, "Q");
   }
 }

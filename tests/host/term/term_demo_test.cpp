@@ -40,14 +40,12 @@ TEST(TermDemo, Interactive) {
   DrawBackground();
   std::vector<std::string> names;
   for (;;) {
-    int col = 0, row = 0, button = 0;
-    std::string name;
-    GetKey(col, row, button, name, 0);
+    const KeyPress press = GetKey(0);
+    const std::string& name = press.name;
     if (name == "ALT+Q") break;
     if (name == "M") {
       MessageBox("A message box", -1);
-      std::string closing;
-      GetKey(col, row, button, closing, 0);
+      GetKey(0);
       RestoreScreen(1);
     } else if (name == "S") {
       SaveScreen(4);
@@ -72,9 +70,10 @@ TEST(TermDemo, Interactive) {
     } else if (name == "C") {
       DrawBackground();
     }
-    names.push_back(name + (button ? " button " + std::to_string(button) + " at " + std::to_string(col) + "," +
-                                         std::to_string(row)
-                                   : ""));
+    names.push_back(name + (press.mouseButton ? " button " + std::to_string(press.mouseButton) + " at " +
+                                                    std::to_string(press.mouseColumn) + "," +
+                                                    std::to_string(press.mouseRow)
+                                              : ""));
     if (names.size() > 8) names.erase(names.begin());
     SetTextColours(7, 0);
     for (size_t i = 0; i < names.size(); ++i) PrintAt(static_cast<int>(16 + i), 1, ("[" + names[i] + "]" + std::string(30, ' ')).substr(0, 30));
