@@ -27,8 +27,7 @@ using nxtest::Write;
 
 struct Installation : nxtest::Tree {
   Installation() {
-    for (const auto& entry : fs::directory_iterator(NX_HOME_BUILD))
-      fs::copy(entry.path(), home / entry.path().filename(), fs::copy_options::recursive);
+    nxtest::CopyInstallation(home);
     std::string config = Read(home / "NX4.CFG");
     size_t at = config.find("Confirm Mode=0");
     if (at != std::string::npos) config.replace(at, 14, "Confirm Mode=2");

@@ -32,9 +32,7 @@ struct Installation : nxtest::Tree {
   Installation() {
     fs::create_directories(session);
     env["NX_SESSION_DIR"] = session.string();
-    for (const auto& entry : fs::directory_iterator(NX_HOME_BUILD)) {
-      fs::copy(entry.path(), home / entry.path().filename(), fs::copy_options::recursive);
-    }
+    nxtest::CopyInstallation(home);
     fs::create_directories(work / "ALPHA");
     fs::create_directories(work / "BETA");
     for (const char* name : {"README.TXT", "RECIPE.DOC", "REPORT.TXT", "FOO.C", "ZEBRA.TXT"}) {

@@ -123,9 +123,7 @@ TEST(RelaunchWatch, AMissingOrBrokenFileManagerEndsNxWithAnError) {
 // and says so; the real file manager then starts afresh and quits with ALT+Q.
 TEST(RelaunchWatch, AFreshNxDropsTheCommandOfAKilledSession) {
   Relaunch t;
-  for (const auto& entry : fs::directory_iterator(NX_HOME_BUILD)) {
-    fs::copy(entry.path(), t.home / entry.path().filename(), fs::copy_options::recursive);
-  }
+  nxtest::CopyInstallation(t.home);
   Write(t.session / "NX.BAT", t.pending, false);
   Write(t.root / "keys", "ALT+Q\n", false);
   auto r = RunNx(t, {"NOMOUSE"},
