@@ -43,18 +43,7 @@ struct Installation : nxtest::Tree {
   // Runs nx with the key script, the pane in `cwd` (the work directory when not said);
   // the screens it showed are in `screens` afterwards.
   nxtest::Result Drive(const std::string& keys, const std::string& moreDrives = "", const fs::path& cwd = {}) {
-    Write(root / "keys", keys, false);
-    fs::remove(root / "state");
-    fs::remove(root / "screens");
-    auto r = nxtest::RunNx(*this, {"NOMOUSE"},
-                           {{"NX_KEYS", (root / "keys").string()},
-                            {"NX_SCREEN", (root / "screens").string()},
-                            {"NX_KEYS_STATE", (root / "state").string()},
-                            {"NX_CLOCK", "2026-12-22 10:00:00"},
-                            {"NX_DRIVES", "C=" + root.string() + moreDrives}},
-                           cwd);
-    screens = Read(root / "screens");
-    return r;
+    return nxtest::RunScripted(*this, keys, screens, {{"NX_DRIVES", "C=" + root.string() + moreDrives}}, cwd);
   }
   bool Saw(const std::string& text) const { return screens.find(text) != std::string::npos; }
   // A file system of its own at `at` (a tmpfs of `size`), when one can be mounted here.

@@ -38,18 +38,10 @@ struct Installation : nxtest::Tree {
     return "C=" + root.string() + ";Z=" + (root / "z").string() + ";Y=" + (root / "y").string();
   }
   nxtest::Result Drive(const std::string& keys, const fs::path& cwd, const std::string& drives = "") {
-    Write(root / "keys", keys, false);
-    fs::remove(root / "state");
-    fs::remove(root / "screens");
-    auto r = nxtest::RunNx(*this, {"NOMOUSE"},
-                           {{"NX_KEYS", (root / "keys").string()},
-                            {"NX_SCREEN", (root / "screens").string()},
-                            {"NX_KEYS_STATE", (root / "state").string()},
-                            {"NX_CLOCK", "2026-12-22 10:00:00"},
-                            {"NX_SESSION_DIR", session.string()},
-                            {"NX_DRIVES", drives.empty() ? Drives() : drives}},
-                           cwd);
-    screens = Read(root / "screens");
+    auto r = nxtest::RunScripted(*this, keys, screens,
+                                 {{"NX_SESSION_DIR", session.string()},
+                                  {"NX_DRIVES", drives.empty() ? Drives() : drives}},
+                                 cwd);
     ini = Read(session / "NX4.INI");
     return r;
   }

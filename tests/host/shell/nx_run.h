@@ -133,4 +133,22 @@ inline Result RunNx(const Tree& tree, const std::vector<std::string>& args,
   return r;
 }
 
+// Runs nx with NOMOUSE and the key script `keys` (written to root/keys, the script's
+// place and the screens started afresh, the script's own clock); the screens it showed
+// are in `screens` afterwards.
+inline Result RunScripted(const Tree& tree, const std::string& keys, std::string& screens,
+                          std::map<std::string, std::string> extra = {},
+                          const std::filesystem::path& cwd = {}) {
+  Write(tree.root / "keys", keys, false);
+  std::filesystem::remove(tree.root / "state");
+  std::filesystem::remove(tree.root / "screens");
+  extra.emplace("NX_KEYS", (tree.root / "keys").string());
+  extra.emplace("NX_SCREEN", (tree.root / "screens").string());
+  extra.emplace("NX_KEYS_STATE", (tree.root / "state").string());
+  extra.emplace("NX_CLOCK", "2026-12-22 10:00:00");
+  Result r = RunNx(tree, {"NOMOUSE"}, extra, cwd);
+  screens = Read(tree.root / "screens");
+  return r;
+}
+
 }  // namespace nxtest
