@@ -57,6 +57,7 @@ PolledInput PollInput(bool mousePresent) {
     if (!k) continue;
     in.character = k->ascii;
     in.scan = k->scan;
+    in.pasted = k->pasted;
     return in;
   }
   // Without a driver the presses are lost.
@@ -64,6 +65,7 @@ PolledInput PollInput(bool mousePresent) {
   if (mousePresent && mouseFound) {
     in.leftPresses = m.left;
     in.rightPresses = m.right;
+    in.wheel = m.wheel;
   }
   return in;
 }

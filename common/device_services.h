@@ -39,7 +39,9 @@ struct ShiftState {
 ShiftState ShiftStates();
 struct PolledInput {
   uint8_t character = 0, scan = 0;
+  bool pasted = false;  // the keystroke is a character of a paste
   int leftPresses = 0, rightPresses = 0;
+  int wheel = 0;        // mouse wheel notches: below 0 up, above 0 down
 };
 PolledInput PollInput(bool mousePresent);
 // Empties the keyboard buffer (whole keystrokes).

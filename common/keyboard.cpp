@@ -51,6 +51,13 @@ void WriteClock(int helpMode) {
   WriteText(TimeText(), row, 72, 7, 0, true);
 }
 
+// A character of a paste reaches only a wait that takes text; the wheel only the main
+// loop's wait. Elsewhere they are dropped.
+void DropUnwanted(PolledInput& in) {
+  if (in.pasted && !Keyboard().pasteWanted) in = PolledInput{};
+  if (!Keyboard().mainLoopWaiting) in.wheel = 0;
+}
+
 struct PollResult {
   PolledInput input;
   ShiftState shifts;
@@ -61,12 +68,15 @@ PollResult PollOnce(bool mouse) {
   if (enhanced) EnhancedKeysHook(true);
   PollResult r;
   r.input = PollInput(mouse);
+  DropUnwanted(r.input);
   EnhancedKeysHook(false);
   r.shifts = ShiftStates();
   return r;
 }
 
-bool Ends(const PolledInput& in) { return in.scan > 0 || in.leftPresses > 0 || in.rightPresses > 0; }
+bool Ends(const PolledInput& in) {
+  return in.scan > 0 || in.leftPresses > 0 || in.rightPresses > 0 || in.wheel != 0;
+}
 
 // SHIFT and CTRL held with no key: both panes in the normal view until a key, a
 // click, or one of the two is let go. The screen is kept in a buffer of its own, since
@@ -135,13 +145,17 @@ KeyPress GetKey(int helpMode) {
       idleStart = MonotonicSeconds();
     }
     WriteClock(helpMode);
-    if (r.input.leftPresses > 0 || r.input.rightPresses > 0) break;
+    if (Ends(r.input)) break;
     WaitForInput(20);
   }
-  DiscardKeyboardBuffer();
+  // Keys typed ahead stay in the buffer, in order, for the next wait: a terminal
+  // delivers a burst (ten DOWN keys, a word typed quickly) in one piece, and every key
+  // of it counts.
   if (mouse) MouseHide();
   KeyPress press;
   press.mouseButton = (r.input.leftPresses > 0 ? 1 : 0) + (r.input.rightPresses > 0 ? 2 : 0);
+  press.pasted = r.input.pasted;
+  press.wheel = r.input.wheel;
   if (mouse) {
     int x = 0, y = 0;
     MousePosition(x, y);
@@ -166,8 +180,16 @@ KeyPress GetKey(int helpMode) {
 
 KeyPress GetKeyInMainLoop(int helpMode) {
   Keyboard().mainLoopWaiting = true;
-  KeyPress press = GetKey(helpMode);
+  KeyPress press = GetTextKey(helpMode);
   Keyboard().mainLoopWaiting = false;
+  return press;
+}
+
+KeyPress GetTextKey(int helpMode) {
+  const bool before = Keyboard().pasteWanted;
+  Keyboard().pasteWanted = true;
+  KeyPress press = GetKey(helpMode);
+  Keyboard().pasteWanted = before;
   return press;
 }
 

@@ -18,6 +18,10 @@ struct KeyboardState {
   int saverIdleTime = 0;      // seconds before the screen saver starts; 0 only the hot corner
   std::string saverCommand;   // "Screen Saver Command"
   bool mainLoopWaiting = false;  // set by GetKeyInMainLoop: the full-screen peek is allowed
+  // The wait takes the characters of a paste (the line editor, the main loop's speed
+  // search); every other wait drops them, so that a paste never answers a question or
+  // runs a command.
+  bool pasteWanted = false;
 };
 KeyboardState& Keyboard();
 
@@ -43,14 +47,19 @@ struct KeyPress {
   std::string name;   // "F5", "ALT+C"; "NULL" after a demo screen was saved
   int mouseColumn = 0, mouseRow = 0;  // 0-based cells of the pointer at the end
   int mouseButton = 0;  // 1 left, 2 right, 3 both; 0 when a key ended the wait
+  bool pasted = false;  // the key is a character of a paste (only where pasteWanted)
+  int wheel = 0;        // main loop only: wheel notches that ended the wait (below 0 up)
 };
 
 // Waits for a key or a mouse press (see the help mode under KeyboardHooks: below 0 no
 // clock; 1-3 the help column follows the shift state).
 KeyPress GetKey(int helpMode);
 // GetKey for the main loop's own wait: only there do SHIFT and CTRL held alone show
-// both panes in the normal view (dialogs on the screen would be lost under them).
+// both panes in the normal view (dialogs on the screen would be lost under them), and
+// only there does the mouse wheel end the wait (elsewhere it does nothing).
 KeyPress GetKeyInMainLoop(int helpMode);
+// GetKey for a wait that takes text: the characters of a paste come too (marked).
+KeyPress GetTextKey(int helpMode);
 // The name of a keystroke.
 std::string KeyName(uint8_t character, uint8_t scan, const ShiftState& shifts);
 // The base name of a scan code; empty for codes without one.

@@ -61,9 +61,12 @@ std::string LineEdit(std::string& text, int maxLength, int visibleWidth, int cur
   while (outcome == LineEditOutcome::kContinue) {
     ScrollLineEdit(state);
     DrawEditor(state, at);
-    const KeyPress press = GetKey(0);
+    // A paste types its characters into a field, but never answers a one-character
+    // question.
+    const KeyPress press = maxLength > 1 ? GetTextKey(0) : GetKey(0);
     keyName = press.name;
-    outcome = LineEditKey(state, keyName, press.typed[0], services);
+    // A pasted character is text whatever key would type it.
+    outcome = LineEditKey(state, press.pasted ? "" : keyName, press.typed[0], services);
     text = state.text;
   }
   ScrollLineEdit(state);

@@ -69,6 +69,11 @@ void SpeedSearch(std::string_view key, char typed, std::string& searchText, int&
     searchText.clear();
     return;
   }
+  SpeedSearchAdd(typed, searchText, cursor, count, nameAt);
+}
+
+void SpeedSearchAdd(char typed, std::string& searchText, int& cursor, int count,
+                    const std::function<std::string(int)>& nameAt) {
   searchText += Upper(typed);
   // A blank text matches where the cursor stands; an empty pane has nothing to find,
   // and a cursor set past either end starts the search at the first entry.

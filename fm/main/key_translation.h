@@ -26,6 +26,10 @@ std::string KeyAlias(std::string_view key);
 // "NAME.EXT" name at a position 1..count.
 void SpeedSearch(std::string_view key, char typed, std::string& searchText, int& cursor,
                  int count, const std::function<std::string(int)>& nameAt);
+// The search step of SpeedSearch for one character (also each character of a paste at
+// the panes, which goes to the speed search rather than to the commands).
+void SpeedSearchAdd(char typed, std::string& searchText, int& cursor, int count,
+                    const std::function<std::string(int)>& nameAt);
 
 // Whether a pane's source is an archive (neither a directory nor a global list).
 bool IsArchiveSource(std::string_view source);

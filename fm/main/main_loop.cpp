@@ -189,6 +189,39 @@ std::string MouseKey(LoopState& loop, std::string key) {
   return key;
 }
 
+// Rows the list moves for one notch of the mouse wheel.
+constexpr int kWheelRows = 3;
+
+// The wheel scrolls the list of the pane under the pointer (the current pane stays
+// current): the cursor moves with the list, keeping its row, and where the list can
+// move no further the cursor goes on towards its end.
+void WheelScroll(const LoopState& loop, int notches) {
+  const int mode = gPanes.infoMode;
+  if (loop.mouseRow >= gPanes.rowsPerPane + 3) return;
+  const bool brief = mode >= 1 && mode <= 3;
+  if (brief && loop.mouseColumn >= 25 && loop.mouseColumn <= 54) return;  // the help column
+  const int n = loop.mouseColumn > 39 ? 1 : 0;
+  Pane& pane = gPanes.pane[static_cast<size_t>(n)];
+  if (pane.count < 1) return;
+  const int height = loop.page;
+  const int rows = kWheelRows * notches;
+  const int first = std::clamp(pane.first + rows, 1, std::max(1, pane.count - height));
+  const int moved = first - pane.first;
+  pane.cursor = std::clamp(pane.cursor + (moved != 0 ? moved : rows), 1, pane.count);
+  pane.first = first;
+  pane.last = first + height;
+  DrawPane(n, mode);
+}
+
+// A paste at the panes is no command: its characters go to the speed search.
+void PasteToSpeedSearch(LoopState& loop, char typed) {
+  Pane& pane = CurrentPane();
+  SpeedSearchAdd(typed, loop.searchText, pane.cursor, pane.count, [](int at) {
+    const std::optional<FileEntry> found = EntryAt(gPanes.current, at);
+    return found ? UpperName(*found) : std::string();
+  });
+}
+
 void RunCycle(LoopState& loop) {
   BringPanesUpToDate(loop);
   const KeyPress press = GetKeyInMainLoop(gPanes.infoMode);
@@ -196,13 +229,21 @@ void RunCycle(LoopState& loop) {
   loop.mouseRow = press.mouseRow;
   loop.mouseButton = press.mouseButton;
   loop.typed = press.typed[0];
+  loop.page = gPanes.infoMode == 4 ? gPanes.rowsPerPane - 5 : gPanes.rowsPerPane;
+  if (press.pasted) {
+    PasteToSpeedSearch(loop, loop.typed);
+    return;
+  }
+  if (press.wheel != 0) {
+    WheelScroll(loop, press.wheel);
+    return;
+  }
   std::string key = TranslateKey(loop, press.name);
   const std::optional<FileEntry> entry = EntryUnderCursor();
   loop.ext = entry ? ExtOf(entry->name) : "   ";
   const VersionNumber dos = DosVersion();
   loop.dosMajor = dos.major;
   loop.windowsRunning = WindowsVersion().major != 0;
-  loop.page = gPanes.infoMode == 4 ? gPanes.rowsPerPane - 5 : gPanes.rowsPerPane;
   DispatchKey(loop, key);
   if (loop.quit) return;
   Pane& pane = CurrentPane();

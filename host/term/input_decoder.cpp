@@ -1,5 +1,7 @@
 #include "host/term/input_decoder.h"
 
+#include <algorithm>
+
 #include "host/term/cp437.h"
 
 namespace term {
@@ -255,7 +257,12 @@ void Mouse(const Csi& csi, bool release, std::vector<InputEvent>& out) {
   e.kind = InputEvent::Kind::Mouse;
   e.column = Field(csi, 1, 0, 1) - 1;
   e.row = Field(csi, 2, 0, 1) - 1;
-  if (b & 64) return;  // the wheel
+  if (b & 64) {  // the wheel: 64 up, 65 down (66 and 67, sideways, mean nothing here)
+    if (release || (b & 128) || (b & 3) > 1) return;
+    e.wheel = (b & 1) ? 1 : -1;
+    out.push_back(e);
+    return;
+  }
   bool move = b & 32;
   e.button = move ? 3 : (b & 3);
   e.press = !release && !move && e.button != 3;
@@ -263,6 +270,11 @@ void Mouse(const Csi& csi, bool release, std::vector<InputEvent>& out) {
 }
 
 void CsiEvent(InputDecoder& d, const Csi& csi, std::string_view raw, std::vector<InputEvent>& out) {
+  if (csi.prefix == 0 && csi.final == '~' && Field(csi, 0) == 200 && csi.fields.size() == 1) {
+    d.inPaste = true;
+    d.paste.clear();
+    return;
+  }
   if (csi.prefix == '<' && (csi.final == 'M' || csi.final == 'm')) {
     Mouse(csi, csi.final == 'm', out);
     return;
@@ -373,14 +385,75 @@ size_t DecodeOne(InputDecoder& d, std::string_view p, std::vector<InputEvent>& o
   return 1 + static_cast<size_t>(n);
 }
 
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+void EndPaste(InputDecoder& d, std::vector<InputEvent>& out) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Paste;
+  e.text = PastedText(d.paste);
+  d.inPaste = false;
+  d.paste.clear();
+  if (!e.text.empty()) out.push_back(std::move(e));
+}
+
+// Takes paste bytes from the front of `p` up to the end of the paste. Returns the
+// bytes it took; a tail that may be the start of the end mark stays (0 when that is all).
+size_t TakePaste(InputDecoder& d, std::string_view p, std::vector<InputEvent>& out) {
+  size_t end = p.find(kPasteEnd);
+  size_t body = end;
+  if (end == std::string_view::npos) {
+    // Keep back what could be the first bytes of the end mark.
+    body = p.size();
+    for (size_t keep = std::min(p.size(), kPasteEnd.size() - 1); keep > 0; --keep) {
+      if (kPasteEnd.substr(0, keep) == p.substr(p.size() - keep)) {
+        body = p.size() - keep;
+        break;
+      }
+    }
+  }
+  d.paste.append(p.substr(0, std::min(body, kPasteLimit - std::min(kPasteLimit, d.paste.size()))));
+  if (end == std::string_view::npos) return body;
+  EndPaste(d, out);
+  return end + kPasteEnd.size();
+}
+
 }  // namespace
+
+std::string PastedText(std::string_view utf8) {
+  static constexpr std::string_view kHex = "0123456789abcdef";
+  std::string out;
+  while (!utf8.empty()) {
+    char32_t c = 0;
+    int n = DecodeUtf8(utf8, c);
+    size_t taken = n > 0 ? static_cast<size_t>(n) : utf8.size();
+    std::string_view bytes = utf8.substr(0, taken);
+    utf8.remove_prefix(taken);
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) continue;  // control characters
+    if (c < 0x7F) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    auto byte = UnicodeToCp437(c);
+    if (n > 0 && c != 0xFFFD && byte && *byte >= 0x80) {  // as the key typing it gives it
+      out += static_cast<char>(*byte);
+      continue;
+    }
+    out += '<';
+    for (char b : bytes) {
+      out += kHex[static_cast<uint8_t>(b) >> 4];
+      out += kHex[static_cast<uint8_t>(b) & 15];
+    }
+    out += '>';
+  }
+  return out;
+}
 
 void DecodeInput(InputDecoder& decoder, std::string_view bytes, std::vector<InputEvent>& out) {
   decoder.pending.append(bytes);
   std::string_view p = decoder.pending;
   size_t used = 0;
   while (used < p.size()) {
-    size_t n = DecodeOne(decoder, p.substr(used), out);
+    size_t n = decoder.inPaste ? TakePaste(decoder, p.substr(used), out) : DecodeOne(decoder, p.substr(used), out);
     if (n == 0) break;
     used += n;
   }
@@ -389,6 +462,12 @@ void DecodeInput(InputDecoder& decoder, std::string_view bytes, std::vector<Inpu
 
 void ResolvePending(InputDecoder& decoder, std::vector<InputEvent>& out) {
   std::string& p = decoder.pending;
+  if (decoder.inPaste) {
+    decoder.paste.append(p.substr(0, kPasteLimit - std::min(kPasteLimit, decoder.paste.size())));
+    p.clear();
+    EndPaste(decoder, out);
+    return;
+  }
   if (p.empty()) return;
   if (p == "\x1b") {
     out.push_back(KeyPress(Main(0x01), 0));
@@ -410,6 +489,14 @@ std::optional<KeyEvent> ToKeyEvent(const InputEvent& event, uint8_t held) {
   if (!codes) return std::nullopt;
   KeyEvent k{codes->ascii, codes->scan, ShiftFlagsFor(event.modifiers, held)};
   if (event.ascii >= 0 && !(event.modifiers & (kCtrl | kAlt))) k.ascii = static_cast<uint8_t>(event.ascii);
+  return k;
+}
+
+KeyEvent PastedKey(uint8_t character) {
+  KeyEvent k{character, kOtherCharScan, 0, true};
+  if (auto key = KeyForChar(static_cast<char>(character))) {
+    if (auto codes = BiosCodesOf(key->key, key->shifted ? kShift : 0)) k.scan = codes->scan;
+  }
   return k;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "host/term/cp437.h"
+#include "host/term/input_decoder.h"
 
 namespace term {
 namespace {
@@ -109,6 +110,40 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptStep>& steps, int& 
     }
     auto words = Words(line);
     std::string_view verb = words[0];
+    if (verb == "paste") {
+      std::string_view rest = Trim(line.substr(5));
+      if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') {
+        reason = "paste needs a quoted text";
+        return false;
+      }
+      step.kind = ScriptStep::Kind::Paste;
+      // "\n" and "\t" in the text stand for a line break and a tab, which a paste drops.
+      std::string body;
+      std::string_view quoted = rest.substr(1, rest.size() - 2);
+      for (size_t i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] == '\\' && i + 1 < quoted.size() && (quoted[i + 1] == 'n' || quoted[i + 1] == 't')) {
+          body += quoted[++i] == 'n' ? '\n' : '\t';
+        } else {
+          body += quoted[i];
+        }
+      }
+      step.text = PastedText(body);
+      steps.push_back(step);
+      continue;
+    }
+    if (verb == "wheel") {
+      step.kind = ScriptStep::Kind::Wheel;
+      bool ok = words.size() == 4 && Number(words[1], step.column) && Number(words[2], step.row) &&
+                step.column >= 0 && step.column < 80 && step.row >= 0 && step.row < 50 &&
+                (words[3] == "up" || words[3] == "down");
+      if (!ok) {
+        reason = "wheel needs a column 0-79, a row 0-49 and up or down";
+        return false;
+      }
+      step.wheel = words[3] == "up" ? -1 : 1;
+      steps.push_back(step);
+      continue;
+    }
     if (verb == "wait") {
       double seconds = 0;
       auto w = words.size() == 2 ? words[1] : std::string_view();
@@ -164,7 +199,7 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptStep>& steps, int& 
       step.text = words.size() > 1 ? std::string(Trim(line.substr(4))) : std::string();
     } else {
       if (words.size() != 1 || !KeyEventOfName(verb, step.key)) {
-        reason = "not a key name, a quoted text or a command (wait, hold, release, click, move, snap)";
+        reason = "not a key name, a quoted text or a command (paste, wait, hold, release, click, move, wheel, snap)";
         return false;
       }
       step.kind = ScriptStep::Kind::Key;

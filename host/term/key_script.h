@@ -10,14 +10,15 @@
 namespace term {
 
 struct ScriptStep {
-  enum class Kind { Key, Text, Wait, Hold, Click, Move, Snap } kind = Kind::Key;
+  enum class Kind { Key, Text, Paste, Wait, Hold, Click, Move, Wheel, Snap } kind = Kind::Key;
   std::string line;        // the step as written, for the dump's labels
   KeyEvent key;            // Key
-  std::string text;        // Text: code page 437 bytes; Snap: the label
+  std::string text;        // Text: code page 437 bytes; Paste: the pasted characters; Snap: the label
   int milliseconds = 0;    // Wait
   uint8_t held = 0;        // Hold
-  int column = 0, row = 0; // Click, Move (0-based cell)
+  int column = 0, row = 0; // Click, Move, Wheel (0-based cell)
   int buttons = 0;         // Click: 1 left, 2 right, 3 both
+  int wheel = 0;           // Wheel: -1 a notch up, 1 a notch down
 };
 
 // Parses a script. Returns false and the line number and reason of the first bad line.

@@ -34,10 +34,14 @@ struct PcKey {
 };
 
 // A keystroke as the keyboard services deliver it, with the shift state of its moment.
+// A character of a paste comes as a keystroke too, marked, so that only the places
+// that take text (the line editor, the speed search) take it and nothing runs it as a
+// command.
 struct KeyEvent {
   uint8_t ascii = 0;
   uint8_t scan = 0;
   uint8_t shifts = 0;
+  bool pasted = false;
   bool operator==(const KeyEvent&) const = default;
 };
 

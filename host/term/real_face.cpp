@@ -35,11 +35,15 @@ constexpr const char* kKeyboardOff = "\x1b[<u";
 constexpr const char* kOtherKeysOn = "\x1b[>4;2m";
 constexpr const char* kOtherKeysOff = "\x1b[>4m";
 // The program's screen: alternate screen, no autowrap, hidden cursor (blinking
-// underline when shown, as on a PC), keypad in application mode, mouse reports.
+// underline when shown, as on a PC), keypad in application mode, mouse reports,
+// bracketed paste (a paste comes marked, so that it is never taken for keys).
 constexpr const char* kProgramScreenOn =
-    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[3 q\x1b=\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[3 q\x1b=\x1b[?1000h\x1b[?1003h\x1b[?1006h\x1b[?2004h";
 constexpr const char* kProgramScreenOff =
-    "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b>\x1b[0 q\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+    "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b>\x1b[0 q\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+// How long a paste whose end mark has not come waits for more before it is taken as
+// it stands (a terminal sends a long paste in several writes, close together).
+constexpr double kPasteWaitSeconds = 1.0;
 
 struct Real {
   int in = -1, out = -1;
@@ -224,7 +228,9 @@ void AfterContinue() {
 // What the screen shows: page 0 with the mouse pointer as an inverted cell.
 const uint8_t* VisibleCells(std::vector<uint8_t>& scratch) {
   const uint8_t* page = S().pages[0].data();
-  if (!S().pointerVisible) return page;
+  // The driver's pointer starts mid-screen, where no one put it: it shows only once
+  // the terminal has reported the mouse.
+  if (!S().pointerVisible || !S().mouseUsed) return page;
   int col = S().mouseX / 8, row = S().mouseY / 8;
   if (col < 0 || col >= 80 || row < 0 || row >= S().rows) return page;
   scratch.assign(page, page + static_cast<size_t>(S().rows) * 160);
@@ -236,8 +242,9 @@ void ReadAvailable(int waitMs) {
   Real& r = R();
   pollfd p{r.in, POLLIN, 0};
   int timeout = waitMs;
-  if (!r.decoder.pending.empty()) {
-    int left = r.escDelayMs - static_cast<int>((machine::MonotonicSeconds() - r.lastByte) * 1000);
+  const int delayMs = r.decoder.inPaste ? static_cast<int>(kPasteWaitSeconds * 1000) : r.escDelayMs;
+  if (!r.decoder.pending.empty() || r.decoder.inPaste) {
+    int left = delayMs - static_cast<int>((machine::MonotonicSeconds() - r.lastByte) * 1000);
     if (left < 0) left = 0;
     if (timeout > left) timeout = left;
   }
@@ -259,8 +266,8 @@ void ReadAvailable(int waitMs) {
       if (got < static_cast<ssize_t>(sizeof buffer)) break;
     }
   }
-  if (!r.decoder.pending.empty() &&
-      (machine::MonotonicSeconds() - r.lastByte) * 1000 >= r.escDelayMs)
+  if ((!r.decoder.pending.empty() || r.decoder.inPaste) &&
+      (machine::MonotonicSeconds() - r.lastByte) * 1000 >= delayMs)
     ResolvePending(r.decoder, r.events);
   for (const InputEvent& e : r.events) {
     switch (e.kind) {
@@ -270,9 +277,14 @@ void ReadAvailable(int waitMs) {
       case InputEvent::Kind::Mouse:
         S().mouseX = e.column * 8;
         S().mouseY = e.row * 8;
+        S().mouseUsed = true;
         if (e.press && e.button == 0) ++S().leftPresses;
         if (e.press && e.button == 2) ++S().rightPresses;
+        S().wheel += e.wheel;
         if (S().pointerVisible) S().dirty = true;
+        break;
+      case InputEvent::Kind::Paste:
+        for (char c : e.text) QueueKey(PastedKey(static_cast<uint8_t>(c)));
         break;
       case InputEvent::Kind::Modifiers:
         S().held = e.held;

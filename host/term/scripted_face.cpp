@@ -12,6 +12,7 @@
 
 #include "host/machine/clock.h"
 #include "host/term/face.h"
+#include "host/term/input_decoder.h"
 #include "host/term/key_script.h"
 #include "host/term/term_state.h"
 
@@ -109,6 +110,10 @@ void TakeStep(Script& s) {
       }
       break;
     }
+    case ScriptStep::Kind::Paste:
+      for (char c : step.text) QueueKey(PastedKey(static_cast<uint8_t>(c)));
+      ++s.next;
+      break;
     case ScriptStep::Kind::Wait:
       s.waitLeft = step.milliseconds;
       ++s.next;
@@ -127,6 +132,12 @@ void TakeStep(Script& s) {
     case ScriptStep::Kind::Move:
       S().mouseX = step.column * 8;
       S().mouseY = step.row * 8;
+      ++s.next;
+      break;
+    case ScriptStep::Kind::Wheel:
+      S().mouseX = step.column * 8;
+      S().mouseY = step.row * 8;
+      S().wheel += step.wheel;
       ++s.next;
       break;
     case ScriptStep::Kind::Snap:
@@ -160,7 +171,7 @@ class ScriptedFace : public Face {
 };
 
 void ScriptedFace::Feed() {
-  if (!S().keys.empty() || S().leftPresses || S().rightPresses) return;
+  if (!S().keys.empty() || S().leftPresses || S().rightPresses || S().wheel) return;
   if (s_.waitLeft > 0) {
     int step = s_.waitLeft < 55 ? s_.waitLeft : 55;
     s_.waitLeft -= step;

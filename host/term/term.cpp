@@ -36,7 +36,7 @@ void ClearPage(int page) {
 }
 
 void QueueKey(const KeyEvent& key) {
-  if (S().keys.size() < 15) S().keys.push_back(key);
+  if (S().keys.size() < kKeyQueueLimit) S().keys.push_back(key);
 }
 
 std::string DumpScreen(bool attributes) {
@@ -180,8 +180,8 @@ MouseCounters TakeMousePresses() {
   // A script's click arrives with the poll that reads keys, so only what the terminal
   // has sent is read here.
   if (Active()) Active()->Collect();
-  MouseCounters m{S().leftPresses, S().rightPresses};
-  S().leftPresses = S().rightPresses = 0;
+  MouseCounters m{S().leftPresses, S().rightPresses, S().wheel};
+  S().leftPresses = S().rightPresses = S().wheel = 0;
   return m;
 }
 

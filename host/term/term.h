@@ -66,8 +66,9 @@ void WaitForInput(int milliseconds);
 // --- Mouse -------------------------------------------------------------------------
 struct MouseCounters {
   int left = 0, right = 0;
+  int wheel = 0;  // wheel notches: below 0 up (away from the user), above 0 down
 };
-// Presses counted since the last call, and clears them.
+// Presses and wheel notches counted since the last call, and clears them.
 MouseCounters TakeMousePresses();
 // Pointer in the driver's pixels (8 per cell), starting mid-screen.
 void MousePixels(int& x, int& y);

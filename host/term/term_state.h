@@ -23,12 +23,17 @@ struct State {
   uint8_t current = 0;       // what ShiftStates reports now
   int mouseX = 320, mouseY = 96;  // the driver starts its pointer mid-screen
   int leftPresses = 0, rightPresses = 0;
+  int wheel = 0;             // wheel notches since the last reading (below 0 up)
   bool pointerVisible = false;
+  bool mouseUsed = false;    // the terminal reported the mouse: only then is the pointer drawn
 };
 
 State& S();
 void ClearPage(int page);
-// Queues a keystroke as the BIOS buffer would (it holds 15; more are lost).
+// Queues a keystroke. The BIOS buffer held 15 and lost the rest, but a terminal sends
+// a burst (keys typed ahead, a paste) in one read: the queue keeps all of them, up to
+// kKeyQueueLimit, so that no key of a burst is lost.
+constexpr size_t kKeyQueueLimit = 65536;
 void QueueKey(const KeyEvent& key);
 
 // Text of a screen dump: the rows of page 0 as UTF-8, and with attributes when asked.

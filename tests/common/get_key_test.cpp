@@ -14,7 +14,9 @@
 #include "common/mouse.h"
 #include "common/text_screen.h"
 #include "common/windows.h"
+#include "host/term/key_script.h"
 #include "host/term/term.h"
+#include "host/term/term_state.h"
 #include "tests/support/scripted_screen.h"
 
 namespace {
@@ -209,11 +211,44 @@ TEST(GetKey, ScreenSaverAfterTheIdleTime) {
   EXPECT_GE(saver, 2);
 }
 
-TEST(GetKey, TypeAheadIsDiscarded) {
-  Script("\"abc\"\n\"d\"\n");
-  EXPECT_EQ(Key().name, "A");
-  // A script types one key at a time; type-ahead arrives in the queue at once.
-  EXPECT_EQ(Key().name, "B");
+// Keys typed ahead stay queued, in order: a terminal sends a burst in one read.
+TEST(GetKey, TypeAheadIsKept) {
+  Script("F1\n");
+  term::KeyEvent down;
+  ASSERT_TRUE(term::KeyEventOfName("DOWN", down));
+  for (int i = 0; i < 40; ++i) term::detail::QueueKey(down);
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(Key().name, "DOWN") << i;
+  EXPECT_EQ(Key().name, "F1");
+}
+
+// A paste reaches only the waits that take text, character by character and marked;
+// every other wait drops it whole, so it answers no question and runs no command.
+TEST(GetKey, PasteOnlyWhereTextIsTaken) {
+  Script("paste \"a\\nB\"\nF2\npaste \"Yes\"\nF3\n");
+  KeyPress p = GetTextKey(0);
+  EXPECT_TRUE(p.pasted);
+  EXPECT_EQ(p.typed, "a");
+  p = GetTextKey(0);
+  EXPECT_TRUE(p.pasted);
+  EXPECT_EQ(p.typed, "B");  // the line break is gone
+  p = GetTextKey(0);
+  EXPECT_FALSE(p.pasted);
+  EXPECT_EQ(p.name, "F2");
+  EXPECT_EQ(Key().name, "F3");  // "Yes" was dropped
+}
+
+// The wheel ends only the main loop's wait; elsewhere its notches are dropped.
+TEST(GetKey, WheelInTheMainLoopOnly) {
+  Script("wheel 10 5 down\nF4\nwheel 50 7 up\n");
+  MouseReset();
+  MouseButtons() = 2;
+  Got f4 = Key();
+  EXPECT_EQ(f4.name, "F4");
+  KeyPress w = GetKeyInMainLoop(0);
+  EXPECT_EQ(w.wheel, -1);
+  EXPECT_EQ(w.mouseColumn, 50);
+  EXPECT_EQ(w.mouseRow, 7);
+  EXPECT_EQ(w.mouseButton, 0);
 }
 
 TEST(GetKey, DemoScreenCapture) {

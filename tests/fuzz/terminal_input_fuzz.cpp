@@ -1,6 +1,7 @@
 // Whatever bytes a terminal (or anything writing to it) sends: decoding them never
 // crashes, never keeps more than one unfinished sequence, and gives the same events
-// whether the bytes come at once or split at any point.
+// (keys, pastes and their text, mouse reports and wheel notches) whether the bytes come
+// at once or split at any point. A paste's text never holds a control character.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,11 +12,22 @@
 
 namespace {
 
-std::vector<term::KeyEvent> Keys(const std::vector<term::InputEvent>& events) {
-  std::vector<term::KeyEvent> keys;
-  for (const auto& e : events)
-    if (auto k = term::ToKeyEvent(e, 0)) keys.push_back(*k);
-  return keys;
+// The events as text, for comparing.
+std::string Shown(const std::vector<term::InputEvent>& events) {
+  std::string out;
+  for (const auto& e : events) {
+    if (auto k = term::ToKeyEvent(e, 0)) {
+      out += "k" + std::to_string(k->ascii) + "," + std::to_string(k->scan) + "," + std::to_string(k->shifts) + ";";
+    } else if (e.kind == term::InputEvent::Kind::Paste) {
+      for (unsigned char c : e.text)
+        if (c < 0x20 || c == 0x7F) std::abort();
+      out += "p" + e.text + ";";
+    } else if (e.kind == term::InputEvent::Kind::Mouse) {
+      out += "m" + std::to_string(e.column) + "," + std::to_string(e.row) + "," + std::to_string(e.button) + "," +
+             std::to_string(e.press) + "," + std::to_string(e.wheel) + ";";
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -37,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   term::DecodeInput(parts, bytes.substr(0, split), b);
   term::DecodeInput(parts, bytes.substr(split), b);
   term::ResolvePending(parts, b);
-  if (Keys(a) != Keys(b)) std::abort();
+  if (Shown(a) != Shown(b)) std::abort();
   return 0;
 }

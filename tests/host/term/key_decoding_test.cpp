@@ -189,6 +189,102 @@ TEST(KeyDecoding, MouseReportsAndAnswersAreNoKeys) {
   EXPECT_EQ(events[5].button, 2);
 }
 
+// A terminal delivers what was typed ahead in one read: every key of it comes out, in
+// order, however the bytes are split between reads.
+TEST(KeyDecoding, BurstsKeepEveryKeyInOrder) {
+  std::string tenDowns;
+  for (int i = 0; i < 10; ++i) tenDowns += "\x1b[B";
+  const std::string burst = tenDowns + "PRUNE\r\x1b[1;5A\x1bq";
+  std::vector<std::string> expected(10, "DOWN");
+  for (const char* name : {"SHIFT+P", "SHIFT+R", "SHIFT+U", "SHIFT+N", "SHIFT+E", "ENTER", "CTRL+UP", "ALT+Q"})
+    expected.push_back(name);
+  EXPECT_EQ(Decode(burst).names, expected);
+  for (size_t split = 0; split <= burst.size(); ++split) {
+    term::InputDecoder d;
+    std::vector<term::InputEvent> events;
+    term::DecodeInput(d, burst.substr(0, split), events);
+    term::DecodeInput(d, burst.substr(split), events);
+    term::ResolvePending(d, events);
+    std::vector<std::string> names;
+    for (const auto& e : events)
+      if (auto k = term::ToKeyEvent(e, 0)) names.push_back(KeyName(k->ascii, k->scan, StateOf(k->shifts)));
+    EXPECT_EQ(names, expected) << "split at " << split;
+  }
+}
+
+// A bracketed paste is one event with its text, never keys: line breaks, tabs, ESC and
+// the other control characters are removed, so nothing in it presses a key; keys
+// around it stay keys. Characters code page 437 lacks keep their bytes in the <hex>
+// form the long-name functions read back.
+TEST(KeyDecoding, BracketedPaste) {
+  struct PasteCase {
+    std::string bytes;
+    std::string text;  // the one paste event's text
+    std::vector<std::string> keysAround;
+  };
+  const std::vector<PasteCase> cases = {
+      {"\x1b[200~C:\\TMP\\A.TXT\x1b[201~", "C:\\TMP\\A.TXT", {}},
+      {"\x1b[Bx\x1b[200~ab\r\ncd\tq\x1b[Ae\x7f\x01\x1b[201~\x1b[A", "abcdq[Ae", {"DOWN", "X", "UP"}},
+      {"\x1b[200~caf\xc3\xa9 \xe6\x97\xa5\xf0\x9f\x98\x80\xff!\x1b[201~", "caf\x82 <e697a5><f09f9880><ff>!", {}},
+      {"\x1b[200~\x1b[200~x\x1b[201~", "[200~x", {}},
+  };
+  for (const PasteCase& c : cases) {
+    // Whole, and split at every byte (the end mark too).
+    for (size_t split = 0; split <= c.bytes.size(); ++split) {
+      term::InputDecoder d;
+      std::vector<term::InputEvent> events;
+      term::DecodeInput(d, c.bytes.substr(0, split), events);
+      term::DecodeInput(d, c.bytes.substr(split), events);
+      term::ResolvePending(d, events);
+      std::vector<std::string> texts, keys;
+      for (const auto& e : events) {
+        if (e.kind == term::InputEvent::Kind::Paste) texts.push_back(e.text);
+        if (auto k = term::ToKeyEvent(e, 0)) keys.push_back(KeyName(k->ascii, k->scan, StateOf(k->shifts)));
+      }
+      EXPECT_EQ(texts, std::vector<std::string>{c.text}) << "split at " << split;
+      EXPECT_EQ(keys, c.keysAround) << "split at " << split;
+      EXPECT_FALSE(d.inPaste);
+    }
+  }
+  // A paste whose end never comes ends with what came when the terminal goes quiet;
+  // one longer than the limit keeps the limit's worth.
+  term::InputDecoder d;
+  std::vector<term::InputEvent> events;
+  term::DecodeInput(d, "\x1b[200~half", events);
+  EXPECT_TRUE(events.empty());
+  term::ResolvePending(d, events);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].text, "half");
+  events.clear();
+  term::DecodeInput(d, "\x1b[200~" + std::string(term::kPasteLimit + 100, 'x') + "\x1b[201~", events);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].text.size(), term::kPasteLimit);
+  // Each character arrives as a marked keystroke of the key that types it.
+  term::KeyEvent a = term::PastedKey('a');
+  EXPECT_TRUE(a.pasted);
+  EXPECT_EQ(KeyName(a.ascii, a.scan, StateOf(a.shifts)), "A");
+  EXPECT_EQ(a.ascii, 'a');
+  EXPECT_EQ(term::PastedKey(0x82).scan, term::kOtherCharScan);
+}
+
+// SGR mouse reports: presses, releases and moves of the buttons, and the wheel as
+// notches up and down (sideways and released wheel reports mean nothing).
+TEST(KeyDecoding, MouseWheel) {
+  term::InputDecoder d;
+  std::vector<term::InputEvent> events;
+  term::DecodeInput(d, "\x1b[<64;10;5M\x1b[<65;70;20M\x1b[<65;70;20m\x1b[<66;1;1M\x1b[<69;3;3M\x1b[<0;2;2M", events);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].wheel, -1);
+  EXPECT_EQ(events[0].column, 9);
+  EXPECT_EQ(events[0].row, 4);
+  EXPECT_FALSE(events[0].press);
+  EXPECT_EQ(events[1].wheel, 1);
+  EXPECT_EQ(events[1].column, 69);
+  EXPECT_EQ(events[2].wheel, 1);  // with SHIFT (4) still a notch down
+  EXPECT_EQ(events[3].wheel, 0);
+  EXPECT_TRUE(events[3].press);
+}
+
 // The standard keyboard services drop the enhanced keyboard's new codes and give the
 // grey keys their old ones.
 TEST(KeyDecoding, StandardServices) {

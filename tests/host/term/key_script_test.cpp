@@ -30,9 +30,23 @@ TEST(KeyScript, Steps) {
   EXPECT_EQ(steps[8].key, (term::KeyEvent{0, 0x3F, 0}));
 }
 
+TEST(KeyScript, PasteAndWheel) {
+  std::vector<term::ScriptStep> steps;
+  int bad = -1;
+  std::string reason;
+  ASSERT_TRUE(term::ParseKeyScript("paste \"C:\\TMP\\n\xc3\xa9\xe6\x97\xa5\"\nwheel 40 3 up\nwheel 1 2 down\n", steps, bad, reason))
+      << bad << ": " << reason;
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].kind, term::ScriptStep::Kind::Paste);
+  EXPECT_EQ(steps[0].text, "C:\\TMP\x82<e697a5>");  // the line break dropped as a paste drops it
+  EXPECT_EQ(steps[1].wheel, -1);
+  EXPECT_EQ(steps[1].column, 40);
+  EXPECT_EQ(steps[2].wheel, 1);
+}
+
 TEST(KeyScript, RefusedLines) {
   for (const char* line : {"ALT+WHAT", "alt+q", "\"open", "wait", "wait -1", "wait 1e73", "wait nan",
-                           "hold", "hold SHIFT+Q", "click 80 0", "click 1 50", "click 1 1 middle", "move 1",
+                           "hold", "hold SHIFT+Q", "paste abc", "paste \"x", "wheel 1 1", "wheel 1 1 left", "click 80 0", "click 1 50", "click 1 1 middle", "move 1",
                            "CTRL+1", "\"\x01\"", "F13"}) {
     std::vector<term::ScriptStep> steps;
     int bad = 0;
