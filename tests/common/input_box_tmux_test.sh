@@ -30,7 +30,7 @@ run() {
   done
   tmux -L $socket capture-pane -p -t probe | grep -q 'README.TXT' || { echo "no input box:"; tmux -L $socket capture-pane -p -t probe; cat "$work/log"; exit 1; }
   # Each key changes the screen (text, colours or the cursor column on the key line);
-  # the next key goes only when it has, since the program drops keys typed ahead.
+  # the next key goes only when it has, so that each key is seen on its own.
   for key in "$@"; do
     before=$(tmux -L $socket capture-pane -e -p -t probe)
     tmux -L $socket send-keys -t probe "$key"

@@ -23,8 +23,8 @@ wait_for() {  # TEXT: waits up to 15 s for the screen to show it
   done
   echo "FAILED: the screen never showed: $1"; echo "---- screen:"; screen; exit 1
 }
-# The program reads one key at a time and drops what was typed ahead, as the PC's
-# keyboard loop did: a text is typed key by key, the way a person types.
+# A text typed key by key, the way a person types (a test that wants a burst in one
+# write pastes it through a tmux buffer instead).
 type_text() {
   local text=$1 i c
   for ((i = 0; i < ${#text}; i++)); do
