@@ -90,6 +90,14 @@ row 2 | cut -c41-80 | grep -qF 'f03' || fail "the wheel did not scroll the right
 send_once '\033[<65;10;8M\033[<65;10;8M\033[<65;10;8M\033[<64;10;8M'
 row 2 | cut -c1-40 | grep -qF 'f06' || fail "the wheel did not scroll the left pane six rows"
 
+# A click on the right pane makes it current, with the cursor on the row clicked (the
+# fifth screen row shows its seventh entry now).
+send_once '\033[<0;61;5M\033[<0;61;5m'
+key r
+wait_for 'Rename'
+screen | grep -qF 'Rename f06.txt to' || fail "the click did not make the right pane current there"
+key Escape
+
 key M-q
 wait_for 'NX-ENDED'
 echo "terminal input in tmux: ok"
