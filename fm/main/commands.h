@@ -49,6 +49,15 @@ void ChangeInformationMode(LoopState& loop, const std::string& key);  // I, CTRL
 void ToggleScreenLines(LoopState& loop, const std::string& key);      // CTRL+N
 void ChooseSortOrder(LoopState& loop, const std::string& key);        // S, ALT+S
 
+// The launchers of command templates: view, edit and print (view_edit_print.cpp, whose
+// header the archive commands use too), the batch for tagged files (make_batch.cpp).
+void ViewEditPrint(LoopState& loop, const std::string& key);   // E, V, P, their ALT forms, CTRL+E...
+void BatchForTagged(LoopState& loop, const std::string& key);  // CTRL+B
+
+// Associations (commands_associations.cpp).
+void EditAssociation(LoopState& loop, const std::string& key);    // CTRL+ENTER
+void AssociationList(LoopState& loop, const std::string& key);    // SHIFT+ENTER
+
 // System: configuration, drives' labels, securing, quitting (commands_system.cpp).
 void BackUpConfiguration(LoopState& loop, const std::string& key);  // ALT+B
 void EditVolumeLabel(LoopState& loop, const std::string& key);      // CTRL+L

@@ -1,24 +1,61 @@
 // Command templates: the "%" parameters that stand for the file under the cursor, the
-// directories of the two panes and the program's own directory.
+// directories of the two panes and the program's own directory, and the ones that ask
+// the user at the moment of running (a drive, a choice, a text) or run a command at once.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
-
-// Expands the parameters "%A", "%F", "%W", "%N", "%E", "%D", "%P", "%O", "%T" and "%Q"
-// of a template for the file `name` ("NAME.EXT", as the pane holds it) and the other
-// pane's directory. The result is a line for the command interpreter in which every
-// inserted value is literal text (`CommandLiteral`): one word however it is spelt,
-// never split into commands, never expanded again (a name holding "%N" stays as it
-// is), never a line of its own.
-std::string ExpandCommand(std::string_view templateText, std::string_view name, std::string_view other);
+#include <vector>
 
 // The values a template's parameters stand for.
 struct TemplateValues {
   std::string fullPath, file, longName, base, ext, drive, path, other, temp, home;
 };
-// ExpandCommand with the values given.
+
+// What the parameters that ask go through: the program's dialogs, or a test's script.
+struct TemplateDialogs {
+  // "%L": a drive of the kinds ("F", "H", "C"; empty for all) as "A:"; nullopt: cancelled.
+  std::function<std::optional<std::string>(std::string_view kinds)> chooseDrive;
+  // "%M": the 0-based option chosen from the shown texts under the title; nullopt: ESC.
+  std::function<std::optional<int>(std::string_view title, const std::vector<std::string>& shown, int preselected)>
+      chooseOption;
+  // "%U": the text typed; nullopt: ESC.
+  std::function<std::optional<std::string>(std::string_view prompt, std::string_view defaultText, int maxLength)>
+      askText;
+  // "%S": runs the command line at once, while the program stays.
+  std::function<void(std::string_view commandLine)> runNow;
+  // A template that cannot be read ("%M" without "[").
+  std::function<void(std::string_view message)> syntaxError;
+};
+// The dialogs of the program: the drive list, a pick list, an input box, a child process
+// (none under NOSHELL), the error box.
+const TemplateDialogs& ProgramDialogs();
+
+// The commands of a template (";" between them, outside double quotes) expanded for the
+// files `names` ("NAME.EXT" as the pane holds them, or a global list's full path; none,
+// one, or the tagged files of CTRL+E, each then its own word) and the other pane's
+// directory. The template is cut into its commands before anything is inserted, so a ";"
+// in an inserted value never starts a command. Every value a parameter inserts is
+// literal text: a name as `CommandLiteral` gives it, a typed answer with its "%" doubled;
+// neither is expanded again. Empty when an answer was cancelled.
+std::vector<std::string> ExpandCommands(std::string_view templateText, const std::vector<std::string>& names,
+                                        std::string_view other, const TemplateDialogs& dialogs = ProgramDialogs());
+// ExpandCommands for one file (or none, for an empty name), the commands joined by ";"
+// again: one text, for a command that runs as one line.
+std::string ExpandCommand(std::string_view templateText, std::string_view name, std::string_view other);
+
+// The values of the file `name` in the DOS current directory, the other pane showing
+// `other`.
+TemplateValues ValuesOfFile(std::string_view name, std::string_view other);
+// Only the parameters of the file and the directories ("%A", "%F", "%W", "%N", "%E",
+// "%D", "%P", "%O", "%T", "%Q"), with the values given, in one command.
 std::string ExpandWithValues(std::string_view templateText, const TemplateValues& values);
+
+// The commands of a ";" list; a ";" between double quotes (a long file name) is part of
+// its command, and "A;" is one command.
+std::vector<std::string> SplitCommands(std::string_view commands);
 
 // A value as the command interpreter must read it to get it back as it is, at a place
 // inside double quotes of the line or outside them: every "%" doubled, a quote doubled,

@@ -16,23 +16,6 @@ namespace {
 // DOS's "Invalid data": a command that no line of a batch file can hold.
 constexpr int kErrInvalidData = 13;
 
-// The commands of a ";" list; a ";" between double quotes (a long file name) is part
-// of its command.
-std::vector<std::string> SplitCommands(std::string_view commands) {
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  for (char c : commands) {
-    if (c == '"') quoted = !quoted;
-    if (c == ';' && !quoted) {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  if (out.size() > 1 && out.back().empty()) out.pop_back();  // "A;" is one command
-  return out;
-}
-
 }  // namespace
 
 std::string BatchCallPrefix(std::string_view command) {
@@ -60,39 +43,70 @@ std::string BatchCallPrefix(std::string_view command) {
   return std::string(command);
 }
 
-std::optional<std::string> RelaunchBatchText(std::string_view home, std::string_view commands,
-                                             std::string (*prefix)(std::string_view)) {
+std::optional<std::string> RelaunchBatchLinesText(std::string_view home, const std::vector<std::string>& commands,
+                                                  std::string (*prefix)(std::string_view)) {
   std::string text = "@ECHO OFF\r\n:LOOP\r\n";
   if (commands.empty()) return text + std::string(home) + "\\NX4MAIN RUN %1 %2\r\n";
-  if (!CanWriteIntoBatch(commands)) return std::nullopt;
+  for (const std::string& command : commands) {
+    if (!CanWriteIntoBatch(command)) return std::nullopt;
+  }
   text += std::string(home) + "\\NX4MAIN SET %1 %2\r\n";
-  for (const std::string& command : SplitCommands(commands)) {
+  for (const std::string& command : commands) {
     text += (command.empty() ? command : prefix(command)) + "\r\n";
   }
   return text + "GOTO LOOP\r\n";
 }
 
-int WriteRelaunchBatch(std::string_view commands) {
+std::optional<std::string> RelaunchBatchText(std::string_view home, std::string_view commands,
+                                             std::string (*prefix)(std::string_view)) {
+  return RelaunchBatchLinesText(home, commands.empty() ? std::vector<std::string>{} : SplitCommands(commands),
+                                prefix);
+}
+
+int WriteRelaunchBatchLines(const std::vector<std::string>& commands) {
   const std::string home = HomeDir();
-  std::optional<std::string> text = RelaunchBatchText(home, commands, BatchCallPrefix);
+  std::optional<std::string> text = RelaunchBatchLinesText(home, commands, BatchCallPrefix);
   if (!text) return kErrInvalidData;
   return WriteWholeFile(home + "\\NX.BAT", *text);
 }
 
-void RunOutside(std::string_view command, std::string_view entryName, std::string_view otherDir) {
-  std::string expanded = ExpandCommand(command, entryName, otherDir);
-  size_t first = expanded.find_first_not_of(' ');
-  if (first == std::string::npos) return;
-  if (const int error = WriteRelaunchBatch(expanded)) {
+int WriteRelaunchBatch(std::string_view commands) {
+  return WriteRelaunchBatchLines(commands.empty() ? std::vector<std::string>{} : SplitCommands(commands));
+}
+
+void RunCommands(const std::vector<std::string>& commands, AfterRun after) {
+  std::string joined;
+  for (const std::string& command : commands) joined += (joined.empty() ? "" : ";") + command;
+  if (joined.find_first_not_of("; ") == std::string::npos) return;
+  if (const int error = WriteRelaunchBatchLines(commands)) {
     // Without the batch file the command cannot run, nor the program come back.
     ErrorBox("MAIN", "RunOutside",
-             CanWriteIntoBatch(expanded) ? "Cannot write " + HomeDir() + "\\NX.BAT, the command is not run"
-                                         : "The command holds a line break or CTRL+Z and is not run",
+             CanWriteIntoBatch(joined) ? "Cannot write " + HomeDir() + "\\NX.BAT, the command is not run"
+                                       : "The command holds a line break or CTRL+Z and is not run",
              error, "");
     return;
   }
-  BeforeRelaunch(expanded);
+  const std::string mark = HomeDir() + "\\" + std::string(kNoPauseFile);
+  if (after == AfterRun::NoPause) {
+    WriteWholeFile(mark, "");
+  } else {
+    DeleteFile(mark);
+  }
+  BeforeRelaunch(joined);
   LeaveProgram();
+}
+
+void RunOutside(std::string_view command, std::string_view entryName, std::string_view otherDir, AfterRun after) {
+  const std::vector<std::string> names =
+      entryName.empty() ? std::vector<std::string>{} : std::vector{std::string(entryName)};
+  RunCommands(ExpandCommands(command, names, otherDir), after);
+}
+
+bool TakeNoPauseMark() {
+  const std::string mark = HomeDir() + "\\" + std::string(kNoPauseFile);
+  if (!FileExists(mark)) return false;
+  DeleteFile(mark);
+  return true;
 }
 
 void Shutdown() {

@@ -52,7 +52,9 @@ int RunProgram() {
   }
   if (!StartDevices()) return 1;
   SetTextColours(7, 0);
-  if (set && ConfigNumber(ConfigGet("Pause After Execution", "General")) == 1) {
+  // A viewer or editor that ran has shown what there was: no pause after it.
+  const bool noPause = set && TakeNoPauseMark();
+  if (set && !noPause && ConfigNumber(ConfigGet("Pause After Execution", "General")) == 1) {
     // The output of the command that just ran stays in view until a key.
     ShowDosScreen("*any key*");
   }

@@ -3,6 +3,11 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/keyboard.h"
+#include "common/line_edit.h"
+#include "common/pick_list.h"
+#include "common/windows.h"
+#include "fm/fileops/error_box.h"
 #include "common/names.h"
 #include "common/text_helpers.h"
 
@@ -12,12 +17,28 @@ namespace {
 // start-up and after every change of the section.
 std::string gAssociationList;
 
+// Sets the key's command, saying so when the configuration file cannot take it.
+bool SetAssociation(const std::string& key, const std::string& command) {
+  if (const int error = ConfigSet("Associations", key, command)) {
+    ErrorBox("MENU", "EditAssociations", "Error writing to config file!", error, "");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string AssociationKey(std::string_view extension) {
   std::string ext = TrimRight(UpperCase(extension));
   if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
   return ("." + ext).substr(0, 4);
+}
+
+std::optional<std::string> AssociationKeyOfFile(std::string_view fileName) {
+  const size_t dot = fileName.find('.');
+  std::string key = AssociationKey(dot == std::string_view::npos ? "" : fileName.substr(dot + 1));
+  if (key.find('=') != std::string::npos) return std::nullopt;
+  return key;
 }
 
 std::string AssociationOf(std::string_view extension) {
@@ -49,4 +70,55 @@ bool IsAssociated(std::string_view extension) {
     ++at;
   }
   return false;
+}
+
+bool EditAssociationOfFile(std::string_view fileName) {
+  const std::optional<std::string> ofFile = AssociationKeyOfFile(fileName);
+  if (!ofFile) {
+    ErrorBox("MENU", "EditAssociationOfFile", "The extension of " + std::string(fileName) +
+             " holds \"=\" and cannot be associated", 0, "");
+    return false;
+  }
+  const std::string& key = *ofFile;
+  const std::string current = AssociationOf(key);
+  SaveScreen(4);
+  std::string inputKey;
+  const std::string answer = InputBox("Enter association for " + key, current, 200, inputKey, current, "");
+  bool changed = false;
+  if (!answer.empty() && answer != current) {
+    changed = SetAssociation(key, answer);
+    LoadAssociationList();
+  }
+  RestoreScreen(4);
+  return changed;
+}
+
+void EditAssociations() {
+  int current = 1;
+  for (;;) {
+    std::vector<std::string> lines;
+    const int count = ConfigReadSection("Associations", lines, 30);
+    if (count <= 0) {
+      MessageBox("No associations yet: CTRL+ENTER on a file adds one", 2);
+      GetKey(-1);
+      RestoreScreen(1);
+      break;
+    }
+    std::vector<std::string> items{""};
+    items.insert(items.end(), lines.begin(), lines.begin() + count);
+    std::string listKey;
+    const int chosen = PickList(items, count, current, listKey, {.labelMode = count <= 26 ? 1 : 0});
+    if (chosen <= 0) break;
+    current = chosen;
+    const std::string& line = items[static_cast<size_t>(chosen)];
+    const std::string key = line.substr(0, line.find('='));
+    if (listKey == "DEL") {
+      SetAssociation(key, "");
+      continue;
+    }
+    std::string inputKey;
+    const std::string answer = InputBox("Enter association for " + key, ConfigGet(key, "Associations"), 250, inputKey, "", "");
+    if (inputKey != "ESC") SetAssociation(key, answer);
+  }
+  LoadAssociationList();
 }

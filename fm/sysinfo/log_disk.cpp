@@ -134,7 +134,8 @@ std::string DriveListLine(char letter, std::string_view label, double capacity, 
          FormatUsing("#,###MB #,###MB", {capacity, free});
 }
 
-std::string LogDisk(std::string_view current, std::string_view preselection, std::string_view kinds) {
+std::string LogDisk(std::string_view current, std::string_view preselection, std::string_view kinds,
+                    bool* cancelled) {
   if (kinds.empty()) kinds = "FHC";
   char currentLetter = current.empty() ? 'C' : UpperLetter(current[0]);
   for (;;) {
@@ -164,14 +165,27 @@ std::string LogDisk(std::string_view current, std::string_view preselection, std
         continue;
       }
       if (pick > 0) chosen = list.letters[static_cast<size_t>(pick)];
+      if (pick <= 0 && cancelled) {
+        *cancelled = true;
+        return "";
+      }
     } else if (drives == 1) {
       chosen = list.letters[1];
+    } else if (cancelled) {
+      // No drive of the kinds asked for: never another drive in its place.
+      ErrorBox("DISKIO", "LogDisk", "No drive of this kind is ready.", 21, "");
+      *cancelled = true;
+      return "";
     }
     const std::string drive = std::string(1, chosen) + ":";
     MessageBox("Checking drive " + drive, 2);
     const int status = DriveStatus(drive);
     RestoreScreen(1);
     if (status == 0) return drive;
+    if (typed && cancelled) {
+      *cancelled = true;
+      return "";
+    }
     if (typed) return std::string(1, currentLetter) + ":";
     ErrorBox("DISKIO", "LogDisk", "Drive " + drive + " not ready.", status == 1 ? 26 : 21, "");
     // The list comes back with C: under the bar, and ESC then means C:.

@@ -21,8 +21,10 @@ bool IsCdromDrive(char letter);
 // holds "F" (diskettes A and B), "H" (hard and other drives), "C" (CD-ROM drives),
 // "FHC" when empty; `preselection` is a drive letter taken without showing the list.
 // A drive letter typed while the list is being built is taken at once. Returns the
-// drive chosen ("D:"); ESC keeps `current`.
-std::string LogDisk(std::string_view current, std::string_view preselection, std::string_view kinds);
+// drive chosen ("D:"); ESC keeps `current`, or, when `cancelled` is given, sets it and
+// returns an empty text (a drive asked for by a command template).
+std::string LogDisk(std::string_view current, std::string_view preselection, std::string_view kinds,
+                    bool* cancelled = nullptr);
 
 // One line of the list for a ready hard drive: letter, ":", blank, the label in 14
 // characters, blank, capacity and free space in millions of bytes ("#,###MB").

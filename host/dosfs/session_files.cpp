@@ -31,7 +31,8 @@ SessionFiles& Files() {
 
 constexpr std::string_view kSessionNames[] = {
     "NX.BAT",   "NX4TMP.BAT", "NX4.INI",     "DIR0.DIR",     "DIR1.DIR", "DIR0.IDX",   "DIR1.IDX",
-    "NX40.TAG", "NX41.TAG",   "NX4HELP.TMP", "SCRNSAVE.TMP", "NX4.TMP",  "NX4PRN.TMP", "NX4MENU.SAV"};
+    "NX40.TAG", "NX41.TAG",   "NX4HELP.TMP", "SCRNSAVE.TMP", "NX4.TMP",  "NX4PRN.TMP", "NX4MENU.SAV",
+    "NOPAUSE.TMP"};
 
 bool IsSessionName(std::string_view upper) {
   // The screen slot files "TEMP.000" to "TEMP.009".

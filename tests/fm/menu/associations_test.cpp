@@ -33,5 +33,10 @@ TEST(Associations, WholeKeysOfTheSection) {
   EXPECT_EQ(AssociationKey("html"), ".HTM");
   EXPECT_EQ(AssociationKey("c  "), ".C");
   EXPECT_EQ(AssociationOf("TXT"), "EDIT %F");
+  // The key CTRL+ENTER edits for a file; one holding "=" is refused.
+  const std::pair<const char*, std::optional<std::string>> ofFiles[] = {
+      {"prog.c", ".C"}, {"page.html", ".HTM"}, {"makefile", "."}, {"a.tar.gz", ".TAR"}, {"x.a=b", std::nullopt},
+      {"x.=", std::nullopt}};
+  for (const auto& [name, key] : ofFiles) EXPECT_EQ(AssociationKeyOfFile(name), key) << name;
   fs::remove_all(root);
 }

@@ -256,4 +256,17 @@ TEST(Interpreter, ShippedViewerAndEditorFollowTheEnvironment) {
   EXPECT_EQ(edit.out, "the notes\n") << edit.err;
 }
 
+// The shipped printer batch file prints with lp; where there is no lp it says so.
+TEST(Interpreter, ShippedPrinterUsesLpOrSaysItIsMissing) {
+  Tree t;
+  std::filesystem::copy_file(std::filesystem::path(NX_HOME_BUILD) / "NXPRINT.BAT", t.home / "NXPRINT.BAT");
+  Write(t.work / "page.txt", "the page\n", false);
+  std::filesystem::create_directories(t.root / "bin");
+  nxtest::MakeExecutable(t.root / "bin" / "lp", "#!/bin/sh\nprintf 'lp got:'; cat \"$@\"\n");
+  auto printed = RunNx(t, {"/C", "NXPRINT PAGE.TXT"}, {{"PATH", (t.root / "bin").string() + ":/usr/bin:/bin"}});
+  EXPECT_EQ(printed.out, "lp got:the page\n") << printed.err;
+  auto missing = RunNx(t, {"/C", "NXPRINT PAGE.TXT"}, {{"PATH", (t.root / "none").string()}});
+  EXPECT_NE(missing.out.find("Not printed: P prints with lp"), std::string::npos) << missing.out << missing.err;
+}
+
 }  // namespace
