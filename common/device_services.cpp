@@ -165,6 +165,7 @@ void CopyVideoPage(int from, int to) {
   auto source = term::Page(from);
   auto target = term::Page(to);
   std::copy(source.begin(), source.end(), target.begin());
+  term::CopyGlyphs(from, to);
   if (to == 0) term::Touch();
 }
 

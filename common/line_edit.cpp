@@ -77,6 +77,13 @@ std::string LineEdit(std::string& text, int maxLength, int visibleWidth, int cur
 std::string InputBox(std::string_view prompt, std::string_view defaultText, int maxLength,
                      std::string& keyName, std::string_view cancelText,
                      std::string_view bottomText) {
+  return InputBox(PlainShown(prompt), defaultText, maxLength, keyName, cancelText, bottomText);
+}
+
+std::string InputBox(const ShownText& shownPrompt, std::string_view defaultText, int maxLength,
+                     std::string& keyName, std::string_view cancelText,
+                     std::string_view bottomText) {
+  const std::string_view prompt = shownPrompt.bytes;
   SaveScreen(1);
   const bool password = maxLength == -1;
   if (password) maxLength = 20;
@@ -97,7 +104,7 @@ std::string InputBox(std::string_view prompt, std::string_view defaultText, int 
   auto centred = [](std::string_view t) {
     return static_cast<int>(std::nearbyint(41.0 - static_cast<double>(t.size()) / 2.0));
   };
-  PrintAt(12, centred(prompt), prompt);
+  PrintShownAt(12, centred(prompt), shownPrompt);
   PrintAt(15, centred(bottomText), bottomText);
   Locate(14, l + 2);
   std::string text(defaultText);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/text_screen.h"
+
 // The editor's state between keys; positions are 1-based.
 struct LineEditState {
   std::string text;  // always padded or cut to maxLength
@@ -67,5 +69,9 @@ std::string LineEdit(std::string& text, int maxLength, int visibleWidth, int cur
 // password of up to 20 characters. Returns the answer without trailing blanks, or
 // `cancelText` after ESC.
 std::string InputBox(std::string_view prompt, std::string_view defaultText, int maxLength,
+                     std::string& keyName, std::string_view cancelText,
+                     std::string_view bottomText);
+// The same with a prompt that shows a host name as the terminal shows it.
+std::string InputBox(const ShownText& prompt, std::string_view defaultText, int maxLength,
                      std::string& keyName, std::string_view cancelText,
                      std::string_view bottomText);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/device_services.h"
+#include "host/dosfs/dosfs.h"
 #include "host/term/term.h"
 
 namespace {
@@ -117,4 +118,51 @@ void ShowTextCursor(bool visible) {
   SyncCursor();
   term::ShowCursor(visible);
   term::Touch();
+}
+
+ShownText PlainShown(std::string_view text) { return ShownText{std::string(text), {}}; }
+
+ShownText HostShown(std::string_view exactLong) {
+  term::TextCells cells = term::CellsOfUtf8(dosfs::HostTextOfLong(exactLong));
+  ShownText shown{std::move(cells.bytes), {}};
+  for (const std::string& g : cells.glyphs) {
+    if (g.empty()) continue;
+    shown.glyphs = std::move(cells.glyphs);
+    break;
+  }
+  return shown;
+}
+
+ShownText operator+(ShownText a, const ShownText& b) {
+  if (!b.glyphs.empty() && a.glyphs.empty()) a.glyphs.resize(a.bytes.size());
+  a.bytes += b.bytes;
+  if (!a.glyphs.empty()) {
+    if (b.glyphs.empty()) a.glyphs.resize(a.bytes.size());
+    else a.glyphs.insert(a.glyphs.end(), b.glyphs.begin(), b.glyphs.end());
+  }
+  return a;
+}
+
+ShownText PadShown(ShownText text, int width) {
+  const size_t w = static_cast<size_t>(std::max(width, 0));
+  text.bytes.resize(w, ' ');
+  if (text.glyphs.empty()) return text;
+  text.glyphs.resize(w);
+  // A wide character whose second cell was cut off.
+  if (w > 0 && !text.glyphs[w - 1].empty() && text.glyphs[w - 1] != term::kWideRest) {
+    term::TextCells whole = term::CellsOfUtf8(text.glyphs[w - 1]);
+    if (whole.bytes.size() == 2) {
+      text.bytes[w - 1] = ' ';
+      text.glyphs[w - 1].clear();
+    }
+  }
+  return text;
+}
+
+void PrintShownAt(int row, int column, const ShownText& text) {
+  PrintAt(row, column, text.bytes);
+  if (text.glyphs.empty() || row < 1 || row > term::Rows() || column < 1 || column > 80) return;
+  std::vector<std::string> glyphs = text.glyphs;
+  glyphs.resize(std::min(glyphs.size(), static_cast<size_t>(81 - column)));
+  term::SetGlyphs(0, (row - 1) * 80 + column - 1, glyphs);
 }

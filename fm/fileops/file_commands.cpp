@@ -182,24 +182,21 @@ int CopyCommand(std::string_view key, int pane) {
   FileEntry entry;
   if (!ChooseEntries(key, pane, word, tagged, entry)) return 0;
   bool longNames = DosVersion().major > 6 && LongNamesAvailable();
-  // The name as the screen can show it in the title, and in the exact long form that
-  // keeps every host name whole in the text a rename starts from.
-  std::string shownName = NameOf(entry), ownName = shownName;
+  // The name in the exact long form that keeps every host name whole: the text a
+  // rename starts from, and (in the terminal's own characters) the prompt's title.
+  std::string ownName = NameOf(entry);
   if (longNames && !tagged) {
-    std::string path = DirectoryOf(source, entry) + shownName;
-    std::string longName = LastComponent(LongNameOf(path));
+    std::string longName = LastComponent(LongNameOf(DirectoryOf(source, entry) + ownName));
     if (!longName.empty()) ownName = longName;
-    longName = LastComponent(LongPathOf(path));
-    if (!longName.empty()) shownName = longName;
   }
   if (letter == 'R') targetText = tagged || key.size() > 1 ? "*.*" : ownName;
   PlaySound(letter == 'M' ? "Sound Before Move" : letter == 'R' ? "Sound Before Rename" : "Sound Before Copy");
   std::vector<int> positions = Selected(pane, tagged);
-  std::string what = tagged ? std::to_string(positions.size()) + " tagged files" : shownName;
+  const ShownText what = tagged ? PlainShown(std::to_string(positions.size()) + " tagged files") : HostShown(ownName);
   std::string typed = targetText;
   for (;;) {
     std::string keyName;
-    typed = InputBox(word + what + " to", typed, 70, keyName, "", "Press UP arrow for pick list");
+    typed = InputBox(PlainShown(word) + what + PlainShown(" to"), typed, 70, keyName, "", "Press UP arrow for pick list");
     if (keyName == "UP") {
       std::string picked = letter == 'R' ? PickFileSpec() : PickPath();
       if (!picked.empty()) typed = picked;

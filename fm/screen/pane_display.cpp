@@ -37,7 +37,7 @@ bool IsCdromDrive(std::string_view drive) {
 std::string LongNameFor(const Pane& pane, const FileEntry& entry) {
   if (DosVersion().major < 7) return "";
   std::string path = pane.directory + "\\" + Unpad83(PadTo(entry.name, kEntryNameWidth));
-  return LastComponent(LongPathOf(path));  // already code page 437
+  return LastComponent(ExactLongPathOf(path));
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void DrawPane(int pane, int viewMode) {
     } else {
       SetColour(text.colour);
     }
-    PrintAt(text.row, text.column, text.text);
+    PrintShownAt(text.row, text.column, ShownText{text.text, text.glyphs});
   }
   SetColour("NORMAL");
 }

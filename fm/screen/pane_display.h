@@ -31,6 +31,9 @@ struct ScreenText {
   int column = 0;
   std::string text;
   std::string colour;
+  // Where the text holds a host name: per character of `text`, what shows instead
+  // (see ShownText); empty for plain text.
+  std::vector<std::string> glyphs;
 };
 
 // What the drawing needs to know beyond the pane itself.
@@ -39,7 +42,8 @@ struct PaneSurroundings {
   bool active = false;
   int rows = 20;  // the list height L
   std::function<std::optional<FileEntry>(int position)> entryAt;
-  // Mode 5: the long name of an entry, or an empty text to keep the short one.
+  // Mode 5: the long name of an entry in the exact long form (its "<hex>" pieces are
+  // host bytes, shown as the terminal shows them), or an empty text to keep the short one.
   std::function<std::string(const FileEntry& entry)> longName;
   std::function<bool(std::string_view extension)> isAssociated;
   int64_t diskBytes = 0;

@@ -6,6 +6,7 @@
 #include "common/names.h"
 #include "common/text_format.h"
 #include "common/text_helpers.h"
+#include "common/text_screen.h"
 #include "fm/main/start_up.h"
 #include "fm/screen/pane_display.h"
 
@@ -57,14 +58,17 @@ ScreenText FileRow(const Pane& pane, const FileEntry& entry, int position, int m
   std::string colour = "NORMAL";
   std::string shortName = PadTo(entry.name, kEntryNameWidth);
   std::string name = shortName;
+  std::vector<std::string> glyphs;  // of the long name, in the terminal's characters
   bool directory = (entry.attributes & kAttrDirectory) != 0;
   if (mode == kModeLongNames) {
-    name = Unpad83(shortName);
-    if (name != "<up-dir>" && around.longName) {
+    ShownText shown = PlainShown(Unpad83(shortName));
+    if (shown.bytes != "<up-dir>" && around.longName) {
       std::string longName = around.longName(entry);
-      if (!longName.empty()) name = longName;
+      if (!longName.empty()) shown = HostShown(longName);
     }
-    name = PadTo(name, 38);
+    shown = PadShown(shown, 38);
+    name = shown.bytes;
+    glyphs = shown.glyphs;
   }
   if (directory) colour = "DIRECTORY";
   if (entry.attributes & (2 | 4)) {
@@ -91,6 +95,12 @@ ScreenText FileRow(const Pane& pane, const FileEntry& entry, int position, int m
 
   std::string text = Bar();
   if (mode == kModeLongNames) {
+    // The tag mark and the capital of a hidden file change the bytes; a glyph shows
+    // only where its byte is still there.
+    if (!glyphs.empty()) {
+      glyphs.insert(glyphs.begin(), std::string());
+      glyphs.emplace_back();
+    }
     text += name;
   } else if (directory) {
     text += UpperCase(name) + Bar() + " <SUB-DIR>";
@@ -102,7 +112,7 @@ ScreenText FileRow(const Pane& pane, const FileEntry& entry, int position, int m
     text += pane.showAttributes ? AttributeLetters(entry.attributes) : PadTo(entry.time, kEntryTimeWidth);
   }
   text += Bar();
-  return ScreenText{0, 0, text, colour};
+  return ScreenText{0, 0, text, colour, glyphs};
 }
 
 std::vector<std::string> TotalsBox(const Pane& pane, const PaneSurroundings& around) {

@@ -243,6 +243,9 @@ std::optional<std::string> LongPathOf(std::string_view path);
 // the same way; a "<" or ">" outside that form is refused there (error 3).
 std::optional<std::string> ExactLongPathOf(std::string_view path);
 std::optional<std::string> ShortPathOf(std::string_view path);
+// A text in the exact long form (a long name, a path of them) as the host's UTF-8, for
+// showing it: every "<hex>" piece its bytes, every other character its UTF-8.
+std::string HostTextOfLong(std::string_view exactLong);
 // Make a directory or rename under a long name, created as given.
 int MakeDirectoryLong(std::string_view path);
 int RenameLong(std::string_view oldPath, std::string_view newPath);

@@ -54,6 +54,25 @@ size_t ReadEscape(std::string_view text, std::string& bytes) {
   return close + 1;
 }
 
+// The host bytes of a text in the exact form; strict: a "<" or ">" outside a "<hex>"
+// piece is refused.
+std::optional<std::string> DecodeLong(std::string_view longName, bool strict) {
+  std::string host;
+  while (!longName.empty()) {
+    std::string bytes;
+    size_t taken = longName[0] == '<' ? ReadEscape(longName, bytes) : 0;
+    if (taken > 0) {
+      host += bytes;
+      longName.remove_prefix(taken);
+      continue;
+    }
+    if (strict && (longName[0] == '<' || longName[0] == '>')) return std::nullopt;
+    host += term::Cp437ToUtf8(longName.substr(0, 1));
+    longName.remove_prefix(1);
+  }
+  return host;
+}
+
 }  // namespace
 
 std::string ExactLongName(std::string_view hostName) {
@@ -78,24 +97,20 @@ std::string ExactLongName(std::string_view hostName) {
 }
 
 std::optional<std::string> HostNameOfLong(std::string_view longName, bool strict) {
-  std::string host;
-  while (!longName.empty()) {
-    std::string bytes;
-    size_t taken = longName[0] == '<' ? ReadEscape(longName, bytes) : 0;
-    if (taken > 0) {
-      host += bytes;
-      longName.remove_prefix(taken);
-      continue;
-    }
-    if (strict && (longName[0] == '<' || longName[0] == '>')) return std::nullopt;
-    host += term::Cp437ToUtf8(longName.substr(0, 1));
-    longName.remove_prefix(1);
-  }
+  std::optional<std::string> host = DecodeLong(longName, strict);
   // No host entry has such a name: "/" would reach into another directory, "." and
   // ".." are the directory and its parent.
-  if (host.find_first_of(std::string_view("/\0", 2)) != std::string::npos || host == "." || host == "..")
+  if (!host || host->find_first_of(std::string_view("/\0", 2)) != std::string::npos || *host == "." || *host == "..")
     return std::nullopt;
   return host;
 }
 
 }  // namespace dosfs::detail
+
+namespace dosfs {
+
+std::string HostTextOfLong(std::string_view exactLong) {
+  return detail::DecodeLong(exactLong, false).value_or(std::string());
+}
+
+}  // namespace dosfs

@@ -349,9 +349,14 @@ void RealFace::Stop() {
   for (int row = 0; row < S().rows; ++row)
     for (int c = 0; c < 80; ++c)
       if (page[(row * 80 + c) * 2] != ' ' && page[(row * 80 + c) * 2] != 0) last = row;
+  const std::vector<std::string> glyphs = ShownGlyphs();
   for (int row = 0; row <= last; ++row) {
     std::string line;
-    for (int c = 0; c < 80; ++c) AppendUtf8(line, Cp437ToUnicode(page[(row * 80 + c) * 2]));
+    for (int c = 0; c < 80; ++c) {
+      const std::string& g = glyphs[static_cast<size_t>(row * 80 + c)];
+      if (g.empty()) AppendUtf8(line, Cp437ToUnicode(page[(row * 80 + c) * 2]));
+      else if (g != kWideRest) line += g;
+    }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\r\n";
   }
@@ -416,7 +421,8 @@ void RealFace::Present(bool force) {
   const uint8_t* cells = VisibleCells(scratch);
   TextCursor cursor{S().cursor.row, S().cursor.column, S().cursor.visible};
   std::string out;
-  Render(r.render, cells, S().rows, cursor, out);
+  const std::vector<std::string> glyphs = ShownGlyphs();
+  Render(r.render, cells, S().rows, cursor, out, &glyphs);
   if (!out.empty()) Send(out);
 }
 

@@ -1,6 +1,7 @@
 #include "host/term/render.h"
 
 #include "host/term/cp437.h"
+#include "host/term/term.h"
 
 namespace term {
 namespace {
@@ -69,7 +70,7 @@ void AppendColours(std::string& out, int attribute, bool trueColour) {
 }
 
 void Render(RenderState& state, const uint8_t* cells, int rows, const TextCursor& cursor,
-            std::string& out) {
+            std::string& out, const std::vector<std::string>* glyphs) {
   const size_t size = static_cast<size_t>(rows) * kColumns * 2;
   // Unknown terminal contents (first draw, after a child program or a resize): clear
   // and send every cell, since a terminal may clear to its own default colours.
@@ -80,29 +81,51 @@ void Render(RenderState& state, const uint8_t* cells, int rows, const TextCursor
     state.row = state.column = -1;
     state.rows = rows;
     state.shown.assign(size, 0);
+    state.shownGlyphs.assign(size / 2, std::string());
     state.valid = true;
     all = true;
   }
+  static const std::string kNoGlyph;
+  auto glyphAt = [glyphs](size_t i) -> const std::string& {
+    return glyphs && i < glyphs->size() ? (*glyphs)[i] : kNoGlyph;
+  };
+  // A blank in black shows the same whatever its foreground.
+  auto same = [](uint8_t ch1, uint8_t at1, uint8_t ch2, uint8_t at2) {
+    if (ch1 != ch2 && !((ch1 == 0 || ch1 == ' ') && (ch2 == 0 || ch2 == ' '))) return false;
+    if (at1 == at2) return true;
+    bool blank = ch1 == 0 || ch1 == ' ' || ch1 == 0xFF;
+    return blank && (at1 >> 4) == (at2 >> 4);
+  };
   for (int r = 0; r < rows; ++r) {
     const uint8_t* line = cells + static_cast<size_t>(r) * kColumns * 2;
     uint8_t* shownLine = state.shown.data() + static_cast<size_t>(r) * kColumns * 2;
+    const size_t base = static_cast<size_t>(r) * kColumns;
+    // A wide character's two cells change together (the glyphs hold wide characters
+    // whole), so the terminal never has half of one written over.
+    bool send[kColumns];
     for (int c = 0; c < kColumns; ++c) {
+      send[c] = all || glyphAt(base + c) != state.shownGlyphs[base + c] ||
+                !same(line[c * 2], line[c * 2 + 1], shownLine[c * 2], shownLine[c * 2 + 1]);
+    }
+    for (int c = 0; c < kColumns; ++c) {
+      if (!send[c]) continue;
       uint8_t ch = line[c * 2], at = line[c * 2 + 1];
-      // A blank in black shows the same whatever its foreground.
-      auto same = [](uint8_t ch1, uint8_t at1, uint8_t ch2, uint8_t at2) {
-        if (ch1 != ch2 && !((ch1 == 0 || ch1 == ' ') && (ch2 == 0 || ch2 == ' '))) return false;
-        if (at1 == at2) return true;
-        bool blank = ch1 == 0 || ch1 == ' ' || ch1 == 0xFF;
-        return blank && (at1 >> 4) == (at2 >> 4);
-      };
-      if (!all && same(ch, at, shownLine[c * 2], shownLine[c * 2 + 1])) continue;
+      const std::string& glyph = glyphAt(base + c);
+      if (glyph == kWideRest) {
+        // Written with the character before it, which the cursor has passed.
+        shownLine[c * 2] = ch;
+        shownLine[c * 2 + 1] = at;
+        state.shownGlyphs[base + c] = glyph;
+        continue;
+      }
       if (state.row != r || state.column != c) {
         // Over a short gap on the same row it is cheaper to send the cells again than
         // to move; only where they need no change of colours.
         int gap = c - state.column;
         bool fill = state.row == r && state.column >= 0 && gap > 0 && gap <= 4;
         for (int g = state.column; fill && g < c; ++g)
-          fill = line[g * 2 + 1] == state.attribute && line[g * 2] >= 0x20 && line[g * 2] < 0x7F;
+          fill = line[g * 2 + 1] == state.attribute && line[g * 2] >= 0x20 && line[g * 2] < 0x7F &&
+                 glyphAt(base + g).empty();
         if (fill) {
           for (int g = state.column; g < c; ++g) out += static_cast<char>(line[g * 2]);
         } else {
@@ -110,12 +133,16 @@ void Render(RenderState& state, const uint8_t* cells, int rows, const TextCursor
         }
       }
       SelectColours(state, out, at);
-      PutCell(out, ch);
+      const bool wide = !glyph.empty() && c + 1 < kColumns && glyphAt(base + c + 1) == kWideRest;
+      if (glyph.empty()) PutCell(out, ch);
+      else out += glyph;
       shownLine[c * 2] = ch;
       shownLine[c * 2 + 1] = at;
+      state.shownGlyphs[base + c] = glyph;
       state.row = r;
       // Autowrap is off, so the cursor stays on the last column after it is written.
-      state.column = c + 1 < kColumns ? c + 1 : -1;
+      const int next = c + (wide ? 2 : 1);
+      state.column = next < kColumns ? next : -1;
     }
   }
   if (cursor.visible) {

@@ -19,6 +19,7 @@ struct RenderState {
   bool trueColour = false;  // exact CGA colours by 24-bit sequences, else the 16 ANSI ones
   int rows = 0;
   std::vector<uint8_t> shown;  // character and attribute per cell, as on the screen
+  std::vector<std::string> shownGlyphs;  // per cell: the glyph shown there, "" for the byte
   int attribute = -1;          // colours now selected on the terminal; -1 unknown
   int row = -1, column = -1;   // terminal cursor, 0-based; -1 unknown
   bool cursorShown = false;
@@ -30,9 +31,11 @@ struct TextCursor {
 };
 
 // Appends to `out` what brings the terminal from `state` to `cells` (rows x 80 cells
-// of character and attribute bytes) and the cursor, and updates `state`.
+// of character and attribute bytes) and the cursor, and updates `state`. `glyphs`, when
+// given, holds per cell what shows instead of the byte, wide characters whole (as
+// ShownGlyphs in term.h gives them).
 void Render(RenderState& state, const uint8_t* cells, int rows, const TextCursor& cursor,
-            std::string& out);
+            std::string& out, const std::vector<std::string>* glyphs = nullptr);
 // The whole screen drawn without any knowledge of the terminal: every cell with its
 // colours. Only the benchmark uses it, as the measure the renderer is compared with.
 void RenderNaive(const uint8_t* cells, int rows, bool trueColour, std::string& out);

@@ -17,6 +17,7 @@ State& S() {
   static State state;
   if (state.pages.empty()) {
     state.pages.resize(kPageCount);
+    state.glyphs.assign(kPageCount, std::vector<std::string>(kPageBytes / 2));
     for (int p = 0; p < kPageCount; ++p) {
       for (int i = 0; i < kPageBytes; i += 2) {
         state.pages[p][i] = ' ';
@@ -28,6 +29,7 @@ State& S() {
 }
 
 void ClearPage(int page) {
+  for (std::string& g : S().glyphs[page]) g.clear();
   auto& p = S().pages[page];
   for (int i = 0; i < kPageBytes; i += 2) {
     p[i] = ' ';
@@ -42,8 +44,13 @@ void QueueKey(const KeyEvent& key) {
 std::string DumpScreen(bool attributes) {
   const auto& page = S().pages[0];
   std::string out;
+  const std::vector<std::string> glyphs = ShownGlyphs();
   for (int r = 0; r < S().rows; ++r) {
-    for (int c = 0; c < 80; ++c) AppendUtf8(out, Cp437ToUnicode(page[(r * 80 + c) * 2]));
+    for (int c = 0; c < 80; ++c) {
+      const std::string& g = glyphs[static_cast<size_t>(r * 80 + c)];
+      if (g.empty()) AppendUtf8(out, Cp437ToUnicode(page[(r * 80 + c) * 2]));
+      else if (g != kWideRest) out += g;
+    }
     out += '\n';
   }
   if (attributes) {

@@ -11,6 +11,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/term/pc_keys.h"
 
@@ -51,6 +53,34 @@ struct CursorState {
 CursorState Cursor();
 // Waits about this long with the screen drawn (the pacing of growing windows).
 void DisplayDelay(double milliseconds);
+
+// --- Host text ---------------------------------------------------------------------
+// Video memory holds code page 437 bytes, and so do the programs' texts. Text from the
+// host (a long name) may hold characters code page 437 lacks: such a cell holds the
+// byte kGlyphByte, and the character itself (its UTF-8, a "glyph") is kept beside video
+// memory and shown on the terminal in its place. A wide character takes two cells, the
+// second with the glyph kWideRest. A glyph shows only while its cell holds kGlyphByte,
+// so whatever is drawn over it hides it and a saved screen put back shows it again.
+constexpr uint8_t kGlyphByte = 0;
+inline constexpr std::string_view kWideRest = "\xff";  // no UTF-8 text is this
+// Host text in cells: one byte per cell, and the glyph of each cell (empty where the
+// byte shows itself).
+struct TextCells {
+  std::string bytes;
+  std::vector<std::string> glyphs;
+};
+// The cells of UTF-8 text: a character of code page 437 is its byte, another one a
+// glyph of one or two cells as the terminal shows it (combining marks join the cell
+// before them), a byte that is no UTF-8 shows as "?".
+TextCells CellsOfUtf8(std::string_view utf8);
+// Sets the glyphs of cells from `offset` (row * 80 + column) on; an empty glyph clears
+// that cell's. The bytes are written as usual.
+void SetGlyphs(int page, int offset, const std::vector<std::string>& glyphs);
+// A page copied to another takes its glyphs along.
+void CopyGlyphs(int from, int to);
+// What each cell of page 0 shows now instead of its byte ("" where the byte shows):
+// glyphs whose cell still holds kGlyphByte, a wide one only whole on one row.
+std::vector<std::string> ShownGlyphs();
 
 // --- Keyboard ----------------------------------------------------------------------
 // The next keystroke, if one is waiting (reads what the terminal has sent).

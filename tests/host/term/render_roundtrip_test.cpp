@@ -12,6 +12,7 @@
 
 #include "host/term/cp437.h"
 #include "host/term/render.h"
+#include "host/term/term.h"
 
 namespace {
 
@@ -117,6 +118,95 @@ TEST(RenderRoundTrip, EveryCharacterInEveryAttributeInCgaColours) {
 TEST(RenderRoundTrip, EveryCharacterInEveryAttributeInAnsiColours) {
   if (!HavePyte()) GTEST_SKIP() << "python3-pyte is not installed (tools/deps test installs it)";
   RoundTrip(false);
+}
+
+// Host text with glyphs (characters code page 437 lacks, wide ones over two cells)
+// drawn into pyte frame after frame, as a pane redraws: a wide character replacing
+// narrow ones, narrow ones over half of a wide one, a glyph moving along its row. The
+// emulator's screen shows every glyph where it belongs and nothing left of earlier ones.
+TEST(RenderRoundTrip, GlyphsAndWideCharacters) {
+  if (!HavePyte()) GTEST_SKIP() << "python3-pyte is not installed (tools/deps test installs it)";
+  constexpr int kGlyphRows = 25;
+  const std::string wide = "\xe6\x97\xa5", dash = "\xe2\x80\x93", smile = "\xf0\x9f\x98\x80";
+  struct Put {
+    int row, column;
+    std::string glyph;  // "" for the byte 'a' + column % 26
+  };
+  const std::vector<std::vector<Put>> frames = {
+      {{0, 0, wide}, {0, 2, wide}, {0, 10, dash}, {1, 78, smile}},
+      {{0, 1, wide}, {0, 10, ""}, {1, 78, ""}, {2, 5, smile}, {2, 7, dash}},
+      {{0, 1, ""}, {0, 2, ""}, {0, 0, dash}, {2, 6, wide}},
+      {},
+  };
+  std::string path = testing::TempDir() + "/glyph_frames";
+  std::vector<std::vector<uint8_t>> expectedCells;
+  std::vector<std::vector<std::string>> expectedGlyphs;
+  {
+    std::ofstream out(path, std::ios::binary);
+    term::RenderState state;
+    std::vector<uint8_t> cells(kGlyphRows * 160);
+    for (int i = 0; i < kGlyphRows * 80; ++i) {
+      cells[i * 2] = static_cast<uint8_t>('a' + (i % 80) % 26);
+      cells[i * 2 + 1] = 0x07;
+    }
+    std::vector<std::string> glyphs(kGlyphRows * 80);
+    for (const std::vector<Put>& frame : frames) {
+      for (const Put& p : frame) {
+        const int i = p.row * 80 + p.column;
+        const bool isWide = p.glyph == wide || p.glyph == smile;
+        // What the cells held before is plain again where this one covers it.
+        for (int j = i; j <= i + (isWide ? 1 : 0); ++j) {
+          if (glyphs[j] == term::kWideRest && j > 0) glyphs[j - 1].clear(), cells[(j - 1) * 2] = 'a';
+          if (!glyphs[j].empty() && glyphs[j] != term::kWideRest && j + 1 < kGlyphRows * 80 &&
+              glyphs[j + 1] == term::kWideRest)
+            glyphs[j + 1].clear(), cells[(j + 1) * 2] = 'a';
+          glyphs[j].clear();
+          cells[j * 2] = static_cast<uint8_t>('a' + (j % 80) % 26);
+        }
+        if (p.glyph.empty()) continue;
+        glyphs[i] = p.glyph;
+        cells[i * 2] = term::kGlyphByte;
+        if (isWide) {
+          glyphs[i + 1] = std::string(term::kWideRest);
+          cells[(i + 1) * 2] = term::kGlyphByte;
+        }
+      }
+      std::string bytes;
+      term::Render(state, cells.data(), kGlyphRows, term::TextCursor{}, bytes, &glyphs);
+      uint32_t n = static_cast<uint32_t>(bytes.size());
+      char len[4] = {static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                     static_cast<char>(n >> 24)};
+      out.write(len, 4);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      expectedCells.push_back(cells);
+      expectedGlyphs.push_back(glyphs);
+    }
+  }
+  std::string shown = ::Run(std::string(kPython) + " " NX_SOURCE_DIR "/tests/host/term/pyte_screen.py " + path + " " +
+                          std::to_string(kGlyphRows));
+  std::istringstream lines(shown);
+  std::string line;
+  int f = -1, row = 0;
+  while (std::getline(lines, line)) {
+    if (line == "frame") {
+      ++f;
+      row = 0;
+      continue;
+    }
+    std::istringstream cellsOfRow(line);
+    std::string cell;
+    for (int c = 0; c < 80 && cellsOfRow >> cell; ++c) {
+      const int i = row * 80 + c;
+      const std::string& g = expectedGlyphs[f][i];
+      char32_t want = ' ';
+      if (g.empty()) want = term::Cp437ToUnicode(expectedCells[f][i * 2]);
+      else if (g != term::kWideRest) term::DecodeUtf8(g, want);
+      unsigned cp = std::stoul(cell.substr(0, cell.find(':')), nullptr, 16);
+      ASSERT_EQ(cp, static_cast<unsigned>(want)) << "frame " << f << " row " << row << " col " << c;
+    }
+    ++row;
+  }
+  EXPECT_EQ(f + 1, static_cast<int>(frames.size()));
 }
 
 // The 16-colour form: the bright half of the palette is the 90-97 and 100-107 range,
