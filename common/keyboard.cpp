@@ -47,7 +47,7 @@ void WriteClock(int helpMode) {
   std::string date = DateText();  // MM-DD-YYYY
   std::string shown = date.substr(3, 2) + "/" + date.substr(0, 2) + "/" + date.substr(8, 2);
   int row = Keyboard().listHeight + 5;
-  WriteText(shown, row, 62, 7, 0, true);
+  WriteText(shown, row, Keyboard().clockDateColumn, 7, 0, true);
   WriteText(TimeText(), row, 72, 7, 0, true);
 }
 

@@ -22,6 +22,7 @@ struct KeyboardState {
   // search); every other wait drops them, so that a paste never answers a question or
   // runs a command.
   bool pasteWanted = false;
+  int clockDateColumn = 62;      // where the clock's date stands on the bottom row
 };
 KeyboardState& Keyboard();
 

@@ -63,6 +63,8 @@ void BackUpConfiguration(LoopState& loop, const std::string& key);  // ALT+B
 void EditVolumeLabel(LoopState& loop, const std::string& key);      // CTRL+L
 void SecureDirectory(LoopState& loop, const std::string& key);      // CTRL+ALT+S
 void Quit(LoopState& loop, const std::string& key);                 // ALT+Q
+// Help (show_help.cpp).
+void ShowHelpKey(LoopState& loop, const std::string& key);  // F1
 // The handler of a command not built yet: it says so on screen, naming the command.
 void CommandNotAvailable(LoopState& loop, const std::string& key);
 // What CommandNotAvailable says for the key.

@@ -57,7 +57,7 @@ std::vector<DispatchRow> BuildTable() {
       {{"G"}, C::GotoDirectory, "Goto directory", later},
       {{"ALT+G"}, C::RescanTrees, "Rescanning the trees", later},
       {{"CTRL+G"}, C::GlobalList, "The global list", ToggleGlobalList},
-      {{"F1"}, C::Help, "Help", later},
+      {{"F1"}, C::Help, "Help", ShowHelpKey},
       {{"I", "CTRL+I"}, C::InformationMode, "The information mode", ChangeInformationMode},
       {{"ALT+I"}, C::SystemInfo, "System information", later},
       {{"K"}, C::ComparePanes, "Comparing the panes", later},
