@@ -16,6 +16,7 @@
 #include "fm/main/expand_command.h"
 #include "fm/main/loop_helpers.h"
 #include "fm/menu/associations.h"
+#include "fm/screen/command_help.h"
 
 void RunFile(LoopState& loop, std::string_view key) {
   Pane& pane = CurrentPane();
@@ -98,6 +99,8 @@ void Execute(LoopState& loop, const std::string& pressed) {
   for (;;) {
     if (key != "H") {
       SaveScreen(3);
+      ShowParameterHelp(entry && !IsDirectoryEntry(*entry) ? UpperName(*entry) : "", CurrentPane().directory,
+                        OtherPane().directory);
       command = InputBox("Enter command to execute", command, 120, key, "", "Press UP arrow for history");
       RestoreScreen(3);
       if (key == "ESC") {

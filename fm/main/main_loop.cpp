@@ -24,6 +24,7 @@
 #include "fm/main/start_up.h"
 #include "fm/panes/sorting.h"
 #include "fm/panes/tagging.h"
+#include "fm/screen/command_help.h"
 #include "fm/screen/pane_display.h"
 #include "fm/sysinfo/log_disk.h"
 
@@ -62,6 +63,7 @@ bool Prepare(LoopState& loop) {
   }
   gPanes.rowsPerPane = 20;
   gPanes.current = 0;
+  GetKeyHooks().drawHelpColumn = DrawHelpColumn;
   // SHIFT and CTRL held together show both panes in the normal view.
   GetKeyHooks().drawPanesNormal = [] {
     DrawPane(0, 0);
