@@ -1,5 +1,7 @@
 #include "help/help_file.h"
 
+#include <map>
+
 #include "common/names.h"
 #include "common/text_helpers.h"
 
@@ -77,15 +79,14 @@ HelpTopic ReadHelpTopic(std::string_view fileText, std::string_view topic) {
 
 std::vector<HelpSection> HelpSections(std::string_view fileText) {
   std::vector<HelpSection> sections;
+  std::map<std::string, size_t> byName;  // upper-cased name to its place
   HelpSection* current = nullptr;
   for (const std::string& line : HelpFileLines(fileText)) {
     if (IsHeader(line)) {
       const std::string name = HeaderName(line);
-      current = nullptr;
-      for (HelpSection& s : sections) {
-        if (SameTopic(s.name, name)) current = &s;
-      }
-      if (!current) current = &sections.emplace_back(HelpSection{name, {}});
+      const auto [at, added] = byName.emplace(UpperCase(name), sections.size());
+      if (added) sections.push_back(HelpSection{name, {}});
+      current = &sections[at->second];
     } else if (current) {
       current->lines.push_back(line);
     }

@@ -54,6 +54,32 @@ inline std::vector<std::string> Utf8Cells(const std::string& line) {
   return cells;
 }
 
+// The frames of a screen file (NX_SCREEN), in order, with their attributes when
+// NX_SCREEN_ATTRS wrote them.
+inline std::vector<Frame> FramesOf(const std::string& screens) {
+  std::vector<Frame> frames;
+  std::istringstream in(screens);
+  std::string line;
+  bool inAttributes = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("=== ", 0) == 0) {
+      frames.push_back(Frame{line.substr(4), {}, {}});
+      inAttributes = false;
+    } else if (frames.empty()) {
+      continue;
+    } else if (line == "--- attributes") {
+      inAttributes = true;
+    } else if (inAttributes) {
+      std::vector<int> row;
+      for (size_t i = 0; i + 1 < line.size(); i += 2) row.push_back(std::stoi(line.substr(i, 2), nullptr, 16));
+      frames.back().attributes.push_back(row);
+    } else {
+      frames.back().cells.push_back(Utf8Cells(line));
+    }
+  }
+  return frames;
+}
+
 // A scripted terminal over a temporary drive C:, which is also the home directory.
 class ScriptedScreen {
  public:
@@ -91,29 +117,7 @@ class ScriptedScreen {
   }
 
   // The frames written so far, in order; frames[i] is the screen before step i + 1.
-  std::vector<Frame> Frames() const {
-    std::vector<Frame> frames;
-    std::ifstream in(tree.path("screen"), std::ios::binary);
-    std::string line;
-    bool inAttributes = false;
-    while (std::getline(in, line)) {
-      if (line.rfind("=== ", 0) == 0) {
-        frames.push_back(Frame{line.substr(4), {}, {}});
-        inAttributes = false;
-      } else if (frames.empty()) {
-        continue;
-      } else if (line == "--- attributes") {
-        inAttributes = true;
-      } else if (inAttributes) {
-        std::vector<int> row;
-        for (size_t i = 0; i + 1 < line.size(); i += 2) row.push_back(std::stoi(line.substr(i, 2), nullptr, 16));
-        frames.back().attributes.push_back(row);
-      } else {
-        frames.back().cells.push_back(Utf8Cells(line));
-      }
-    }
-    return frames;
-  }
+  std::vector<Frame> Frames() const;
   Frame FirstFrame() const {
     auto f = Frames();
     return f.empty() ? Frame{} : f.front();
@@ -124,6 +128,8 @@ class ScriptedScreen {
 
   TempTree tree;
 };
+
+inline std::vector<Frame> ScriptedScreen::Frames() const { return FramesOf(tree.read("screen")); }
 
 // The screen now, by row and columns (1-based), as code page 437 bytes.
 inline std::string ScreenText(int row, int from, int to) {

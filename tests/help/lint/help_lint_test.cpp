@@ -176,6 +176,8 @@ TEST(HelpFileLint, TopicsAndLinesFitTheViewer) {
     EXPECT_FALSE(ReadHelpTopic(HelpText(), s.name).tooLarge) << s.name;
     for (const std::string& line : s.lines) {
       EXPECT_LE(line.size(), kMostColumns) << "[" << s.name << "] a line of " << line.size() << " characters: " << line;
+      // The viewer shows text lines without their leading blanks.
+      EXPECT_TRUE(line.empty() || line.front() != ' ') << "[" << s.name << "] an indented line loses its indent: " << line;
       if (!line.empty() && line.front() == '#') {
         EXPECT_LE(ParseLinkLine(line).shown.size(), kMostColumns) << "[" << s.name << "] " << line;
       }
