@@ -45,7 +45,7 @@ TEST(MainLoop, MovingThroughAPane) {
       {"another key starts a new search", "SHIFT+R\nDOWN\nSHIFT+Z\n", Cursor(kZebra)},
       {"SHIFT+CTRL+END acts as END", "SHIFT+CTRL+END\n", Cursor(kZebra)},
       {"SPACE without tagged entries leaves the cursor", "DOWN\nSPACE\n", Cursor(2)},
-      {"commands not available yet say so and take no key from the next one", "DOWN\nK\nF1\nDOWN\n",
+      {"commands not available yet say so and take no key from the next one", "DOWN\nK\nALT+K\nDOWN\n",
        Cursor(3)},
   };
   for (const Case& c : cases) {
