@@ -11,5 +11,11 @@ inline std::string TrimRight(std::string_view text) {
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
+// `text` without the blanks at either end.
+inline std::string TrimBlanks(std::string_view text) {
+  const size_t from = text.find_first_not_of(' ');
+  return from == std::string_view::npos ? std::string() : TrimRight(text.substr(from));
+}
+
 // True when a DOS name or pattern holds a wildcard ("*" or "?").
 inline bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }

@@ -9,12 +9,6 @@ namespace {
 
 constexpr char kEndOfText = 0x1A;  // CTRL+Z
 
-std::string Trim(std::string_view text) {
-  const size_t from = text.find_first_not_of(' ');
-  if (from == std::string_view::npos) return "";
-  return TrimRight(text.substr(from));
-}
-
 bool IsHeader(std::string_view line) { return !line.empty() && line.front() == '['; }
 
 }  // namespace
@@ -37,7 +31,7 @@ std::vector<std::string> HelpFileLines(std::string_view fileText) {
 }
 
 std::string HeaderName(std::string_view line) {
-  const std::string trimmed = Trim(line);
+  const std::string trimmed = TrimBlanks(line);
   if (trimmed.size() < 2) return "";
   return trimmed.substr(1, trimmed.size() - 2);
 }
@@ -47,8 +41,8 @@ bool SameTopic(std::string_view a, std::string_view b) { return UpperCase(a) == 
 HelpLink ParseLinkLine(std::string_view line) {
   const std::string_view body = line.substr(1);
   const size_t comma = body.find(',');
-  if (comma == std::string_view::npos) return {Trim(body), ""};
-  return {"<" + std::string(body.substr(0, comma)) + ">", Trim(body.substr(comma + 1))};
+  if (comma == std::string_view::npos) return {TrimBlanks(body), ""};
+  return {"<" + std::string(body.substr(0, comma)) + ">", TrimBlanks(body.substr(comma + 1))};
 }
 
 HelpTopic ReadHelpTopic(std::string_view fileText, std::string_view topic) {
@@ -70,7 +64,7 @@ HelpTopic ReadHelpTopic(std::string_view fileText, std::string_view topic) {
       result.lines.push_back(std::move(link.shown));
       result.targets.push_back(std::move(link.target));
     } else {
-      result.lines.push_back(Trim(line));
+      result.lines.push_back(TrimBlanks(line));
       result.targets.emplace_back();
     }
   }

@@ -22,15 +22,11 @@ constexpr char kDownArrow = 25;
 constexpr char kCorners[] = "\xC9\xBB\xC8\xBC";
 constexpr std::string_view kHelpFileName = "NX4HELP.HLP";
 
-// A message box that stays for a second or until a key.
+// A message box that stays for a second or until a key, which it takes: the key was
+// meant for the message, not for the topic shown after it.
 void BriefMessage(std::string_view text) {
   MessageBox(text, 2);
-  const double start = MonotonicSeconds();
-  while (MonotonicSeconds() - start < 1.0) {
-    const PolledInput in = PollInput(MouseButtons() > 0);
-    if (in.scan > 0 || in.character != 0 || in.leftPresses > 0 || in.rightPresses > 0) break;
-    WaitForInput(20);
-  }
+  WaitForInput(1000);
   DiscardKeyboardBuffer();
   RestoreScreen(1);
 }
@@ -132,8 +128,7 @@ std::string StartTopic(std::string_view commandLine) {
   const std::string upper = UpperCase(text);
   const size_t at = upper.find("NOMOUSE");
   if (at != std::string::npos) text.erase(at, 7);
-  const size_t from = text.find_first_not_of(' ');
-  text = from == std::string::npos ? "" : TrimRight(text.substr(from));
+  text = TrimBlanks(text);
   return text.empty() ? "CONTENTS" : text;
 }
 

@@ -12,6 +12,3 @@ inline constexpr std::string_view kHelpMenu = "MENU";
 // Runs HomeDir + "\NX4HELP " + topic and restores the screen afterwards. Says so on
 // the screen when the viewer is missing or cannot be run.
 void ShowHelp(std::string_view topic);
-
-// The command line that starts the viewer on a topic.
-std::string HelpCommandLine(std::string_view topic);

@@ -6,6 +6,7 @@
 #include "common/colours.h"
 #include "common/dos_services.h"
 #include "common/names.h"
+#include "common/text_helpers.h"
 #include "common/text_screen.h"
 #include "fm/panes/pane.h"
 
@@ -180,12 +181,6 @@ std::string Fit(std::string_view text, size_t width) {
   return out;
 }
 
-std::string Trim(std::string_view text) {
-  const size_t from = text.find_first_not_of(' ');
-  if (from == std::string_view::npos) return "";
-  return std::string(text.substr(from, text.find_last_not_of(' ') - from + 1));
-}
-
 const ColumnText& TextOf(HelpColumn column) {
   switch (column) {
     case HelpColumn::Plain: return kPlain;
@@ -229,7 +224,7 @@ std::vector<std::string> HotKeyColumnRows(std::string_view hotKeyList, int shift
     const size_t comma = line.find(',');
     if (line.empty()) continue;
     // A title may hold commas of its own: the key ends at the first one.
-    const std::string hotKey = UpperCase(Trim(line.substr(0, comma)));
+    const std::string hotKey = UpperCase(TrimBlanks(line.substr(0, comma)));
     const std::string title = comma == std::string_view::npos ? "" : std::string(line.substr(comma + 1));
     const size_t plus = hotKey.find('+');
     const std::string prefix = plus == std::string::npos ? "" : hotKey.substr(0, plus);

@@ -135,7 +135,7 @@ TEST(HelpSession, F1SaysWhyNoHelpComes) {
   for (const Case& c : cases) {
     Installation t;
     if (c.removeViewer) fs::remove(t.home / "NX4HELP.EXE");
-    const auto frames = t.Panes("F1\nx\nALT+Q\n", c.words);
+    const auto frames = t.Panes("F1\nDOWN\nALT+Q\n", c.words);
     EXPECT_TRUE(Before(frames, 2).Holds(c.message)) << c.what;
     EXPECT_FALSE(Before(frames, 3).Holds(c.message)) << c.what << ": the screen is put back";
   }
