@@ -13,6 +13,7 @@
 #include "fm/main/expand_command.h"
 #include "fm/main/loop_helpers.h"
 #include "fm/main/relaunch.h"
+#include "fm/screen/command_help.h"
 
 void MakeBatch(int pane, std::string_view command, std::string batchName) {
   if (batchName.empty()) batchName = kDirectBatchName;
@@ -50,6 +51,9 @@ void BatchForTagged(LoopState& loop, const std::string&) {
     return;
   }
   SaveScreen(4);
+  const std::optional<FileEntry> entry = EntryUnderCursor();
+  ShowParameterHelp(entry && !IsDirectoryEntry(*entry) ? UpperName(*entry) : "", pane.directory,
+                    OtherPane().directory);
   std::string key;
   const std::string command =
       InputBox("Enter batch command for tagged files", loop.batchCommand, 200, key, loop.batchCommand, "");

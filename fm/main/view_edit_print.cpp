@@ -13,6 +13,7 @@
 #include "fm/main/expand_command.h"
 #include "fm/main/loop_helpers.h"
 #include "fm/main/relaunch.h"
+#include "fm/screen/command_help.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ void ViewEditPrint(LoopState& loop, const std::string& pressed) {
   std::string templateText = ConfigGet(setting, "General");
   if (templateText.empty() || key.size() == 5) {
     std::string inputKey;
+    ShowParameterHelp(file, pane.directory, OtherPane().directory);
     const std::string answer = InputBox("Enter " + setting + " command", templateText, 250, inputKey, "", "");
     RedrawBoth(loop);
     if (inputKey != "ESC") {

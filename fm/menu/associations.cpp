@@ -8,6 +8,8 @@
 #include "common/pick_list.h"
 #include "common/windows.h"
 #include "fm/fileops/error_box.h"
+#include "fm/panes/pane.h"
+#include "fm/screen/command_help.h"
 #include "common/names.h"
 #include "common/text_helpers.h"
 
@@ -82,6 +84,7 @@ bool EditAssociationOfFile(std::string_view fileName) {
   const std::string& key = *ofFile;
   const std::string current = AssociationOf(key);
   SaveScreen(4);
+  ShowParameterHelp(fileName, gPanes.pane[gPanes.current].directory, gPanes.pane[1 - gPanes.current].directory);
   std::string inputKey;
   const std::string answer = InputBox("Enter association for " + key, current, 200, inputKey, current, "");
   bool changed = false;
@@ -117,7 +120,10 @@ void EditAssociations() {
       continue;
     }
     std::string inputKey;
+    SaveScreen(4);
+    ShowParameterHelp("", "", "");  // the placeholders: the list is of no one file
     const std::string answer = InputBox("Enter association for " + key, ConfigGet(key, "Associations"), 250, inputKey, "", "");
+    RestoreScreen(4);
     if (inputKey != "ESC") SetAssociation(key, answer);
   }
   LoadAssociationList();
