@@ -26,7 +26,12 @@ constexpr std::string_view kHelpFileName = "NX4HELP.HLP";
 // meant for the message, not for the topic shown after it.
 void BriefMessage(std::string_view text) {
   MessageBox(text, 2);
-  WaitForInput(1000);
+  const double start = MonotonicSeconds();
+  while (MonotonicSeconds() - start < 1.0) {
+    const PolledInput in = PollInput(MouseButtons() > 0);
+    if (in.scan > 0 || in.character != 0 || in.leftPresses > 0 || in.rightPresses > 0) break;
+    WaitForInput(20);
+  }
   DiscardKeyboardBuffer();
   RestoreScreen(1);
 }
