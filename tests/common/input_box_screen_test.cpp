@@ -178,3 +178,16 @@ TEST(LineEditScreen, LongFieldScrolls) {
   nxtest::Frame last = screen.Frames().back();
   EXPECT_EQ(last.Text(2, 1, 10), "defghijkl ");
 }
+
+// A paste types its text into the field where the cursor is, whole and without its
+// line breaks (which would otherwise end the editing); a one-character question takes
+// nothing from a paste, and the key typed after it answers.
+TEST(InputBoxScreen, PasteTypesIntoTheField) {
+  nxtest::ScriptedScreen screen;
+  screen.Start("paste \"\\DOCS\\n\\LETTERS\\tOLD\"\nENTER\npaste \"y\"\n\"n\"\n");
+  Answer a = Ask("Copy to", "C:", 40);
+  EXPECT_EQ(a.text, "C: \\DOCS\\LETTERSOLD");  // the cursor starts one blank behind the text
+  EXPECT_EQ(a.keyName, "ENTER");
+  Answer b = Ask("Sure?", "", 1);
+  EXPECT_EQ(b.text, "n");
+}
