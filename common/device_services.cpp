@@ -70,6 +70,13 @@ PolledInput PollInput(bool mousePresent) {
   return in;
 }
 
+std::string TakePastedText(size_t limit) {
+  std::string text;
+  while (auto key = term::ReadPastedKey())
+    if (text.size() < limit) text += static_cast<char>(key->ascii);
+  return text;
+}
+
 void DiscardKeyboardBuffer() { term::DiscardKeys(); }
 void WaitForInput(int milliseconds) { term::WaitForInput(milliseconds); }
 

@@ -44,6 +44,9 @@ struct PolledInput {
   int wheel = 0;        // mouse wheel notches: below 0 up, above 0 down
 };
 PolledInput PollInput(bool mousePresent);
+// The characters of a paste still waiting right at the front of the keyboard buffer,
+// at most `limit` of them kept (the rest of the paste is taken and dropped).
+std::string TakePastedText(size_t limit);
 // Empties the keyboard buffer (whole keystrokes).
 void DiscardKeyboardBuffer();
 // Lets the processor rest in a busy wait: returns when input comes or the time is up.

@@ -6,6 +6,7 @@
 
 #include "common/colours.h"
 #include "common/config.h"
+#include "common/device_services.h"
 #include "common/keyboard.h"
 #include "common/text_helpers.h"
 #include "common/text_screen.h"
@@ -65,8 +66,13 @@ std::string LineEdit(std::string& text, int maxLength, int visibleWidth, int cur
     // question.
     const KeyPress press = maxLength > 1 ? GetTextKey(0) : GetKey(0);
     keyName = press.name;
-    // A pasted character is text whatever key would type it.
+    // A pasted character is text whatever key would type it; the rest of the paste is
+    // typed with it, before the field is drawn again.
     outcome = LineEditKey(state, press.pasted ? "" : keyName, press.typed[0], services);
+    if (press.pasted) {
+      for (char c : TakePastedText(static_cast<size_t>(maxLength)))
+        if (outcome == LineEditOutcome::kContinue) outcome = LineEditKey(state, "", c, services);
+    }
     text = state.text;
   }
   ScrollLineEdit(state);

@@ -215,13 +215,17 @@ void WheelScroll(const LoopState& loop, int notches) {
   DrawPane(n, mode);
 }
 
-// A paste at the panes is no command: its characters go to the speed search.
+// A paste at the panes is no command: its characters go to the speed search, as far
+// as a name can be long ("NAME.EXT"; the rest of the paste is dropped).
 void PasteToSpeedSearch(LoopState& loop, char typed) {
+  constexpr size_t kLongestName = 12;
   Pane& pane = CurrentPane();
-  SpeedSearchAdd(typed, loop.searchText, pane.cursor, pane.count, [](int at) {
-    const std::optional<FileEntry> found = EntryAt(gPanes.current, at);
-    return found ? UpperName(*found) : std::string();
-  });
+  for (char c : typed + TakePastedText(kLongestName - 1)) {
+    SpeedSearchAdd(c, loop.searchText, pane.cursor, pane.count, [](int at) {
+      const std::optional<FileEntry> found = EntryAt(gPanes.current, at);
+      return found ? UpperName(*found) : std::string();
+    });
+  }
 }
 
 void RunCycle(LoopState& loop) {

@@ -171,6 +171,13 @@ std::optional<KeyEvent> ReadKey() {
   return k;
 }
 
+std::optional<KeyEvent> ReadPastedKey() {
+  if (S().keys.empty() || !S().keys.front().pasted) return std::nullopt;
+  KeyEvent k = S().keys.front();
+  S().keys.pop_front();
+  return k;
+}
+
 uint8_t ShiftFlags() { return S().current; }
 
 void DiscardKeys() {

@@ -85,6 +85,9 @@ std::vector<std::string> ShownGlyphs();
 // --- Keyboard ----------------------------------------------------------------------
 // The next keystroke, if one is waiting (reads what the terminal has sent).
 std::optional<KeyEvent> ReadKey();
+// The next keystroke if it is a character of a paste (the rest of a paste, taken at
+// once); nullopt otherwise, the keystroke left waiting.
+std::optional<KeyEvent> ReadPastedKey();
 // The six shift flags now: those of the keystroke just read, or what the terminal
 // reports held.
 uint8_t ShiftFlags();
