@@ -52,9 +52,12 @@ void WriteClock(int helpMode) {
 }
 
 // A character of a paste reaches only a wait that takes text; the wheel only the main
-// loop's wait. Elsewhere they are dropped.
+// loop's wait. Elsewhere they are dropped (a paste whole).
 void DropUnwanted(PolledInput& in) {
-  if (in.pasted && !Keyboard().pasteWanted) in = PolledInput{};
+  if (in.pasted && !Keyboard().pasteWanted) {
+    TakePastedText(0);
+    in = PolledInput{};
+  }
   if (!Keyboard().mainLoopWaiting) in.wheel = 0;
 }
 

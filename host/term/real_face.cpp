@@ -351,12 +351,7 @@ void RealFace::Stop() {
       if (page[(row * 80 + c) * 2] != ' ' && page[(row * 80 + c) * 2] != 0) last = row;
   const std::vector<std::string> glyphs = ShownGlyphs();
   for (int row = 0; row <= last; ++row) {
-    std::string line;
-    for (int c = 0; c < 80; ++c) {
-      const std::string& g = glyphs[static_cast<size_t>(row * 80 + c)];
-      if (g.empty()) AppendUtf8(line, Cp437ToUnicode(page[(row * 80 + c) * 2]));
-      else if (g != kWideRest) line += g;
-    }
+    std::string line = RowText(row, glyphs);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\r\n";
   }

@@ -41,18 +41,22 @@ void QueueKey(const KeyEvent& key) {
   if (S().keys.size() < kKeyQueueLimit) S().keys.push_back(key);
 }
 
+std::string RowText(int row, const std::vector<std::string>& glyphs) {
+  const auto& page = S().pages[0];
+  std::string out;
+  for (int c = 0; c < 80; ++c) {
+    const std::string& g = glyphs[static_cast<size_t>(row * 80 + c)];
+    if (g.empty()) AppendUtf8(out, Cp437ToUnicode(page[(row * 80 + c) * 2]));
+    else if (g != kWideRest) out += g;
+  }
+  return out;
+}
+
 std::string DumpScreen(bool attributes) {
   const auto& page = S().pages[0];
   std::string out;
   const std::vector<std::string> glyphs = ShownGlyphs();
-  for (int r = 0; r < S().rows; ++r) {
-    for (int c = 0; c < 80; ++c) {
-      const std::string& g = glyphs[static_cast<size_t>(r * 80 + c)];
-      if (g.empty()) AppendUtf8(out, Cp437ToUnicode(page[(r * 80 + c) * 2]));
-      else if (g != kWideRest) out += g;
-    }
-    out += '\n';
-  }
+  for (int r = 0; r < S().rows; ++r) out += RowText(r, glyphs) + '\n';
   if (attributes) {
     static const char kHex[] = "0123456789ABCDEF";
     out += "--- attributes\n";

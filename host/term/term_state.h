@@ -37,6 +37,8 @@ void ClearPage(int page);
 constexpr size_t kKeyQueueLimit = 65536;
 void QueueKey(const KeyEvent& key);
 
+// A row of page 0 as UTF-8, with the glyphs ShownGlyphs gave.
+std::string RowText(int row, const std::vector<std::string>& glyphs);
 // Text of a screen dump: the rows of page 0 as UTF-8, and with attributes when asked.
 std::string DumpScreen(bool attributes);
 
