@@ -266,12 +266,21 @@ int ChangeDir(std::string_view path) {
 }
 
 DirectoryInReach::DirectoryInReach(std::string_view path) {
-  error_ = path.empty() ? kErrPathNotFound : dosfs::NameableDirectory(path, path_);
-  if (error_ == 0) dosfs::HoldDrive(path_[0]);
+  std::string named;
+  error_ = path.empty() ? kErrPathNotFound : dosfs::EnterReach(path, reach_, named);
 }
 
 DirectoryInReach::~DirectoryInReach() {
-  if (error_ == 0) dosfs::LetGoDrive(path_[0]);
+  if (error_ == 0) dosfs::LeaveReach(reach_);
+}
+
+int DirectoryInReach::Name(std::string& path) const {
+  path.clear();
+  return error_ ? error_ : dosfs::ReachPath(reach_, path);
+}
+
+uint64_t DriveSerialOf(std::string_view path) {
+  return dosfs::DriveSerial(path.size() >= 2 && path[1] == ':' ? path[0] : dosfs::CurrentDriveLetter());
 }
 
 std::string SubstitutedName(std::string_view drive) {

@@ -144,20 +144,30 @@ bool IsSymbolicLink(std::string_view path);
 // directory `path` names that leaves room for every name inside it: `path` when it fits,
 // else one on such a drive; `error` 0, 3 when it is no directory or no letter can be
 // had. Tree walks take each directory they enter through it, so that no depth stops
-// them; while it is held, the drive it is on is not given back to name another one.
+// them. Only the directories a walk is entering keep their drive letters: while the walk
+// works below one, its letter may go to a deeper directory, so each use of the directory
+// asks Name again (which names it on another letter where needed), and no number of free
+// letters stops a walk either.
 class DirectoryInReach {
  public:
   explicit DirectoryInReach(std::string_view path);
   ~DirectoryInReach();
   DirectoryInReach(const DirectoryInReach&) = delete;
   DirectoryInReach& operator=(const DirectoryInReach&) = delete;
-  const std::string& path() const { return path_; }
+  // 0 with the DOS path that names the directory now, else the error that keeps it from
+  // being named (the constructor's, or 3).
+  int Name(std::string& path) const;
   int error() const { return error_; }
 
  private:
-  std::string path_;
+  uint64_t reach_ = 0;
   int error_ = 0;
 };
+// A number that tells the drive of `path` ("Z:...") from every other drive its letter
+// stood for before (a deep directory's letter goes to others as they are needed), so
+// that DOS paths kept for a while are told apart by it too; 0 when there is no drive.
+// A path without a drive is on the current one.
+uint64_t DriveSerialOf(std::string_view path);
 // For such a drive ("Z:"): the 8.3 name of its root in the parent directory; "" for
 // every other drive. ChangeDir(drive + "\..") goes on to that parent directory.
 std::string SubstitutedName(std::string_view drive);

@@ -61,10 +61,12 @@ struct CopyRun {
   int64_t totalBytes = 0;
   double startTime = 0;
   int method = kMethodBuffered;
-  // Every target this command wrote (full short paths, upper case): a second file for
-  // one of them is refused, since it would replace the first.
+  // Every target this command wrote (full paths, upper case, after the DriveSerialOf of
+  // their drive): a second file for one of them is refused, since it would replace the
+  // first.
   std::set<std::string> written;
-  // Directories already found secured (or not), so each is asked and reported once.
+  // Directories already found secured (or not), so each is asked and reported once
+  // (kept in the same form).
   std::set<std::string> securedKnown, securedOnes;
   // What the engine shows and asks while it works (not owned).
   CopyPanel* panel = &ScreenCopyPanel();

@@ -225,10 +225,9 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
     std::string longName = targetPattern == "*.*" ? longSource
                            : HasWildcard(targetPattern) ? ForceMatch(targetPattern, longSource)
                                                         : std::string(targetPattern);
-    std::string longDir = LongNameOf(targetDir);
-    if (longDir.empty()) longDir = std::string(targetDir);
-    if (longDir.back() != '\\') longDir += '\\';
-    std::string longTarget = longDir + longName;
+    // In the short form of the directory, which DOS can name however long its long form
+    // grows.
+    std::string longTarget = std::string(targetDir) + longName;
     if (job.exists) {
       LogLine("DISKIO:DoCopy - Confirming LFN file exists.");
       std::string longOfTarget = LastComponent(LongNameOf(job.target));
@@ -248,6 +247,8 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
     return;
   }
   if (job.key.empty()) job.key = job.shown;
+  // A deep directory's drive letter may stand for another directory later in the command.
+  job.key = std::to_string(DriveSerialOf(job.key)) + " " + job.key;
   if (job.exists && run.written.count(job.key)) {
     ++run.failed;
     ErrorBox("DISKIO", "DoCopy", "Two files of this command cannot go to " + job.shown + "!", 0, "");

@@ -36,12 +36,14 @@ namespace copy_steps {
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 bool Secured(CopyRun& run, const std::string& directory) {
-  std::string key = UpperCase(directory);
-  while (key.size() > 3 && key.back() == '\\') key.pop_back();
+  std::string dir = UpperCase(directory);
+  while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+  // A deep directory's drive letter may stand for another directory later in the command.
+  const std::string key = std::to_string(DriveSerialOf(dir)) + " " + dir;
   if (!run.securedKnown.insert(key).second) return run.securedOnes.count(key) > 0;
-  if (!IsSecured(key)) return false;
+  if (!IsSecured(dir)) return false;
   run.securedOnes.insert(key);
-  ErrorBox("DISKIO", "DoCopy", "Directory " + key + " is secured!", 0, "");
+  ErrorBox("DISKIO", "DoCopy", "Directory " + dir + " is secured!", 0, "");
   return true;
 }
 
@@ -83,11 +85,10 @@ void CopyDirectory(const std::string& source, std::string_view name, std::string
   for (;;) {
     if (CountMatches(target, 255, error) > 0 || DirExists(target)) break;
     if (method4) {
-      std::string longDir = LongNameOf(targetDir);
-      std::string longPath = (longDir.empty() ? std::string(targetDir) : longDir);
-      if (longPath.back() != '\\') longPath += '\\';
+      // Named in the short form of the directory it goes in, which DOS can name however
+      // long the long form grows.
       std::string longName = LastComponent(LongNameOf(source));
-      longPath += longName.empty() ? std::string(name) : longName;
+      const std::string longPath = std::string(targetDir) + (longName.empty() ? std::string(name) : longName);
       LogLine("95MKDIR " + Quoted(longPath));
       error = LongMakeDir(longPath);
       std::string made = ShortPathOf(longPath);
@@ -121,26 +122,30 @@ void CopyDirectory(const std::string& source, std::string_view name, std::string
     }
     return;
   }
-  // The walk goes on from names that DOS can hold, however deep the trees are.
+  // The walk goes on from names that DOS can hold, however deep the trees are. They are
+  // asked for again before every use: while the walk was below, their drive letters may
+  // have gone to deeper directories.
   const DirectoryInReach sourceInReach(source), targetInReach(target);
-  const std::string& from = sourceInReach.path();
-  const std::string& to = targetInReach.path();
-  if (const int unnamed = sourceInReach.error() ? sourceInReach.error() : targetInReach.error()) {
-    const std::string& shown = sourceInReach.error() ? source : target;
+  std::string from, to;
+  auto named = [&] {
+    const int unnamed = sourceInReach.Name(from);
+    if (unnamed == 0 && targetInReach.Name(to) == 0) return true;
+    const std::string& shown = unnamed ? source : target;
     const std::string longPath = LongNameOf(shown);
     ++run.failed;
     if (AskErrorChoice("DISKIO", "DoCopy", "Error reading directory " + (longPath.empty() ? shown : longPath),
-                       unnamed, "Abort,Continue") == 'A')
+                       unnamed ? unnamed : kErrPathNotFound, "Abort,Continue") == 'A')
       run.overwriteMode = kAborted;
-    return;
-  }
+    return false;
+  };
+  if (!named()) return;
   // The names first: a move empties the directory while it is walked.
   for (const DirEntry& entry : ListDirectory(from, 55)) {
-    if (run.overwriteMode == kAborted) break;
+    if (run.overwriteMode == kAborted || !named()) return;
     CopyItem(from + "\\", entry.name, to + "\\", "*.*", op, run, depth + 1);
   }
-  if (IsMove(op) && run.overwriteMode != kAborted && CountMatches(from + "\\*.*", 255, error) < 3)
-    RemoveDir(source);
+  if (IsMove(op) && run.overwriteMode != kAborted && named() && CountMatches(from + "\\*.*", 255, error) < 3)
+    RemoveDir(from);
 }
 
 void CopyItem(std::string_view sourceDir, std::string_view name, std::string_view targetDir,
@@ -199,9 +204,11 @@ int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath
   if (EntryKindOf(path) != EntryKind::Directory) return countFile(std::string(path), targetPath);
   int files = 0;
   const DirectoryInReach inReach(path);
-  if (inReach.error()) return 0;
-  const std::string& dir = inReach.path();
+  std::string dir;
+  if (inReach.Name(dir)) return 0;
   for (const DirEntry& entry : ListDirectory(dir, 55)) {
+    // Named again: the walk below may have given its letter to a deeper directory.
+    if (inReach.Name(dir)) break;
     const std::string& name = entry.name;
     std::string below = targetPath.empty() ? std::string() : std::string(targetPath) + "\\" + name;
     if (entry.directory()) files += CountTree(dir + "\\" + name, bytes, below, bytesNeeded);

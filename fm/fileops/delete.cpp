@@ -76,20 +76,25 @@ void DeleteTree(std::string_view directory, int& mode, int& done, int total) {
     return;
   }
   ShowDeleteProgress(done, total);
-  // The walk goes on from a name that DOS can hold, however deep the tree is.
+  // The walk goes on from a name that DOS can hold, however deep the tree is, asked for
+  // again before every use: the walk below may give its drive letter to a deeper
+  // directory.
   const DirectoryInReach reached(dir);
-  if (reached.error()) {
+  std::string inReach;
+  auto named = [&] {
+    const int error = reached.Name(inReach);
+    if (error == 0) return true;
     const std::string longPath = LongPathOf(dir);
-    ErrorBox("DISKIO", "DeleteTree", "Error reading directory " + (longPath.empty() ? dir : longPath), reached.error(), "");
-    return;
-  }
-  const std::string& inReach = reached.path();
+    ErrorBox("DISKIO", "DeleteTree", "Error reading directory " + (longPath.empty() ? dir : longPath), error, "");
+    return false;
+  };
+  if (!named()) return;
   for (const DirEntry& item : ListDirectory(inReach, 247)) {
-    if (mode == 4) return;
+    if (mode == 4 || !named()) return;
     std::string path = inReach + "\\" + item.name;
     if (item.directory()) DeleteTree(path, mode, done, total);
     else KillFile(path, mode, done, total);
   }
   int error = 0;
-  if (CountMatches(inReach + "\\*.*", 255, error) == 2) RemoveDir(dir);
+  if (named() && CountMatches(inReach + "\\*.*", 255, error) == 2) RemoveDir(inReach);
 }

@@ -79,6 +79,12 @@ void DrawPane(int pane, int viewMode) {
 void MakeDriveLine(int pane, std::string_view drive) {
   if (pane != 0 && pane != 1) return;
   DiskFigures disk = DiskFiguresOf(drive);
-  gPanes.pane[static_cast<size_t>(pane)].driveLine =
-      DriveLineText(drive, LabelText(drive), disk.total, IsCdromDrive(drive));
+  // A drive the host gave to a deep directory has no label of its own: the line says
+  // which directory it stands for ("Z: ->LEVEL31"), as the drive list does.
+  std::string label = LabelText(drive);
+  if (std::string substituted = SubstitutedName(drive); !substituted.empty()) {
+    if (substituted.size() > 10) substituted.resize(substituted.find('.'));
+    label = "\x1A" + substituted;
+  }
+  gPanes.pane[static_cast<size_t>(pane)].driveLine = DriveLineText(drive, label, disk.total, IsCdromDrive(drive));
 }

@@ -192,10 +192,24 @@ int DisconnectDrive(char letter);
 // back as it stands), else one on a substitute drive. 0; 3 when it is no directory or
 // no letter is left.
 int NameableDirectory(std::string_view path, std::string& named);
-// A walk holds the drive of a directory it is in; a held substitute drive is never
-// given back. Every hold is let go once.
-void HoldDrive(char drive);
-void LetGoDrive(char drive);
+// A tree walk enters each directory through a reach: a DOS path that NameableDirectory
+// gives, kept with the directory it names. A walk needs only the names of the directories
+// it is entering (source and target) and of the ones their names were made from, so only
+// the newest reaches keep their letters; while the walk works below an older one, its
+// letter may go to a deeper directory, and ReachPath names that directory again (on
+// whatever letter names it then) when the walk comes back up. So no depth and no number
+// of free letters stops a walk. EnterReach: 0 with the reach and its path, else the
+// error of NameableDirectory.
+int EnterReach(std::string_view path, uint64_t& reach, std::string& named);
+// The DOS path that names the reach's directory now: 0, or 3 when it cannot be named any
+// more (its letter went, and so did the directory, or no letter is left).
+int ReachPath(uint64_t reach, std::string& named);
+// Every reach is left once, the newest first.
+void LeaveReach(uint64_t reach);
+// Tells a drive from every other drive its letter stood for before in this program (a
+// substitute drive's letter is given to other directories as they are needed): a number
+// of its own; 0 for a letter that is not mapped.
+uint64_t DriveSerial(char drive);
 // True for a letter the layer gave to a deep directory.
 bool IsSubstituteDrive(char drive);
 // The 8.3 name that a substitute drive's root has in its parent; nullopt for other drives.

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -246,9 +247,21 @@ std::optional<std::string> SubstituteRoot(const std::string& host, const std::st
   return dir;
 }
 
+// The newest reaches of a walk keep their letters: the source and target directories it
+// is entering, and the two whose paths their names were made from.
+constexpr size_t kHeldReaches = 4;
+
+bool HeldByWalk(const State& state, char letter) {
+  const size_t count = state.reaches.size();
+  for (size_t i = count > kHeldReaches ? count - kHeldReaches : 0; i < count; ++i)
+    if (state.reaches[i].letter == letter) return true;
+  return false;
+}
+
 // A letter for a new substitute drive: a free one from Z: down (A: and B: are the
 // floppies' own), keeping at least one letter unused; while there is none, the letter of
-// the substitute used least recently that is neither current nor shown. 0 when none.
+// the substitute used least recently that is neither current, nor shown, nor held by a
+// walk. 0 when none.
 char LetterForSubstitute(State& state) {
   size_t inUse = 0;
   for (const auto& drive : state.drives) inUse += drive ? 1 : 0;
@@ -260,7 +273,8 @@ char LetterForSubstitute(State& state) {
   for (size_t i = 0; i < state.drives.size(); ++i) {
     const auto& drive = state.drives[i];
     const char letter = static_cast<char>('A' + i);
-    if (!drive || !drive->substitute || drive->held > 0 || letter == state.current || IsShown(state, i)) continue;
+    if (!drive || !drive->substitute || letter == state.current || IsShown(state, i) || HeldByWalk(state, letter))
+      continue;
     if (!oldest || drive->used < DriveOf(oldest)->used) oldest = letter;
   }
   return oldest;
@@ -361,6 +375,7 @@ using namespace detail;
 void Init() {
   State& state = RawState();
   state.initialized = true;
+  state.reaches.clear();
   ReadDriveMap(state);
   std::string cwd = AbsoluteHostPath(".");
   char holder = DriveHolding(state, cwd);
@@ -533,12 +548,56 @@ int NameableDirectory(std::string_view path, std::string& named) {
   return 0;
 }
 
-void HoldDrive(char letter) {
-  if (Drive* drive = DriveOf(letter)) ++drive->held;
+int EnterReach(std::string_view path, uint64_t& reach, std::string& named) {
+  reach = 0;
+  if (int error = NameableDirectory(path, named)) return error;
+  State& state = TheState();
+  const Drive* drive = DriveOf(named[0]);
+  if (!drive) return 15;
+  Reach entered{++state.reachCount, static_cast<char>(std::toupper(static_cast<unsigned char>(named[0]))),
+                drive->root, named, ""};
+  if (drive->substitute) {
+    // Kept so that the directory can be named again once the letter has gone.
+    Resolved resolved;
+    if (int error = Resolve(named, NameForm::Short, resolved)) return error == 2 ? 3 : error;
+    entered.host = resolved.host;
+  }
+  state.reaches.push_back(std::move(entered));
+  reach = state.reachCount;
+  return 0;
 }
 
-void LetGoDrive(char letter) {
-  if (Drive* drive = DriveOf(letter); drive && drive->held > 0) --drive->held;
+int ReachPath(uint64_t id, std::string& named) {
+  named.clear();
+  State& state = TheState();
+  auto reach = std::find_if(state.reaches.begin(), state.reaches.end(), [id](const Reach& r) { return r.id == id; });
+  if (reach == state.reaches.end()) return 3;
+  const Drive* drive = DriveOf(reach->letter);
+  if (!drive || drive->root != reach->root) {
+    // The letter went to another directory while the walk was below this one.
+    reach->letter = 0;
+    if (reach->host.empty() || !IsDirectory(reach->host)) return 3;
+    const char letter = NameDirectory(reach->host, 0, true);
+    if (!letter) return 3;
+    auto dos = DosDirectoryOf(*DriveOf(letter), reach->host);
+    if (!dos) return 3;
+    reach->letter = letter;
+    reach->root = DriveOf(letter)->root;
+    reach->named = std::string(1, letter) + ":" + *dos;
+  }
+  TouchDrive(reach->letter);
+  named = reach->named;
+  return 0;
+}
+
+void LeaveReach(uint64_t id) {
+  auto& reaches = TheState().reaches;
+  std::erase_if(reaches, [id](const Reach& r) { return r.id == id; });
+}
+
+uint64_t DriveSerial(char letter) {
+  const Drive* drive = DriveOf(letter);
+  return drive ? drive->serial : 0;
 }
 
 bool IsSubstituteDrive(char letter) {

@@ -23,6 +23,10 @@ constexpr size_t kMaxCurrentDir = 64;
 constexpr size_t kMaxLongPath = 259;
 
 // --- Drives and current directories (drives.cpp) -------------------------------------
+inline uint64_t NextDriveSerial() {
+  static uint64_t serial = 0;
+  return ++serial;
+}
 struct Drive {
   std::string root;     // host directory, absolute, no trailing "/" except for "/"
   std::string current;  // host path of the drive's current directory
@@ -30,7 +34,15 @@ struct Drive {
   bool connected = false;  // mapped by NET USE for the session, not by the drive map
   bool substitute = false;  // given to a deep directory by the layer, for the session
   uint64_t used = 0;        // a substitute's last use, on the session's clock
-  int held = 0;             // walks of this process under way through it
+  uint64_t serial = NextDriveSerial();  // DriveSerial
+};
+// A directory a tree walk is in (EnterReach): the DOS path that named it, with the
+// letter and that drive's root at the time; the host path when the letter is a
+// substitute's, which may go to another directory meanwhile.
+struct Reach {
+  uint64_t id = 0;
+  char letter = 0;
+  std::string root, named, host;
 };
 struct State {
   std::array<std::optional<Drive>, 26> drives;
@@ -38,6 +50,8 @@ struct State {
   bool initialized = false;
   uint64_t clock = 0;   // counts the uses of substitute drives
   uint32_t shown = 0;   // the drives the panes show (bit 0 for A:)
+  std::vector<Reach> reaches;  // the walks under way, the newest last
+  uint64_t reachCount = 0;
 };
 State& TheState();
 Drive* DriveOf(char letter);  // nullptr when not mapped

@@ -13,6 +13,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -560,6 +561,119 @@ TEST_F(CopyEngine, RunsOnAPanelOfItsOwnWithoutTheScreen) {
   EXPECT_EQ(T().read("SRC/RA.TXT"), "A.TXT");
   EXPECT_EQ(T().read("SRC/B.TXT"), "B.TXT");
   EXPECT_EQ(T().read("SRC/C.TXT"), "C.TXT");
+}
+
+// Deep trees: far more levels than the free drive letters could name at once. A walk
+// keeps letters only for the directories it is entering, so every letter it uses is
+// checked at each step: never all 26 in use, never one of the user's own.
+class LetterCheckingPanel final : public CopyPanel {
+ public:
+  explicit LetterCheckingPanel(std::string own) : own_(std::move(own)) {}
+  void ShowStep(std::string_view, std::string_view, std::string_view) override {
+    ++steps;
+    int inUse = 0;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+      const std::string drive = std::string(1, c) + ":";
+      const bool substitute = !SubstitutedName(drive).empty();
+      const bool own = own_.find(c) != std::string::npos;
+      if (own && (substitute || !FileExists(drive + "\\OWN.TXT"))) ++wrong;
+      inUse += own || substitute ? 1 : 0;
+    }
+    most = std::max(most, inUse);
+  }
+  void ShowFreeSpace(std::string_view, std::string_view) override {}
+  void ShowSkipped(std::string_view source, const CopyRun&) override { skipped.insert(std::string(source)); }
+  void ShowDone(const CopyRun&) override {}
+  void ShowFileStart(int64_t, int32_t) override {}
+  void ShowFileProgress(int64_t, int64_t, int) override {}
+  void ShowFileEnd() override {}
+  void ShowClock() override {}
+  bool AskAbort(std::string_view, int64_t) override { return false; }
+  std::set<std::string> skipped;
+  int steps = 0, most = 0, wrong = 0;
+
+ private:
+  std::string own_;
+};
+
+TEST_F(CopyEngine, TreesDeeperThanTheFreeLettersCopyMoveAndPrune) {
+  // Keys for the delete's looks at the keyboard, none of them ESC.
+  Start("\"" + std::string(1000, 'x') + "\"\n");
+  // 120 levels of 8-character names, a file at each: about 40 letters for each side.
+  std::string chain = "SRC";
+  for (int i = 1; i <= 120; ++i) {
+    chain += "/LVL" + std::to_string(10000 + i).substr(1);
+    T().write(chain + "/F" + std::to_string(i) + ".TXT", "level " + std::to_string(i) + "\n");
+  }
+  // The user's own letters, A: and B: among them, so that every letter could be taken.
+  std::string drives = "C=" + T().root();
+  for (const char* own : {"A", "B", "D", "Y"}) {
+    T().write(std::string("own") + own + "/OWN.TXT", own);
+    drives += std::string(";") + own + "=" + Host(std::string("own") + own);
+  }
+  T().write("OWN.TXT", "C");
+  setenv("NX_DRIVES", drives.c_str(), 1);
+  StartServices();
+  Shell("cp -a '" + Host("SRC") + "' '" + Host("REF") + "'");
+  T().mkdir("OUT");
+  T().mkdir("MOVED");
+  int64_t bytes = 0, needed = 0;
+  EXPECT_EQ(CountTree("C:\\SRC", bytes, "C:\\OUT\\SRC", needed), 120);
+
+  LetterCheckingPanel copying("ABCDY");
+  CopyRun run = RunWith(kMethodBuffered);
+  run.panel = &copying;
+  DoCopy("C:\\", "SRC", "C:\\OUT\\", "*.*", CopyOp::Copy, run);
+  EXPECT_EQ(Shell("diff -r '" + Host("REF") + "' '" + Host("OUT/SRC") + "'"), "");
+  EXPECT_EQ(run.copied, 120);
+  EXPECT_EQ(run.failed, 0);
+  EXPECT_EQ(copying.steps, 120);
+  EXPECT_EQ(copying.wrong, 0);
+  EXPECT_LT(copying.most, 26);
+  EXPECT_GT(copying.most, 20);  // the letters did run out on the way down
+
+  // Moved on to another directory: whole there, gone from where it was.
+  LetterCheckingPanel moving("ABCDY");
+  run = RunWith(kMethodBuffered);
+  run.panel = &moving;
+  DoCopy("C:\\OUT\\", "SRC", "C:\\MOVED\\", "*.*", CopyOp::Move, run);
+  EXPECT_EQ(Shell("diff -r '" + Host("REF") + "' '" + Host("MOVED/SRC") + "'"), "");
+  EXPECT_FALSE(T().exists("OUT/SRC"));
+  EXPECT_EQ(moving.wrong, 0);
+  EXPECT_LT(moving.most, 26);
+
+  // Pruned to nothing; the source stays as it was.
+  int mode = 1, done = 0;
+  DeleteTree("C:\\MOVED\\SRC", mode, done, 0);
+  EXPECT_FALSE(T().exists("MOVED/SRC"));
+  EXPECT_EQ(done, 120);
+  EXPECT_EQ(Shell("diff -r '" + Host("REF") + "' '" + Host("SRC") + "'"), "");
+  EXPECT_FALSE(SawText("Error"));
+  for (const char* own : {"A", "B", "D", "Y"}) EXPECT_EQ(T().read(std::string("own") + own + "/OWN.TXT"), own);
+}
+
+// A copy with long names makes every directory under its long name, also where the long
+// path of the new target passes what DOS can name (79, and 259 characters).
+TEST_F(CopyEngine, LongNamesDeepBelowTheLimits) {
+  Start("");
+  std::string chain = "SRC";
+  for (int i = 1; i <= 12; ++i) {
+    chain += "/a long directory name of level " + std::to_string(i);
+    T().write(chain + "/Notes of level " + std::to_string(i) + ".txt", std::to_string(i));
+  }
+  Shell("cp -a '" + Host("SRC") + "' '" + Host("REF") + "'");
+  T().mkdir("OUT");
+  for (CopyOp op : {CopyOp::Copy, CopyOp::Move}) {
+    const std::string into = op == CopyOp::Copy ? "OUT" : "MOVED";
+    T().mkdir(into);
+    CopyRun run = RunWith(kMethodLongNames);
+    DoCopy(op == CopyOp::Copy ? "C:\\" : "C:\\OUT\\", "SRC", "C:\\" + into + "\\", "*.*", op, run);
+    EXPECT_EQ(Shell("diff -r '" + Host("REF") + "' '" + Host(into + "/SRC") + "'"), "");
+    EXPECT_EQ(run.copied, 12);
+    EXPECT_EQ(run.failed, 0);
+  }
+  EXPECT_FALSE(T().exists("OUT/SRC"));
+  EXPECT_FALSE(SawText("Error"));
 }
 
 }  // namespace

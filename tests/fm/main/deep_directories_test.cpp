@@ -19,6 +19,10 @@ using nxtest::Write;
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// A copy or delete looks at the keyboard now and then while it works: time passes for
+// those looks, so that they take no key of the script.
+const std::string kWhileItWorks = "wait 300\n";
+
 
 struct Installation : nxtest::Tree {
   Installation() {
@@ -81,8 +85,11 @@ TEST(DeepDirectories, StartedDeepThePanesOpenThere) {
       EXPECT_NE(drive, 'Y') << depth;
     }
     EXPECT_TRUE(Holds(t.screens, "marker  .txt") || Holds(t.screens, "MARKER  .TXT")) << depth << t.screens;
-    // The pane header names the directory on that drive.
+    // The pane header names the directory on that drive; the drive line, which
+    // directory the drive stands for.
     EXPECT_TRUE(Holds(t.screens, left)) << depth << " " << left;
+    EXPECT_TRUE(Holds(t.screens, left.substr(0, 2) + " \u2192")) << t.screens;
+    EXPECT_FALSE(Holds(t.screens, "(no label)"));
   }
 }
 
@@ -152,6 +159,7 @@ TEST(DeepDirectories, TreesCopiedMovedAndPrunedAtAnyDepth) {
   const fs::path deep = t.DeepDirectory(t.work, 120);
   fs::path level = deep / "TREE";
   for (int i = 1; i <= 20; ++i) {
+    fs::create_directories(level);
     Write(level / ("Notes of level " + std::to_string(i) + ".txt"), "level " + std::to_string(i) + "\n");
     Write(level / "DATA.BIN", std::string(static_cast<size_t>(i) * 100, static_cast<char>('a' + i)));
     level /= i % 2 ? "SUB" + std::to_string(i) : "sub directory " + std::to_string(i);
@@ -162,21 +170,49 @@ TEST(DeepDirectories, TreesCopiedMovedAndPrunedAtAnyDepth) {
   fs::create_directories(deep / "MOVED");
   const std::string diff = "diff -r '" + (t.root / "pristine").string() + "' '";
   // Panes: <UP-DIR>, INTO, MOVED, TREE. The right pane goes into INTO; TREE is copied.
-  auto r = t.Drive("TAB\nDOWN\nENTER\nTAB\nEND\n\"c\"\nENTER\nALT+Q\n", deep);
+  auto r = t.Drive("TAB\nDOWN\nENTER\nTAB\nEND\n\"c\"\nENTER\n" + kWhileItWorks + "ALT+Q\n", deep);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(std::system((diff + (deep / "INTO" / "TREE").string() + "'").c_str()), 0) << t.screens;
   EXPECT_FALSE(Holds(t.screens, "Error"));
   // Moved into MOVED: the tree is there whole and gone from where it was.
-  r = t.Drive("TAB\nDOWN\nDOWN\nENTER\nTAB\nEND\n\"m\"\nENTER\nALT+Q\n", deep);
+  r = t.Drive("TAB\nDOWN\nDOWN\nENTER\nTAB\nEND\n\"m\"\nENTER\n" + kWhileItWorks + "ALT+Q\n", deep);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(std::system((diff + (deep / "MOVED" / "TREE").string() + "'").c_str()), 0) << t.screens;
   EXPECT_FALSE(fs::exists(deep / "TREE"));
   // Pruned: nothing is left of the copy.
-  r = t.Drive("DOWN\nENTER\nDOWN\n\"d\"\n\"PRUNE\"\nENTER\nALT+Q\n", deep);
+  r = t.Drive("DOWN\nENTER\nDOWN\n\"d\"\n\"PRUNE\"\nENTER\n" + kWhileItWorks + "ALT+Q\n", deep);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_FALSE(fs::exists(deep / "INTO" / "TREE")) << t.screens;
   EXPECT_TRUE(fs::is_empty(deep / "INTO"));
   EXPECT_FALSE(Holds(t.screens, "Error"));
+}
+
+// 120 levels of 8-character names: far more than the free drive letters could name at
+// once. Copied (identical to diff -r, the user's Z: and Y: untouched) and pruned.
+TEST(DeepDirectories, TreesDeeperThanTheFreeLetters) {
+  Installation t;
+  fs::path level = t.work / "TREE";
+  for (int i = 1; i <= 120; ++i) {
+    level /= "LVL" + std::to_string(10000 + i).substr(1);
+    fs::create_directories(level);
+    Write(level / "LEVEL.TXT", "level " + std::to_string(i) + "\n");
+  }
+  fs::copy(t.work / "TREE", t.root / "pristine", fs::copy_options::recursive);
+  fs::create_directories(t.work / "INTO");
+  Write(t.root / "z" / "OWN.TXT", "z\n", false);
+  // Panes: <UP-DIR>, INTO, TREE. The right pane goes into INTO; TREE is copied.
+  auto r = t.Drive("TAB\nDOWN\nENTER\nTAB\nEND\n\"c\"\nENTER\n" + kWhileItWorks + "ALT+Q\n", t.work);
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::string diff = "diff -r '" + (t.root / "pristine").string() + "' '";
+  EXPECT_EQ(std::system((diff + (t.work / "INTO" / "TREE").string() + "'").c_str()), 0);
+  EXPECT_FALSE(Holds(t.screens, "Error"));
+  EXPECT_EQ(Read(t.root / "z" / "OWN.TXT"), "z\n");
+  EXPECT_TRUE(fs::is_empty(t.root / "y"));
+  r = t.Drive("DOWN\nENTER\nDOWN\n\"d\"\n\"PRUNE\"\nENTER\n" + kWhileItWorks + "ALT+Q\n", t.work);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::is_empty(t.work / "INTO")) << t.screens;
+  EXPECT_FALSE(Holds(t.screens, "Error"));
+  EXPECT_EQ(std::system((diff + (t.work / "TREE").string() + "'").c_str()), 0);
 }
 
 }  // namespace

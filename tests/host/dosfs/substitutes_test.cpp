@@ -114,6 +114,7 @@ TEST_F(Substitutes, NeverAllLettersAndTheShownOnesStay) {
   // Thirty deep directories side by side, each needing a letter of its own.
   const std::string base = Chain("c", 9);
   std::string shown, held;
+  uint64_t reach = 0;
   for (int i = 0; i < 30; ++i) {
     const std::string leaf = base + "/side" + std::to_string(i) + "/deeper" + std::to_string(i);
     t.mkdir(leaf);
@@ -128,10 +129,7 @@ TEST_F(Substitutes, NeverAllLettersAndTheShownOnesStay) {
       shown = named.substr(0, 1);
       dosfs::ShowDrives(shown + "C");
     }
-    if (i == 1) {
-      held = named;
-      dosfs::HoldDrive(held[0]);
-    }
+    if (i == 1) ASSERT_EQ(dosfs::EnterReach(named, reach, held), 0);
     EXPECT_LE(LettersInUse(), 25) << i;
     EXPECT_TRUE(dosfs::IsSubstituteDrive(shown[0])) << i;
     if (i >= 1) {
@@ -144,7 +142,7 @@ TEST_F(Substitutes, NeverAllLettersAndTheShownOnesStay) {
     ASSERT_EQ(dosfs::HostPathOf(named, host), 0);
     EXPECT_EQ(host, t.path(leaf));
   }
-  dosfs::LetGoDrive(held[0]);
+  dosfs::LeaveReach(reach);
 }
 
 TEST_F(Substitutes, StartedDeepStartsThere) {
