@@ -297,6 +297,11 @@ int RemoveDir(std::string_view path) {
 
 bool IsSymbolicLink(std::string_view path) { return dosfs::IsSymbolicLink(path); }
 
+WalkKind WalkKindOf(std::string_view path) {
+  const dosfs::WalkKind host = dosfs::WalkKindOf(path);
+  return {host.error, host.link, host.virtualFs, host.device};
+}
+
 IdentityChain IdentityChainOf(std::string_view path) {
   IdentityChain out;
   if (path.empty()) return out;

@@ -136,6 +136,16 @@ int ReplaceFile(std::string_view temporary, std::string_view target);
 // linked directory, but recursive walks (copy, delete, prune, tree scan, search) must
 // not descend through it. Removing it (DeleteFile, RemoveDir) removes the link only.
 bool IsSymbolicLink(std::string_view path);
+// What a tree walk (scan, search) asks of a directory before it descends: a link, the
+// device of its file system (a mount point has another), or one of the kernel's virtual
+// file systems (/proc, /sys, /dev), never walked. `error` 0 or the DOS error.
+struct WalkKind {
+  int error = 0;
+  bool link = false;
+  bool virtualFs = false;
+  uint64_t device = 0;
+};
+WalkKind WalkKindOf(std::string_view path);
 
 // --- Deep directories --------------------------------------------------------------
 // Where the DOS path of a directory would pass DOS's limits (64 characters for a current

@@ -18,6 +18,7 @@
 #include "fm/fileops/filespec.h"
 #include "fm/fileops/long_names.h"
 #include "fm/fileops/prompts.h"
+#include "fm/tree/tree_file.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ Outcome RenamePath(const FileJob& job, std::string_view targetDir, CopyRun& run,
   for (;;) {
     int error = RenameOnto(job, targetDir, run.method);
     if (error == 0) {
+      if (attributes & kAttrDirectory) TreeDirectoryRenamed(job.source, ShortOf(job.target));
       if (job.node) return Outcome::Done;
       SetAttributes(ShortOf(job.target), attributes);
       LogLine("DISKIO:DoCopy - Set target attributes to=" + std::to_string(attributes));

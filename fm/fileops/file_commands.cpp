@@ -26,6 +26,7 @@
 #include "fm/fileops/prompts.h"
 #include "fm/panes/pane.h"
 #include "fm/panes/tagging.h"
+#include "fm/tree/scan_drive.h"
 
 namespace {
 
@@ -394,6 +395,7 @@ bool DeleteCommand(std::string_view key, int pane) {
         continue;
       }
       DeleteTree(path, mode, done, total);
+      TreeRescanBelow(path);
     } else {
       const int64_t bytes = EntryBytes(e, dir + name);  // asked while the file is there
       KillFile(dir + name, mode, done, total);

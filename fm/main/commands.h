@@ -24,6 +24,11 @@ void EnterEntry(LoopState& loop, const std::string& key);        // ENTER, CTRL+
 void OpenArchiveEntry(LoopState& loop, const std::string& key);  // O
 void ToggleGlobalList(LoopState& loop, const std::string& key);  // CTRL+G
 
+// The directory tree and the searches by name (commands_tree.cpp).
+void ShowTreeNavigator(LoopState& loop, const std::string& key);  // Q
+void GotoDirectory(LoopState& loop, const std::string& key);      // G
+void RescanDriveTrees(LoopState& loop, const std::string& key);   // ALT+G
+
 // Running entries and typed commands (commands_run.cpp).
 // ENTER, CTRL+HOME, ESC and SHIFT+HOME on a directory pane.
 void RunFile(LoopState& loop, std::string_view key);
@@ -35,6 +40,7 @@ void CopyMoveRename(LoopState& loop, const std::string& key);  // C, CTRL+C, M, 
 void DeleteFiles(LoopState& loop, const std::string& key);     // D, DEL, CTRL+D, CTRL+DEL
 void MakeDirectory(LoopState& loop, const std::string& key);   // INS
 void PrintListing(LoopState& loop, const std::string& key);    // CTRL+P
+void FileInformation(LoopState& loop, const std::string& key);  // A, CTRL+A
 
 // Tagging (commands_tagging.cpp).
 void NextTagged(LoopState& loop, const std::string& key);  // SPACE

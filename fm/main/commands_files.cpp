@@ -11,9 +11,11 @@
 #include "common/windows.h"
 #include "fm/fileops/error_box.h"
 #include "fm/fileops/file_commands.h"
+#include "fm/fileops/file_info.h"
 #include "fm/main/commands.h"
 #include "fm/main/loop_helpers.h"
 #include "fm/main/print_listing.h"
+#include "fm/tree/tree_file.h"
 
 void CopyMoveRename(LoopState& loop, const std::string& key) {
   const int refresh = CopyCommand(key, gPanes.current);
@@ -55,6 +57,7 @@ void MakeDirectory(LoopState& loop, const std::string&) {
     RedrawBoth(loop);
     return;
   }
+  TreeDirectoryMade(name);
   if (key != "CTRL+ENTER") {
     pane.directory = name;
     while (pane.directory.size() > 2 && pane.directory.back() == '\\') pane.directory.pop_back();
@@ -63,6 +66,13 @@ void MakeDirectory(LoopState& loop, const std::string&) {
   }
   const std::string& other = OtherPane().directory;
   if (pane.directory.compare(0, other.size(), other) == 0) OtherPane().reread = true;
+  RedrawBoth(loop);
+}
+
+void FileInformation(LoopState& loop, const std::string& key) {
+  Pane& pane = CurrentPane();
+  // A global list shows what was written in place; read again it would search again.
+  if (FileInfoCommand(key, gPanes.current) && pane.source.empty()) pane.reread = true;
   RedrawBoth(loop);
 }
 

@@ -11,27 +11,6 @@
 #include "fm/main/loop_helpers.h"
 #include "fm/sysinfo/log_disk.h"
 
-namespace {
-
-// The next drive from C to Z (wrapping) that is ready, CD-ROM drives skipped unless
-// "Quick Log CD" is 1; the pane's own drive when no other qualifies.
-std::string SteppedDrive(std::string_view directory, int step) {
-  const char start = DriveOf(directory).empty() ? 'C' : DriveOf(directory)[0];
-  const bool cdroms = ConfigNumber(ConfigGet("Quick Log CD", "General")) == 1;
-  char letter = start;
-  // One full round of C to Z at most: when no drive qualifies, the pane stays.
-  for (int tries = 0; tries < 25; ++tries) {
-    letter = static_cast<char>(letter + step);
-    if (letter < 'C') letter = 'Z';
-    if (letter > 'Z') letter = 'C';
-    if (!cdroms && IsCdromDrive(letter)) continue;
-    if (DriveStatus(std::string(1, letter) + ":") == 0) return std::string(1, letter) + ":";
-  }
-  return std::string(1, start) + ":";
-}
-
-}  // namespace
-
 void SwapPanes(LoopState& loop, const std::string&) {
   Pane& a = gPanes.pane[0];
   Pane& b = gPanes.pane[1];

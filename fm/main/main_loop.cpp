@@ -27,6 +27,7 @@
 #include "fm/screen/command_help.h"
 #include "fm/screen/pane_display.h"
 #include "fm/sysinfo/log_disk.h"
+#include "fm/tree/global_search.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void SetPaneRows(int lines) {
 // Preparation; false when the loop ends before its first cycle.
 bool Prepare(LoopState& loop) {
   OpenPaneFiles();
+  gPaneSourceReaders.global = GlobalSearch;
   loop.startDirectory = DosCurrentDirectory();
   std::string sort = ConfigGet("Default Sort Order", "General");
   if (sort.empty()) sort = "NAME";

@@ -134,6 +134,21 @@ std::string DriveListLine(char letter, std::string_view label, double capacity, 
          FormatUsing("#,###MB #,###MB", {capacity, free});
 }
 
+std::string SteppedDrive(std::string_view directory, int step) {
+  const char start = directory.size() >= 2 && directory[1] == ':' ? directory[0] : 'C';
+  const bool cdroms = ConfigNumber(ConfigGet("Quick Log CD", "General")) == 1;
+  char letter = start;
+  // One full round of C to Z at most: when no drive qualifies, the pane stays.
+  for (int tries = 0; tries < 25; ++tries) {
+    letter = static_cast<char>(letter + step);
+    if (letter < 'C') letter = 'Z';
+    if (letter > 'Z') letter = 'C';
+    if (!cdroms && IsCdromDrive(letter)) continue;
+    if (DriveStatus(std::string(1, letter) + ":") == 0) return std::string(1, letter) + ":";
+  }
+  return std::string(1, start) + ":";
+}
+
 std::string LogDisk(std::string_view current, std::string_view preselection, std::string_view kinds,
                     bool* cancelled) {
   if (kinds.empty()) kinds = "FHC";

@@ -17,6 +17,11 @@ FloppyPair FloppyDriveTypes();
 // Whether the letter is one of the CD-ROM drives.
 bool IsCdromDrive(char letter);
 
+// The next drive after the one `directory` is on, `step` 1 forward or -1 back, from C
+// to Z (wrapping) that is ready, CD-ROM drives skipped unless "Quick Log CD" is 1: "D:";
+// the directory's own drive when no other qualifies.
+std::string SteppedDrive(std::string_view directory, int step);
+
 // The drive list: `current` is the drive under the bar at the start ("C:"); `kinds`
 // holds "F" (diskettes A and B), "H" (hard and other drives), "C" (CD-ROM drives),
 // "FHC" when empty; `preselection` is a drive letter taken without showing the list.

@@ -83,6 +83,16 @@ bool CanWriteInto(std::string_view directory);
 // True for a symbolic link (it shows as what it points to, but recursive walks must
 // not descend through it).
 bool IsSymbolicLink(std::string_view path);
+// What a tree walk asks of a directory before it goes in (one lstat and statfs): a
+// link, the device of its file system, or a virtual file system of the kernel (/proc,
+// /sys, /dev and their kind anywhere).
+struct WalkKind {
+  int error = 0;
+  bool link = false;
+  bool virtualFs = false;
+  uint64_t device = 0;
+};
+WalkKind WalkKindOf(std::string_view path);
 // True when both paths reach the same host file (through links as well).
 bool SameEntry(std::string_view a, std::string_view b);
 int DeleteFile(std::string_view path);
