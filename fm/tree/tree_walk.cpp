@@ -35,10 +35,6 @@ struct Walker {
       return false;
     }
     ++counts.directories;
-    if (!Report(directory)) {
-      counts.stopped = true;
-      return false;
-    }
     std::vector<std::string> subdirectories;
     {
       // Listed from a name DOS can hold, however deep the directory lies.
@@ -54,6 +50,11 @@ struct Walker {
                                           return true;
                                         });
       if (end != 0 && end != kErrNoMoreFiles && end != kErrFileNotFound) ++counts.unreadable;
+    }
+    // A stop asked for now ends the walk after this directory's own entries.
+    if (!Report(directory)) {
+      counts.stopped = true;
+      return false;
     }
     // The names are the upper-case 8.3 names, so byte order is the order without regard
     // to case.
