@@ -114,6 +114,8 @@ struct Navigator {
     SetColour("NORMAL");
     if (view && CursorDirectory() != drawnViewDirectory) {
       drawnViewDirectory = CursorDirectory();
+      // The other pane shows the directory itself, not an archive or a search again.
+      gPanes.pane[static_cast<size_t>(1 - side)].source.clear();
       SetOtherPaneDirectory(drawnViewDirectory);
     }
   }
