@@ -171,7 +171,8 @@ struct Navigator {
     {
       const DirectoryInReach reached(dir);
       int error = 0;
-      if (reached.error() == 0) entries = CountMatches(reached.path() + "\\*.*", 255, error);
+      std::string named;
+      if (reached.Name(named) == 0) entries = CountMatches(named + "\\*.*", 255, error);
     }
     if (entries > 2) {
       std::string key;

@@ -38,10 +38,12 @@ struct Walker {
     std::vector<std::string> subdirectories;
     {
       // Listed from a name DOS can hold, however deep the directory lies.
+      // The whole listing is taken before the walk goes below, so the name holds for it.
       const DirectoryInReach reached(directory.size() == 2 ? directory + "\\" : directory);
-      std::string base = reached.path();
+      std::string base;
+      const int named = reached.Name(base);
       if (!base.empty() && base.back() == '\\') base.pop_back();
-      const int end = reached.error() ? reached.error()
+      const int end = named ? named
                                       : ListEntries(base + "\\*.*", kAllEntries, [&](const FindRecord& record) {
                                           const std::string name = FoundName(record);
                                           if (name.empty() || name[0] == '.') return true;
