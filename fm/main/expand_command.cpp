@@ -328,7 +328,9 @@ std::string ExpandWithValues(std::string_view templateText, const TemplateValues
 
 TemplateValues ValuesOfFile(std::string_view name, std::string_view other) {
   TemplateValues v;
-  size_t dot = name.find('.');
+  // A global list's name comes with its directory, which may hold a "." of its own.
+  const size_t slash = name.find_last_of('\\');
+  const size_t dot = name.find('.', slash == std::string_view::npos ? 0 : slash + 1);
   v.base = TrimRight(name.substr(0, dot));
   v.ext = dot == std::string_view::npos ? "" : TrimRight(name.substr(dot + 1));
   v.drive = CurrentDrive() + ":";
@@ -338,7 +340,6 @@ TemplateValues ValuesOfFile(std::string_view name, std::string_view other) {
   v.other = other;
   if (v.other.empty() || v.other.back() != '\\') v.other += '\\';
   v.file = v.base.empty() && v.ext.empty() ? "" : v.base + "." + v.ext;
-  // A global list's entry comes with its own directory: that is its full path.
   const bool fullName = name.size() > 2 && name[1] == ':';
   v.fullPath = fullName ? std::string(name) : v.drive + v.path + v.base + "." + v.ext;
   const char* temp = std::getenv("TEMP");
@@ -355,6 +356,11 @@ std::vector<std::string> ExpandCommands(std::string_view templateText, const std
   std::vector<TemplateValues> files;
   for (const std::string& name : names) files.push_back(ValuesOfFile(name, other));
   if (files.empty()) files.push_back(ValuesOfFile("", other));
+  return ExpandTemplate(templateText, files, dialogs);
+}
+
+std::vector<std::string> ExpandTemplate(std::string_view templateText, const std::vector<TemplateValues>& files,
+                                        const TemplateDialogs& dialogs) {
   // The user menu's "%I" belongs here, before the cut: an item's command is template
   // text, whose own ";" parts are commands of their own.
   std::vector<std::string> commands = SplitCommands(TrimRight(templateText));

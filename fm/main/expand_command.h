@@ -42,6 +42,10 @@ const TemplateDialogs& ProgramDialogs();
 // neither is expanded again. Empty when an answer was cancelled.
 std::vector<std::string> ExpandCommands(std::string_view templateText, const std::vector<std::string>& names,
                                         std::string_view other, const TemplateDialogs& dialogs = ProgramDialogs());
+// ExpandCommands with the values of the files given (at least one; its drive, path and
+// directories stand for all).
+std::vector<std::string> ExpandTemplate(std::string_view templateText, const std::vector<TemplateValues>& files,
+                                        const TemplateDialogs& dialogs);
 // ExpandCommands for one file (or none, for an empty name), the commands joined by ";"
 // again: one text, for a command that runs as one line.
 std::string ExpandCommand(std::string_view templateText, std::string_view name, std::string_view other);

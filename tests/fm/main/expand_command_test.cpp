@@ -118,6 +118,8 @@ TEST(ExpandCommands, ParametersThatAskOrRun) {
       {"a ; between quotes is part of its command", "ECHO \"a;b\";X", {}, {}, "ECHO \"a;b\"\nX", {}},
       {"the asking parameters go over every command in order", "A %U;B %M[x,y];C %L", {}, {"1", "C:", "t"},
        "A t\nB y\nC C:", {"M |x|y *0", "L FHC", "U Enter user parameters.||200"}},
+      {"a global list's entry comes with its directory", "X %F %A %N %E", {"C:\\MY.DIR\\notes.txt"}, {},
+       "X C:\\MY.DIR\\notes.txt C:\\MY.DIR\\notes.txt C:\\MY.DIR\\notes txt", {}},
       {"the tagged files of CTRL+E are each a word", "EDIT %F", {"a.txt", "b.txt", "c"}, {},
        "EDIT a.txt b.txt c.", {}},
   };
