@@ -179,6 +179,19 @@ TEST(ViewEditPrint, AnEmptyCommandIsAskedForAndKept) {
   EXPECT_EQ(t.Commands(), "ARGS mine recipe.doc\n") << r.err;
 }
 
+// CTRL+E hands the editor nine files at most, and says so when more are tagged.
+TEST(ViewEditPrint, NineFilesAtMost) {
+  Launchers t;
+  t.SetConfig("editor", "ARGS edit %F");
+  fs::create_directories(t.work / "MANY");
+  for (int i = 1; i <= 10; ++i) nxtest::Write(t.work / "MANY" / ("F" + std::to_string(i + 10) + ".TXT"), "x\n");
+  // MANY is the third directory; CTRL+T tags every file there.
+  Outcome r = t.Run("DOWN\nDOWN\nDOWN\nENTER\nCTRL+T\nCTRL+E\nSPACE\n");
+  EXPECT_TRUE(Holds(r.screens, "Cannot edit more than 9 files at once!")) << r.screens;
+  EXPECT_EQ(t.Args(), "[edit][F11.TXT][F12.TXT][F13.TXT][F14.TXT][F15.TXT][F16.TXT][F17.TXT][F18.TXT][F19.TXT]\n")
+      << r.err;
+}
+
 // After a viewer or an editor the panes come back at once, whatever "Pause After
 // Execution" says; after printing (as after any other command) the pause stays.
 TEST(ViewEditPrint, NoPauseAfterViewerOrEditor) {
