@@ -81,7 +81,12 @@ struct Walker {
         continue;
       }
       if (kind.device != startDevice && !walk.otherFileSystems) {
+        // Listed as the directory it is in its parent, not walked (as find -xdev).
         ++counts.otherFileSystems;
+        if (walk.enter && !walk.enter(path)) {
+          counts.stopped = true;
+          return false;
+        }
         continue;
       }
       if (!Visit(path)) return false;

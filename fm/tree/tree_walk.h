@@ -1,7 +1,8 @@
 // The walk that the tree scan and the global search share: every directory below a
 // start, in pre-order, subdirectories in ascending name order; never through a link,
 // never into the kernel's virtual file systems (/proc, /sys, /dev), into another file
-// system only when "Scan Other File Systems" ("General") is 1. A directory that cannot
+// system only when "Scan Other File Systems" ("General") is 1 (else its mount point is
+// entered as a directory without entries). A directory that cannot
 // be read is counted and left out; one whose path would not fit a tree file or a pane
 // entry (80 characters with its "\") is counted as too deep. The walk shows how far it
 // has come now and then, and ESC stops it.
@@ -23,7 +24,8 @@ struct TreeWalkCounts {
 
 struct TreeWalk {
   bool otherFileSystems = false;
-  // A directory entered: its path ("C:\DOS", the root "C:"). False ends the walk.
+  // A directory entered: its path ("C:\DOS", the root "C:"); a mount point not walked
+  // is told here too. False ends the walk.
   std::function<bool(const std::string& directory)> enter;
   // Each entry of that directory that is no directory ("." and ".." never come).
   std::function<void(const std::string& directory, const FindRecord& record)> file;

@@ -27,11 +27,7 @@ using nxtest::Write;
 
 struct Installation : nxtest::Tree {
   Installation() {
-    nxtest::CopyInstallation(home);
-    std::string config = Read(home / "NX4.CFG");
-    size_t at = config.find("Confirm Mode=0");
-    if (at != std::string::npos) config.replace(at, 14, "Confirm Mode=2");
-    Write(home / "NX4.CFG", config, false);
+    nxtest::CopyInstallationAskingNothing(home);
     fs::create_directories(work / "ALPHA");
     Write(work / "A.TXT", "copied\n");
     Write(work / "B.TXT", "moved\n");

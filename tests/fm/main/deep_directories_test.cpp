@@ -26,11 +26,9 @@ const std::string kWhileItWorks = "wait 300\n";
 
 struct Installation : nxtest::Tree {
   Installation() {
-    nxtest::CopyInstallation(home);
+    nxtest::CopyInstallationAskingNothing(home);
     std::string config = Read(home / "NX4.CFG");
-    size_t at = config.find("Confirm Mode=0");
-    if (at != std::string::npos) config.replace(at, 14, "Confirm Mode=2");
-    at = config.find("[General]\r\n");
+    const size_t at = config.find("[General]\r\n");
     config.insert(at + 11, "Pause After Execution=0\r\n");
     Write(home / "NX4.CFG", config, false);
     fs::create_directories(root / "z");

@@ -1,6 +1,7 @@
 // Tree files: the records and lines built from a set of directories, and the scan of a
 // real tree compared with what find lists of it.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,6 +200,38 @@ TEST_F(TreeScanTest, TheTreeFileIsWhatFindListsInPreOrder) {
   EXPECT_EQ(scan.paths, InPreOrder(expected));
   EXPECT_EQ(scan.unreadable, 1);
   EXPECT_EQ(scan.links, 1);
+}
+
+// A file system mounted inside the drive: its mount point is listed, what is below it
+// only with "Scan Other File Systems=1", as find -xdev and find list them.
+TEST_F(TreeScanTest, OtherFileSystemsOnlyWhenAsked) {
+  t.mkdir("DATA/MNT");
+  if (mount("tmpfs", t.path("DATA/MNT").c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "no tmpfs here";
+  t.mkdir("DATA/MNT/INSIDE/DEEPER");
+  auto scan = [] {
+    TreeWalkCounts counts;
+    std::vector<std::string> paths;
+    for (const TreeRecord& r : ScanDirectories("C:", counts)) paths.push_back(r.path);
+    return std::make_pair(paths, counts.otherFileSystems);
+  };
+  auto [kept, skipped] = scan();
+  auto found = [&](const char* how) {
+    std::vector<std::string> paths{"C:\\"};
+    std::istringstream in(nxtest::Shell("cd '" + t.root() + "' && find . -mindepth 1 " + how + " -type d -printf '%P\\n'"));
+    for (std::string line; std::getline(in, line);) {
+      std::replace(line.begin(), line.end(), '/', '\\');
+      paths.push_back(UpperCase("C:\\" + line + "\\"));
+    }
+    return InPreOrder(paths);
+  };
+  EXPECT_EQ(kept, found("-xdev"));
+  EXPECT_EQ(skipped, 1);
+  t.write("NX4.CFG", "[General]\r\nScan Other File Systems=1\r\n");
+  auto [all, none] = scan();
+  EXPECT_EQ(none, 0);
+  EXPECT_EQ(all, found(""));
+  umount(t.path("DATA/MNT").c_str());
+  EXPECT_NE(std::find(all.begin(), all.end(), "C:\\DATA\\MNT\\INSIDE\\DEEPER\\"), all.end());
 }
 
 TEST_F(TreeScanTest, ScanWritesTheFileAndEditsKeepItInOrder) {

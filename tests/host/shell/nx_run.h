@@ -45,6 +45,10 @@ inline void CopyInstallation(const std::filesystem::path& home) {
   }
 }
 
+// Copies the installation with "Confirm Mode=2" in its NX4.CFG: copies, deletes and
+// attribute writes then ask no Y/N question (defined after Read and Write below).
+inline void CopyInstallationAskingNothing(const std::filesystem::path& home);
+
 // Writes a file; `crlf` turns each "\n" into the CR LF of DOS text files.
 inline void Write(const std::filesystem::path& path, const std::string& text, bool crlf = true) {
   std::string data;
@@ -60,6 +64,14 @@ inline std::string Read(const std::filesystem::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+inline void CopyInstallationAskingNothing(const std::filesystem::path& home) {
+  CopyInstallation(home);
+  std::string config = Read(home / "NX4.CFG");
+  const size_t at = config.find("Confirm Mode=0");
+  if (at != std::string::npos) config.replace(at, 14, "Confirm Mode=2");
+  Write(home / "NX4.CFG", config, false);
 }
 
 // The value of a "Key=" line of a settings text (NX4.INI, NX4.CFG), or "(missing)".
