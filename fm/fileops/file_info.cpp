@@ -231,7 +231,8 @@ bool FileInfoCommand(std::string_view key, int pane) {
     }
     // The list shows what was written, tag dropped, without reading it again (a
     // global list would search again).
-    e.attributes = static_cast<uint16_t>((e.attributes & ~(kEditable | kEntryTagged)) | view.attributes);
+    const uint16_t dropped = tagged ? (kEditable | kEntryTagged) : kEditable;
+    e.attributes = static_cast<uint16_t>((e.attributes & ~dropped) | view.attributes);
     if (date && time) {
       e.date = view.date.substr(0, 6) + view.date.substr(view.date.size() - 2);
       e.time = view.time;

@@ -70,9 +70,9 @@ void MakeDirectory(LoopState& loop, const std::string&) {
 }
 
 void FileInformation(LoopState& loop, const std::string& key) {
-  Pane& pane = CurrentPane();
   // A global list shows what was written in place; read again it would search again.
-  if (FileInfoCommand(key, gPanes.current) && pane.source.empty()) pane.reread = true;
+  // A directory is read again with the tags of its files kept.
+  if (FileInfoCommand(key, gPanes.current) && CurrentPane().source.empty()) RereadKeepingTags(1);
   RedrawBoth(loop);
 }
 
