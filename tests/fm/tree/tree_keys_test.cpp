@@ -102,6 +102,32 @@ TEST(TreeKeys, ATreeFileThatCannotBeWrittenIsReported) {
   EXPECT_TRUE(fs::is_directory(t.home / "NXTREE-C.TRE"));
 }
 
+// G over a tree file written by hand: C:\WORK\GONE is in it but not on the disk.
+TEST(TreeKeys, GotoDirectoryByTheBeginningOfItsName) {
+  Installation t;
+  fs::create_directories(t.work / "GAMMA");
+  std::string tree;
+  for (const char* path : {"C:\\", "C:\\WORK\\", "C:\\WORK\\GAMMA\\", "C:\\WORK\\GONE\\"}) {
+    std::string record = std::string(38, ' ') + path;
+    record.resize(118, ' ');
+    tree += record;
+  }
+  Write(t.home / "NXTREE-C.TRE", tree, false);
+  auto r = t.Drive(
+      "\"g\"\n\"g\"\nENTER\nsnap menu\nDOWN\nENTER\n"  // two found; GONE chosen: not there any more
+      "snap after gone\n"
+      "\"g\"\n\"gam\"\nENTER\n"                        // one found: the pane goes there
+      "ALT+Q\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  const size_t menu = t.screens.find("snap menu"), gone = t.screens.find("snap after gone");
+  ASSERT_NE(gone, std::string::npos);
+  const std::string shown = t.screens.substr(menu, gone - menu);
+  EXPECT_TRUE(Holds(shown, "C:\\WORK\\GAMMA") && Holds(shown, "C:\\WORK\\GONE")) << shown;
+  EXPECT_TRUE(Holds(t.screens.substr(gone, 81), "snap after gone"));
+  EXPECT_TRUE(Holds(t.screens.substr(gone, 81 * 2), " C:\\WORK\\*.*")) << t.screens.substr(gone, 81 * 3);
+  EXPECT_EQ(LineValue(t.ini, "Directory left"), "C:\\WORK\\GAMMA");
+}
+
 // The global search over the work tree, stopped with ESC at once, then again in full.
 TEST(TreeKeys, AGlobalSearchStoppedWithEscAndTheNextFindsFiles) {
   Installation t;
