@@ -158,7 +158,9 @@ int EditTreeFile(char drive, const std::function<void(std::vector<std::string>& 
 }
 
 void TreeDirectoryMade(std::string_view path) {
-  const std::string made = WithSlash(path);
+  // The tree holds 8.3 paths, whatever form of the name the maker had.
+  const std::string shortPath = ShortPathOf(path);
+  const std::string made = WithSlash(shortPath.empty() ? path : std::string_view(shortPath));
   if (made.size() < 3 || made[1] != ':' || made.size() > kTreePathWidth) return;
   EditTreeFile(made[0], [&](std::vector<std::string>& paths) {
     std::set<std::string> known(paths.begin(), paths.end());

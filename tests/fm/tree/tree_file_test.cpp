@@ -246,7 +246,15 @@ TEST_F(TreeScanTest, ScanWritesTheFileAndEditsKeepItInOrder) {
     for (const TreeRecord& r : ReadTreeFile('C', error)) out.push_back(r.path);
     return out;
   };
+  t.mkdir("WORK/NEW/DEEPER");
   TreeDirectoryMade("C:\\WORK\\NEW\\DEEPER");
+  t.mkdir("WORK/a long name");
+  TreeDirectoryMade("C:\\WORK\\a long name");  // kept under its 8.3 name
+  const std::string alias = ShortPathOf("C:\\WORK\\a long name") + "\\";
+  ASSERT_NE(alias, "\\");
+  const std::vector<std::string> withLong = paths();
+  EXPECT_NE(std::find(withLong.begin(), withLong.end(), alias), withLong.end()) << alias;
+  TreeDirectoryRemoved(alias);
   EXPECT_EQ(paths(), (std::vector<std::string>{"C:\\", "C:\\DOS\\", "C:\\WORK\\", "C:\\WORK\\NEW\\",
                                                "C:\\WORK\\NEW\\DEEPER\\", "C:\\WORK\\UTIL\\"}));
   TreeDirectoryRenamed("C:\\WORK", "C:\\AWAY");
