@@ -172,11 +172,15 @@ const Column kSimple = {{
 
 // An installation started in view mode `mode`, its screens split into frames.
 struct Installation : nxtest::Tree {
-  explicit Installation(int mode) {
+  explicit Installation(int mode, int lines = 25) {
     nxtest::CopyInstallation(home);
+    Set("Information", std::to_string(mode));
+    Set("EGA Lines", lines == 50 ? "1" : "0");
+  }
+  void Set(const std::string& key, const std::string& value) {
     std::string config = nxtest::Read(home / "NX4.CFG");
-    const size_t at = config.find("Information=");
-    config.replace(at, config.find_first_of("\r\n", at) - at, "Information=" + std::to_string(mode));
+    const size_t at = config.find(key + "=");
+    config.replace(at, config.find_first_of("\r\n", at) - at, key + "=" + value);
     nxtest::Write(home / "NX4.CFG", config, false);
   }
   std::vector<nxtest::Frame> Run(const std::string& keys, bool mouse = false) {
@@ -220,6 +224,17 @@ TEST(CommandHelpColumn, TheColumnsFollowTheShiftStateInMode2) {
   ExpectColumn(Snap(frames, "ctrl"), kCtrl, "CTRL");
   ExpectColumn(Snap(frames, "ctrl and alt"), kCtrlAlt, "CTRL and ALT");
   ExpectColumn(Snap(frames, "shift"), kShift, "SHIFT");
+}
+
+TEST(CommandHelpColumn, On50LinesTheStripBelowTheColumnIsBlank) {
+  // From the normal view, whose panes fill the strip, to mode 2.
+  Installation t(0, 50);
+  const auto frames = t.Run("I\nI\nwait 0.1\nsnap plain\nALT+Q\n");
+  const nxtest::Frame* f = Snap(frames, "plain");
+  ExpectColumn(f, kPlain, "50 lines");
+  ASSERT_NE(f, nullptr);
+  ASSERT_GE(f->cells.size(), 50u);
+  for (int row = 24; row <= 48; ++row) EXPECT_EQ(f->Text(row, 26, 55), std::string(30, ' ')) << "row " << row;
 }
 
 TEST(CommandHelpColumn, TheSimpleColumnInMode1WhateverIsHeld) {
