@@ -125,37 +125,55 @@ std::string DirectoryText(uint32_t dirId) {
   return dir ? *dir : std::string();
 }
 
-// Makes room, sparing `keep` and the tables of the directories above it.
+// Makes room, sparing `keep` and the tables of the directories above it. The tables of
+// directories below another one go first, then the least recently used. Room is made for
+// a quarter of the tables at once: a walk over many directories adds one table for each,
+// and choosing the victims compares every table with every other.
 void Evict(Tables& tables, const Table* keep) {
-  auto total = [&tables] {
-    size_t n = 0;
-    for (const auto& t : tables.all) n += t->Size();
-    return n;
+  size_t names = 0;
+  for (const auto& t : tables.all) names += t->Size();
+  tables.names = tables.countedAt = names;
+  if (tables.all.size() <= kMaxTables && names <= kMaxShownNames) return;
+  const size_t keepTables = tables.all.size() > kMaxTables ? kMaxTables * 3 / 4 : tables.all.size();
+  const size_t keepNames = names > kMaxShownNames ? kMaxShownNames * 3 / 4 : names;
+  const std::string keepDir = keep ? DirectoryText(keep->dirId) : std::string();
+  std::vector<std::string> dirs;
+  dirs.reserve(tables.all.size());
+  for (const auto& t : tables.all) dirs.push_back(DirectoryText(t->dirId));
+  struct Candidate {
+    size_t index;
+    bool below;
+    uint64_t used;
   };
-  for (;;) {
-    tables.names = tables.countedAt = total();
-    if (tables.all.size() <= kMaxTables && tables.names <= kMaxShownNames) return;
-    std::string keepDir = keep ? DirectoryText(keep->dirId) : std::string();
-    std::vector<std::string> dirs;
-    for (const auto& t : tables.all) dirs.push_back(DirectoryText(t->dirId));
-    int victim = -1;
-    bool victimBelow = false;
-    for (size_t i = 0; i < tables.all.size(); ++i) {
-      const Table& t = *tables.all[i];
-      if (&t == keep || (!keepDir.empty() && IsBelow(keepDir, dirs[i]))) continue;
-      bool below = false;
-      for (size_t j = 0; j < dirs.size() && !below; ++j) below = j != i && IsBelow(dirs[i], dirs[j]);
-      bool better = victim < 0 || (below && !victimBelow) ||
-                    (below == victimBelow && t.used < tables.all[static_cast<size_t>(victim)]->used);
-      if (better) {
-        victim = static_cast<int>(i);
-        victimBelow = below;
-      }
-    }
-    if (victim < 0) return;
-    if (tables.last == tables.all[static_cast<size_t>(victim)].get()) tables.last = nullptr;
-    tables.all.erase(tables.all.begin() + victim);
+  std::vector<Candidate> candidates;
+  for (size_t i = 0; i < tables.all.size(); ++i) {
+    const Table& t = *tables.all[i];
+    if (&t == keep || (!keepDir.empty() && IsBelow(keepDir, dirs[i]))) continue;
+    bool below = false;
+    for (size_t j = 0; j < dirs.size() && !below; ++j) below = j != i && IsBelow(dirs[i], dirs[j]);
+    candidates.push_back({i, below, t.used});
   }
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return a.below != b.below ? a.below : a.used < b.used;
+  });
+  std::vector<bool> gone(tables.all.size(), false);
+  size_t count = tables.all.size();
+  for (const Candidate& c : candidates) {
+    if (count <= keepTables && names <= keepNames) break;
+    gone[c.index] = true;
+    --count;
+    names -= tables.all[c.index]->Size();
+  }
+  size_t at = 0;
+  for (size_t i = 0; i < tables.all.size(); ++i) {
+    if (gone[i]) {
+      if (tables.last == tables.all[i].get()) tables.last = nullptr;
+      continue;
+    }
+    tables.all[at++] = std::move(tables.all[i]);
+  }
+  tables.all.resize(at);
+  tables.names = tables.countedAt = names;
 }
 
 Table* TableOf(uint32_t dirId) {
