@@ -99,6 +99,8 @@ void ClearScreen() {
     page[static_cast<size_t>(i) * 2] = ' ';
     page[static_cast<size_t>(i) * 2 + 1] = a;
   }
+  // A cleared screen keeps no glyph that a screen put back later could show.
+  term::SetGlyphs(0, 0, std::vector<std::string>(static_cast<size_t>(term::Rows()) * 80));
   cursorRow = cursorColumn = 1;
   SyncCursor();
   term::Touch();
