@@ -1,6 +1,7 @@
-// The configuration file on disk. Every operation reads the file afresh, so a change
-// made by one part of the system (or by the user in an editor, or by another session)
-// is seen by the next read anywhere. Writes go through a temporary file of their own
+// The configuration file on disk. Every operation sees the file as it is: its text is
+// kept only while the file stays the same (FileStampOf), so a change made by one part of
+// the system (or by the user in an editor, or by another session) is seen by the next
+// read anywhere, and the many settings read at start-up cost one read of the file. Writes go through a temporary file of their own
 // that is renamed over the file, so the file is never seen half written, and each is
 // made under the lock of the shared files on the text as it is then (UpdateSharedFile).
 #include "common/config.h"
@@ -23,12 +24,23 @@ std::string ConfigTempPath() { return HomeDir() + "\\" + std::string(kConfigTemp
 
 // The file's text; nullopt when it is missing or cannot be read (error set).
 std::optional<std::string> ReadConfig(int& error) {
+  struct Kept {
+    std::string path;
+    FileStamp stamp;
+    std::string contents;
+  };
+  static std::optional<Kept> kept;
   error = 0;
   const std::string path = ConfigPath();
-  if (!FileExists(path)) return std::nullopt;
+  // Taken before the read: a change made meanwhile gives the next read another stamp.
+  const std::optional<FileStamp> stamp = FileStampOf(path);
+  if (kept && stamp && kept->path == path && kept->stamp.settled && kept->stamp.SameFile(*stamp)) return kept->contents;
+  kept.reset();
+  if (!stamp || !FileExists(path)) return std::nullopt;
   std::string contents;
   error = ReadWholeFile(path, contents);
   if (error != 0) return std::nullopt;
+  kept = Kept{path, *stamp, contents};
   return contents;
 }
 

@@ -302,6 +302,13 @@ WalkKind WalkKindOf(std::string_view path) {
   return {host.error, host.link, host.virtualFs, host.device};
 }
 
+std::optional<FileStamp> FileStampOf(std::string_view path) {
+  if (path.empty()) return std::nullopt;
+  auto stamp = dosfs::StampOf(path);
+  if (!stamp) return std::nullopt;
+  return FileStamp{stamp->device, stamp->inode, stamp->size, stamp->modifiedNs, stamp->changedNs, stamp->settled};
+}
+
 IdentityChain IdentityChainOf(std::string_view path) {
   IdentityChain out;
   if (path.empty()) return out;

@@ -128,6 +128,19 @@ struct IdentityChain {
   bool throughLink = false;  // a symbolic link lies on the way to the entry
 };
 IdentityChain IdentityChainOf(std::string_view path);
+// What tells one state of a file from another (identity, size, change times), so that
+// what was read of it can be kept until it changes; `settled` when the stamp was taken
+// long enough after the last change that any later change shows in it.
+struct FileStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0, changedNs = 0;
+  bool settled = false;
+  bool SameFile(const FileStamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+  }
+};
+std::optional<FileStamp> FileStampOf(std::string_view path);  // nullopt when it is not there
 // Puts the complete file `temporary` in place of the existing file `target` in the
 // same directory, in one step (long or short names): `target` never holds a part.
 // 5 when the target is read-only or a directory, 17 across directories.

@@ -146,7 +146,9 @@ int LoadScreenFile(std::string_view fileName, int deleteFlag) {
   return 0;
 }
 
-void MessageBox(std::string_view text, int position) {
+namespace {
+
+void TextBox(std::string_view text, int position, int explodeDelay) {
   std::string cut(text.substr(0, 78));
   int n = static_cast<int>(cut.size()) + 2;
   int centre = position == 0 ? 20 : position == 1 ? 60 : 40;
@@ -154,7 +156,13 @@ void MessageBox(std::string_view text, int position) {
   SaveScreen(1);
   int fg = 0, bg = 7;
   GetColour("EDIT BORDER", fg, bg);
-  Box(left, 10, left + n + 1, 12, fg, bg, 25);
+  Box(left, 10, left + n + 1, 12, fg, bg, explodeDelay);
   SetColour("EDIT BORDER");
   PrintAt(11, left + 2, cut);
 }
+
+}  // namespace
+
+void MessageBox(std::string_view text, int position) { TextBox(text, position, 25); }
+
+void ProgressBox(std::string_view text, int position) { TextBox(text, position, 0); }

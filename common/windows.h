@@ -29,3 +29,7 @@ int LoadScreenFile(std::string_view fileName, int deleteFlag);
 // Saves the screen into slot 1 and shows the text in a box (position 0 centred on
 // column 20, 1 on column 60, else 40). It neither waits nor restores.
 void MessageBox(std::string_view text, int position);
+// The same box for work under way that takes it away again by itself ("Reading
+// directory..."): drawn at once, never exploding, since the animation would only make
+// the work wait.
+void ProgressBox(std::string_view text, int position);

@@ -78,7 +78,7 @@ FileEntry MemberEntry(const ArchiveMember& member) {
 
 ArchiveListResult ReadArchiveList(std::string_view archiveName, std::string_view pattern, int pane,
                                   const AddPaneEntry& add, int& count, int64_t& totalBytes) {
-  MessageBox("Reading archive...", pane);
+  ProgressBox("Reading archive...", pane);
   int status = ArcFindFirst(archiveName, pattern);
   ArchiveListResult result = ListMembers(
       status, ArcCurrent(), [] { return ArcFindNext(); }, add, count, totalBytes);

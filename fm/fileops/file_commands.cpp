@@ -2,6 +2,8 @@
 #include "fm/fileops/file_commands.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "common/colours.h"
@@ -360,7 +362,7 @@ bool DeleteCommand(std::string_view key, int pane) {
   DrawDeletePanel();
   int total = 0;
   if (CopyOption("Copy Mode") > 1) {
-    MessageBox("Counting files to be deleted...", 2);
+    ProgressBox("Counting files to be deleted...", 2);
     for (int position : positions) {
       FileEntry e;
       int64_t bytes = 0, needed = 0;
@@ -370,13 +372,16 @@ bool DeleteCommand(std::string_view key, int pane) {
   }
   int mode = 0, done = 0;
   bool changed = false;
+  std::map<std::string, bool> secured;
   for (int position : positions) {
     FileEntry e;
     if (!GetEntry(e, position, pane) || IsUpDir(e)) continue;
     std::string dir = DirectoryOf(p, e);
     std::string name = NameOf(e);
-    // Each directory a delete touches is asked, not only the pane's own.
-    if (IsSecured(dir)) {
+    // Each directory a delete touches is asked (once), not only the pane's own.
+    auto [known, first] = secured.try_emplace(dir, false);
+    if (first) known->second = IsSecured(dir);
+    if (known->second) {
       ShowAndWait("Directory " + dir + " is secured!");
       continue;
     }

@@ -137,7 +137,7 @@ void ReadPane(int pane) {
   std::string archiveMessage;
   SaveScreen(1);
   if (p.source.empty()) {
-    MessageBox("Reading directory...", pane);
+    ProgressBox("Reading directory...", pane);
     complete = ReadDirectoryList(pane, p.directory, p.filespec, count, totalBytes);
   } else if (p.source == kGlobalSource) {
     bool cancelled = true;

@@ -5,6 +5,7 @@
 // search showed under that name (another program may have renamed, deleted or made
 // files since), refuses read-only entries itself (root would not be stopped by the
 // write bit), and never lets a rename replace a file that is already there.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -44,6 +45,13 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   }
   if (lstat(to.c_str(), &st) == 0) return EEXIST;
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// An entry's kind as a directory listing gives it.
+uint8_t TypeOf(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return DT_REG;
+  if (S_ISDIR(st.st_mode)) return DT_DIR;
+  return S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
 }
 
 // After an entry went: what the search showed under its name has gone with it, and the
@@ -100,8 +108,7 @@ int RenameResolved(NameForm form, std::string_view oldPath, std::string_view new
   if (e == EEXIST) return 5;
   if (e) return DosErrorOf(e, true);
   detail::NoteGone(from.parentHost, shownAs);
-  detail::ForgetDirectory(from.parentHost);
-  detail::ForgetDirectory(to.parentHost);
+  detail::NoteMoved(from.parentHost, detail::HostNameOf(from.host), to.parentHost, name, TypeOf(st));
   detail::NoteMade(target);
   for (auto& drive : detail::TheState().drives) {
     // A current directory that moved along keeps being current under its new name, and
@@ -132,7 +139,7 @@ int MakeDirectoryResolved(NameForm form, std::string_view path) {
   }
   std::string made = detail::JoinHost(target.parentHost, name);
   if (mkdir(made.c_str(), 0777) != 0) return errno == EEXIST ? 5 : DosErrorOf(errno, true);
-  detail::ForgetDirectory(target.parentHost);
+  detail::NoteAdded(target.parentHost, name, DT_DIR);
   detail::NoteMade(made);
   return 0;
 }
@@ -227,7 +234,8 @@ int ReplaceEntry(std::string_view temporary, std::string_view target) {
   detail::ShownAs shownAs;
   if (int mismatch = detail::CheckShown(to, NameForm::Long, shownAs)) return mismatch;
   if (rename(from.host.c_str(), to.host.c_str()) != 0) return DosErrorOf(errno, true);
-  detail::ForgetDirectory(to.parentHost);
+  detail::NoteMoved(from.parentHost, detail::HostNameOf(from.host), to.parentHost, detail::HostNameOf(to.host),
+                    TypeOf(fromSt));
   detail::NoteMade(to.host);
   return 0;
 }

@@ -116,6 +116,15 @@ struct IdentityChain {
 // directory gives the same list. Where the last components do not exist yet, the list
 // starts at the nearest one that does. Empty when no part of the path resolves.
 IdentityChain IdentityChainOf(std::string_view path);
+// What tells one state of a file from another: its identity, size and change times, and
+// whether its last change lay far enough back when it was taken that any later change
+// moves them (file systems keep change times coarsely, FAT in 2 seconds).
+struct FileStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0, changedNs = 0;
+  bool settled = false;
+};
+std::optional<FileStamp> StampOf(std::string_view path);  // nullopt when it is not there
 // Puts a finished file in place of an existing one in one step: `temporary` takes the
 // place of `target` (same directory, long or short names), so that `target` holds its
 // old contents or the new ones, never a part. 2 when either is missing, 5 when the

@@ -5,6 +5,7 @@
 // between the openers that take part (the programs of this system): "deny all" holds
 // the file exclusively, every other mode holds it shared. Read-only is enforced here,
 // since the owner's write bit does not stop root.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -84,7 +85,7 @@ int CreateHost(const detail::Resolved& target, int& handle) {
   std::string host = detail::JoinHost(target.parentHost, name);
   int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return errno == EEXIST ? 5 : DosErrorOf(errno, true);
-  detail::ForgetDirectory(target.parentHost);
+  detail::NoteAdded(target.parentHost, name, DT_REG);
   detail::NoteMade(host);
   flock(fd, LOCK_SH | LOCK_NB);
   return Keep(OpenEntry{fd, host, true, false}, handle);

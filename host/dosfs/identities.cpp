@@ -12,6 +12,7 @@
 //
 // A table costs 32 bytes a name; the tables together hold a bounded number of names.
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -286,3 +287,21 @@ void ForgetShown(const std::string& hostDir) {
 }
 
 }  // namespace dosfs::detail
+
+namespace dosfs {
+
+std::optional<FileStamp> StampOf(std::string_view path) {
+  detail::Resolved target;
+  if (detail::Resolve(path, detail::NameForm::Long, target) != 0) return std::nullopt;
+  struct stat st;
+  if (stat(target.host.c_str(), &st) != 0) return std::nullopt;
+  auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  constexpr int64_t kSettleNs = 3'000'000'000;
+  return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                   static_cast<uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim),
+                   ns(now) > std::max(ns(st.st_mtim), ns(st.st_ctim)) + kSettleNs};
+}
+
+}  // namespace dosfs

@@ -151,11 +151,16 @@ void TakeHandedWatches();
 std::optional<uint32_t> FindAlias(Snapshot& snapshot, std::string_view alias);
 std::optional<uint32_t> FindName(Snapshot& snapshot, std::string_view name);
 
-// Asked of a listing this process changed itself: it drops the removed entry and
-// stays in use (the kernel's report of this very change is expected), so that a
-// prune does not list a large directory anew after every file. Where the listing
-// cannot be kept so, it is dropped as by ForgetDirectory.
+// Asked of listings this process changed itself: the change is made in them (an entry
+// dropped, or added under its own name as alias) and they stay in use (the kernel's
+// reports of this very change are expected), so that a copy or prune does not list a
+// large directory anew after every file. Where a listing cannot be kept so, it is
+// dropped as by ForgetDirectory. `type` is the entry's kind as a directory gives it
+// (DT_REG, DT_DIR...).
 void NoteRemoved(const std::string& parentHost, std::string_view name);
+void NoteAdded(const std::string& parentHost, std::string_view name, uint8_t type);
+void NoteMoved(const std::string& fromParent, std::string_view fromName, const std::string& toParent,
+               std::string_view toName, uint8_t type);
 // The key of a directory listed before; nullopt for one never listed.
 std::optional<uint32_t> KnownDirectoryId(const std::string& hostDir);
 

@@ -62,14 +62,15 @@ struct Cache {
   // One directory reached by two paths (a link) shares one watch.
   std::unordered_map<int, std::vector<uint32_t>> dirsOfWatch;
   std::unordered_map<uint32_t, int> watchOfDir;
-  // The report of a removal this process made, kept in the listing already.
+  // The reports of changes this process made, kept in the listings already.
   struct Expected {
     int wd = -1;
     uint32_t dirId = 0;
+    uint32_t mask = 0;
     std::string name;
     bool seen = false;
   };
-  std::optional<Expected> expected;
+  std::vector<Expected> expected;
 };
 
 Cache& TheCache() {
@@ -178,12 +179,14 @@ void Drain(Cache& cache) {
       }
       auto dirs = cache.dirsOfWatch.find(event->wd);
       if (dirs == cache.dirsOfWatch.end()) continue;
-      auto& expected = cache.expected;
-      bool ours = expected && !expected->seen && expected->wd == event->wd && (event->mask & IN_DELETE) &&
-                  event->len > 0 && expected->name == event->name;
-      if (ours) expected->seen = true;
+      Cache::Expected* ours = nullptr;
+      for (auto& expected : cache.expected)
+        if (!ours && !expected.seen && expected.wd == event->wd && (event->mask & expected.mask) && event->len > 0 &&
+            expected.name == event->name)
+          ours = &expected;
+      if (ours) ours->seen = true;
       for (uint32_t dirId : dirs->second)
-        if (!ours || dirId != expected->dirId) MarkStale(cache, dirId);
+        if (!ours || dirId != ours->dirId) MarkStale(cache, dirId);
       if (event->mask & IN_IGNORED) {
         for (uint32_t dirId : dirs->second) cache.watchOfDir.erase(dirId);
         cache.dirsOfWatch.erase(dirs);
@@ -468,36 +471,112 @@ std::optional<uint32_t> KnownDirectoryId(const std::string& hostDir) {
   return found->second;
 }
 
-void NoteRemoved(const std::string& parentHost, std::string_view name) {
+namespace {
+
+// One change this process made in a directory: an entry gone or come, by delete,
+// create or rename.
+struct OwnChange {
+  const std::string& parentHost;
+  std::string_view name;
+  uint32_t mask;  // the kernel's report of it
+  uint8_t type = DT_UNKNOWN;
+};
+
+bool Adds(const OwnChange& change) { return (change.mask & (IN_CREATE | IN_MOVED_TO)) != 0; }
+
+// The entry leaves the listing; the others keep their places and aliases.
+void DropEntry(Snapshot& s, uint32_t index) {
+  Entry& entry = s.entries[index];
+  if (s.aliasIndexBuilt && !entry.alias.empty()) s.byAlias.erase(entry.alias);
+  if (s.nameIndexBuilt) s.byName.erase(entry.name);
+  entry.alias.clear();
+  entry.name.clear();
+}
+
+// A name that is a valid upper-case 8.3 name is its own alias, whatever else the
+// directory holds, unless another entry has it already (a lower-case variant that
+// took that form): then the listing is made anew. A name already listed (a finished
+// copy put in its place) stays where it is, its attributes to be read again.
+bool AddEntry(Snapshot& s, const OwnChange& change, size_t& cachedEntries) {
+  if (auto index = FindName(s, change.name)) {
+    s.entries[*index].attributesCtimeNs = -1;
+    s.entries[*index].type = change.type;
+    return true;
+  }
+  const std::string name(change.name);
+  if (!IsValid83(name) || DosName(name) != name || FindAlias(s, name)) return false;
+  const auto index = static_cast<uint32_t>(s.entries.size());
+  const bool moves = s.entries.size() == s.entries.capacity();
+  s.entries.push_back(Entry{name, name, 0, -1, 0, change.type});
+  ++cachedEntries;
+  if (moves) {
+    // The indexes hold views of the names, which the grown vector has moved: they are
+    // built again when next needed.
+    s.byAlias.clear();
+    s.byName.clear();
+    s.aliasIndexBuilt = s.nameIndexBuilt = false;
+    return true;
+  }
+  const Entry& added = s.entries.back();
+  if (s.aliasIndexBuilt) s.byAlias.emplace(added.alias, index);
+  if (s.nameIndexBuilt) s.byName.emplace(added.name, index);
+  return true;
+}
+
+// Asked of listings this process changed itself: each change is made in them, and they
+// stay in use (the kernel's reports of these very changes are expected), so that a copy
+// or prune does not list a large directory anew after every file. A listing that cannot
+// be kept so is dropped as by ForgetDirectory.
+void NoteOwnChanges(std::initializer_list<OwnChange> changes) {
   Cache& cache = TheCache();
-  auto found = cache.ids.find(parentHost);
-  if (found == cache.ids.end()) return;
-  const uint32_t id = found->second;
-  auto watch = cache.watchOfDir.find(id);
-  if (watch != cache.watchOfDir.end()) {
-    // The kernel has queued the report of the removal by now; every other report
-    // taken in with it still makes the listings stale.
-    cache.expected = Cache::Expected{watch->second, id, std::string(name)};
-    Drain(cache);
+  std::vector<std::optional<uint32_t>> ids;
+  for (const OwnChange& change : changes) {
+    auto found = cache.ids.find(change.parentHost);
+    ids.push_back(found == cache.ids.end() ? std::nullopt : std::optional<uint32_t>(found->second));
+    if (!ids.back()) continue;
+    auto watch = cache.watchOfDir.find(*ids.back());
+    // The kernel has queued the reports of the changes by now; every other report
+    // taken in with them still makes the listings stale.
+    if (watch != cache.watchOfDir.end())
+      cache.expected.push_back(Cache::Expected{watch->second, *ids.back(), change.mask, std::string(change.name)});
   }
-  bool seen = cache.expected && cache.expected->seen;
-  cache.expected.reset();
-  for (auto& s : cache.recent) {
-    if (s->dirId != id) continue;
-    std::optional<uint32_t> index;
-    if (seen && s->watched && !s->stale && !s->remote && s->generation == cache.generations[id])
-      index = FindName(*s, name);
-    if (!index) {
-      s->stale = true;
-      continue;
+  if (!cache.expected.empty()) Drain(cache);
+  size_t i = 0;
+  for (const OwnChange& change : changes) {
+    const std::optional<uint32_t> id = ids[i++];
+    if (!id) continue;
+    bool seen = false;
+    for (const auto& expected : cache.expected)
+      seen = seen || (expected.seen && expected.dirId == *id && expected.name == change.name &&
+                      expected.mask == change.mask);
+    for (auto& s : cache.recent) {
+      if (s->dirId != *id) continue;
+      bool kept = seen && s->watched && !s->stale && !s->remote && s->generation == cache.generations[*id];
+      if (kept && Adds(change)) kept = AddEntry(*s, change, cache.entries);
+      else if (kept) {
+        auto index = FindName(*s, change.name);
+        if (index) DropEntry(*s, *index);
+        kept = index.has_value();
+      }
+      if (!kept) s->stale = true;
     }
-    // The entry leaves the listing; the others keep their places and aliases.
-    Entry& entry = s->entries[*index];
-    if (s->aliasIndexBuilt && !entry.alias.empty()) s->byAlias.erase(entry.alias);
-    if (s->nameIndexBuilt) s->byName.erase(entry.name);
-    entry.alias.clear();
-    entry.name.clear();
   }
+  cache.expected.clear();
+}
+
+}  // namespace
+
+void NoteRemoved(const std::string& parentHost, std::string_view name) {
+  NoteOwnChanges({{parentHost, name, IN_DELETE}});
+}
+
+void NoteAdded(const std::string& parentHost, std::string_view name, uint8_t type) {
+  NoteOwnChanges({{parentHost, name, IN_CREATE, type}});
+}
+
+void NoteMoved(const std::string& fromParent, std::string_view fromName, const std::string& toParent,
+               std::string_view toName, uint8_t type) {
+  NoteOwnChanges({{fromParent, fromName, IN_MOVED_FROM}, {toParent, toName, IN_MOVED_TO, type}});
 }
 
 std::optional<uint32_t> FindAlias(Snapshot& snapshot, std::string_view alias) {

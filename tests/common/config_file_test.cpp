@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -80,6 +82,40 @@ TEST(ConfigFile, RefusedAndFailedWritesLeaveTheFileWhole) {
   EXPECT_EQ(ConfigSet("General", "editor", "nano"), 5);
   EXPECT_EQ(Get("NX4.CFG"), before);
   EXPECT_FALSE(Exists(std::string(kConfigTempName)));
+}
+
+// The text is read once and kept while the file stays as it was: every change on disk
+// shows at the next read, also one of the same length written in place with the old
+// date put back, and one made in the same second as the read.
+TEST(ConfigFile, KeptUntilTheFileChanges) {
+  NX_IN_HOME_SANDBOX();
+  StartServices();
+  struct Case {
+    const char* how;
+    std::string shell;  // what changes the file ("%" is its host path)
+  } cases[] = {
+      {"written in place, the old date put back", "cp -p % %.old && printf '[General]\\r\\neditor=EE\\r\\n' > % && touch -r %.old %"},
+      {"replaced by another file", "printf '[General]\\r\\neditor=EE\\r\\n' > %.new && mv %.new %"},
+      {"written in place right away", "printf '[General]\\r\\neditor=EE\\r\\n' > %"},
+  };
+  for (const Case& c : cases) {
+    Put("NX4.CFG", "[General]\r\neditor=vi\r\n");
+    // Long settled, as a configuration file mostly is.
+    ASSERT_EQ(std::system(("touch -d '2020-01-01 10:00:00' '" + HostFile("NX4.CFG") + "'").c_str()), 0);
+    EXPECT_EQ(ConfigGet("editor", "General"), "vi");
+    EXPECT_EQ(ConfigGet("editor", "General"), "vi");
+    std::string command = c.shell;
+    const std::string quoted = "'" + HostFile("NX4.CFG") + "'";
+    for (size_t at = command.find('%'); at != std::string::npos; at = command.find('%', at + quoted.size()))
+      command.replace(at, 1, quoted);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ConfigGet("editor", "General"), "EE") << c.how;
+    EXPECT_EQ(ConfigGet("editor", "General"), "EE") << c.how;
+  }
+  EXPECT_EQ(ConfigSet("General", "editor", "ZZ"), 0);
+  EXPECT_EQ(ConfigGet("editor", "General"), "ZZ");
+  std::remove(HostFile("NX4.CFG").c_str());
+  EXPECT_EQ(ConfigGet("editor", "General"), "");
 }
 
 TEST(ConfigFile, IsSecuredReadsTheFile) {

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -674,6 +675,74 @@ TEST_F(CopyEngine, LongNamesDeepBelowTheLimits) {
   }
   EXPECT_FALSE(T().exists("OUT/SRC"));
   EXPECT_FALSE(SawText("Error"));
+}
+
+// A face of the copy panel that lets another program work at one step of the copy,
+// told which sources the copy has shown so far.
+class MeanwhilePanel final : public CopyPanel {
+ public:
+  MeanwhilePanel(int atStep, std::function<void(const std::set<std::string>&)> meanwhile)
+      : atStep_(atStep), meanwhile_(std::move(meanwhile)) {}
+  void ShowStep(std::string_view, std::string_view source, std::string_view) override {
+    shown_.insert(std::string(source));
+    if (shown_.size() == static_cast<size_t>(atStep_)) meanwhile_(shown_);
+  }
+  void ShowFreeSpace(std::string_view, std::string_view) override {}
+  void ShowSkipped(std::string_view, const CopyRun&) override {}
+  void ShowDone(const CopyRun&) override {}
+  void ShowFileStart(int64_t, int32_t) override {}
+  void ShowFileProgress(int64_t, int64_t, int) override {}
+  void ShowFileEnd() override {}
+  void ShowClock() override {}
+  bool AskAbort(std::string_view, int64_t) override { return false; }
+
+ private:
+  int atStep_;
+  std::function<void(const std::set<std::string>&)> meanwhile_;
+  std::set<std::string> shown_;
+};
+
+// While a long copy or move goes on in one directory (its listing kept as the copy
+// changes the directory), another program changes files ahead of it: a source file
+// grows and gets another date, a target appears under the name a later file takes, a
+// new source file appears. Each is seen as it is then.
+TEST_F(CopyEngine, ChangesByAnotherProgramDuringALongCopyAreSeen) {
+  for (CopyOp op : {CopyOp::Copy, CopyOp::Move}) {
+    Start("");
+    for (int i = 0; i < 300; ++i) T().write("SRC/F" + std::to_string(1000 + i) + ".TXT", std::to_string(i));
+    T().mkdir("OUT/SRC");
+    std::string grown, taken;
+    // A third of the way through, on two files the copy has not come to yet.
+    MeanwhilePanel panel(100, [&](const std::set<std::string>& shown) {
+      for (int i = 0; i < 300 && taken.empty(); ++i) {
+        const std::string name = "F" + std::to_string(1000 + i) + ".TXT";
+        if (shown.count("C:\\SRC\\" + name)) continue;
+        (grown.empty() ? grown : taken) = name;
+      }
+      EXPECT_EQ(Shell("printf ' grown' >> '" + Host("SRC/" + grown) + "' && touch -d '2001-02-03 04:05:06' '" +
+                      Host("SRC/" + grown) + "' && printf 'old' > '" + Host("OUT/SRC/" + taken) +
+                      "' && printf 'new' > '" + Host("SRC/NEW.TXT") + "' && cp -a '" + Host("SRC/" + grown) + "' '" +
+                      Host("REF/" + grown) + "'"),
+                "");
+    });
+    Shell("cp -a '" + Host("SRC") + "' '" + Host("REF") + "'");
+    CopyRun run = RunWith(kMethodBuffered, kOverwriteAlways);
+    run.panel = &panel;
+    DoCopy("C:\\", "SRC", "C:\\OUT\\", "*.*", op, run);
+    ASSERT_FALSE(taken.empty());
+    // The names were taken at the start: the new file waits for the next command.
+    EXPECT_EQ(run.copied, 300);
+    EXPECT_EQ(run.failed, 0);
+    EXPECT_EQ(run.overwritten, 1);  // the target that appeared, replaced as the mode says
+    EXPECT_EQ(T().read("OUT/SRC/" + grown), std::to_string(std::stoi(grown.substr(1, 4)) - 1000) + " grown");
+    EXPECT_EQ(Shell("find '" + Host("OUT/SRC/" + grown) + "' -printf '%TY-%Tm-%Td %TH:%TM'"), "2001-02-03 04:05");
+    EXPECT_EQ(Shell("diff -r '" + Host("REF") + "' '" + Host("OUT/SRC") + "'"), "");
+    EXPECT_FALSE(T().exists("OUT/SRC/NEW.TXT"));
+    // A move leaves the one file it did not take, and so its directory.
+    if (op == CopyOp::Move) EXPECT_EQ(Shell("ls '" + Host("SRC") + "'"), "NEW.TXT\n");
+    else EXPECT_EQ(Shell("diff -r '" + Host("REF") + "' '" + Host("SRC") + "' | grep -v NEW.TXT"), "\n[exit 256]");
+    EXPECT_FALSE(SawText("Error"));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "host/dosfs/dosfs.h"
@@ -130,6 +132,65 @@ TEST_F(Watches, EachForkedInterpreterHandsAnInstanceOfItsOwn) {
   EXPECT_EQ(answer, 'y');
   close(fds[0]);
   close(fds[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// Every alias of the directory with the long name it stands for, as one text.
+std::string Listing(const std::string& dir) {
+  std::set<std::string> seen;
+  dosfs::FindBytes record{};
+  for (int e = dosfs::FindFirst(record, dir + "\\*.*", 16); e == 0; e = dosfs::FindNext(record)) {
+    const std::string alias(reinterpret_cast<const char*>(record.data()) + 30);
+    if (alias == "." || alias == "..") continue;
+    seen.insert(alias + "=" + dosfs::LongPathOf(dir + "\\" + alias).value_or("?"));
+  }
+  std::string text;
+  for (const auto& line : seen) text += line + "\n";
+  return text;
+}
+
+// The program's own creates, renames and deletes are made in the listing it keeps,
+// without reading the directory again; what it shows is what a listing made anew
+// shows, whatever other processes do in between.
+TEST_F(Watches, OwnChangesKeepTheListingTrueAndOthersStillShow) {
+  dosfs::Init();
+  const std::string work = t.path("c/work");
+  // A listing made anew: another process's change (made and taken back) makes it stale.
+  auto fresh = [&](const std::string& dir, const std::string& host) {
+    InAnotherProcess("touch '" + host + "/fresh.tmp' && rm '" + host + "/fresh.tmp'");
+    return Listing(dir);
+  };
+  int handle = -1;
+  struct Step {
+    const char* what;
+    std::function<int()> own;
+    std::string other;  // what another process does afterwards
+  } steps[] = {
+      {"create", [&] { return dosfs::Create("C:\\WORK\\NEW.TXT", handle) || dosfs::Close(handle); }, ""},
+      {"make a directory", [&] { return dosfs::MakeDirectory("C:\\WORK\\SUB"); }, "touch '" + work + "/b.txt'"},
+      {"rename", [&] { return dosfs::Rename("C:\\WORK\\NEW.TXT", "C:\\WORK\\RENAMED.TXT"); }, ""},
+      {"move into a directory", [&] { return dosfs::Rename("C:\\WORK\\RENAMED.TXT", "C:\\WORK\\SUB\\MOVED.TXT"); },
+       "mv '" + work + "/b.txt' '" + work + "/c d.txt'"},
+      {"create beside a long name", [&] { return dosfs::Create("C:\\WORK\\LAST.TXT", handle) || dosfs::Close(handle); },
+       "touch '" + work + "/last.txt.bak'"},
+      {"delete", [&] { return dosfs::DeleteFile("C:\\WORK\\LAST.TXT"); }, "rm '" + work + "/c d.txt'"},
+  };
+  Listing("C:\\WORK");
+  for (const Step& step : steps) {
+    ASSERT_EQ(step.own(), 0) << step.what;
+    const std::string kept = Listing("C:\\WORK"), keptBelow = Listing("C:\\WORK\\SUB");
+    EXPECT_EQ(kept, fresh("C:\\WORK", work)) << step.what;
+    if (t.exists("c/work/SUB")) EXPECT_EQ(keptBelow, fresh("C:\\WORK\\SUB", work + "/SUB")) << step.what;
+    if (!step.other.empty()) {
+      InAnotherProcess(step.other);
+      EXPECT_EQ(Listing("C:\\WORK"), fresh("C:\\WORK", work)) << step.what << ", then " << step.other;
+    }
+  }
+  EXPECT_EQ(Listing("C:\\WORK\\SUB"), "MOVED.TXT=C:\\work\\SUB\\MOVED.TXT\n");
+  EXPECT_EQ(Listing("C:\\WORK"), "LAS~3ZTK.BAK=C:\\work\\last.txt.bak\nONE.TXT=C:\\work\\one.txt\nSUB=C:\\work\\SUB\n");
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// The copy and the delete at every scale, each beside the Linux tool in the same run:
+// one directory of 1,000, 10,000 and 100,000 files of 1 KB, and a tree of one directory
+// per level. Prints the time of each, the ratio against `cp -r` and `rm -rf`, and the
+// cost per file, which must stay flat (within 1.5 times from 1,000 to 100,000 files).
+// An argument limits the largest directory ("scale_bench 10000").
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/device_services.h"
+#include "common/dos_services.h"
+#include "fm/fileops/copy_engine.h"
+#include "fm/fileops/delete.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Seconds(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Shell(const std::string& command) {
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+}
+
+struct Row {
+  std::string what;
+  int files = 0;
+  double tool = 0, ours = 0;
+};
+
+void Print(const char* work, const char* tool, const Row& row) {
+  std::printf("%-6s %-34s %7d files: %-6s %8.3f s, ours %8.3f s, ratio %6.2f, %7.1f us a file\n", work,
+              row.what.c_str(), row.files, tool, row.tool, row.ours, row.ours / row.tool, row.ours * 1e6 / row.files);
+}
+
+// Copies C:\<name> into C:\OUT and deletes the copy, each beside cp -r and rm -rf.
+std::pair<Row, Row> Measure(const std::string& base, const std::string& name, const std::string& what, int files) {
+  Row copy{what, files}, remove{what, files};
+  fs::create_directories(base + "/OUT");
+  sync();
+  copy.tool = Seconds([&] { Shell("cp -r '" + base + "/" + name + "' '" + base + "/CP'"); });
+  sync();
+  remove.tool = Seconds([&] { Shell("rm -rf '" + base + "/CP'"); });
+  sync();
+  copy.ours = Seconds([&] {
+    CopyRun run;
+    run.method = kMethodBuffered;
+    run.overwriteMode = kOverwriteAlways;
+    run.replaceMode = 1;
+    int64_t needed = 0;
+    run.total = CountTree("C:\\" + name, run.totalBytes, "", needed);
+    DoCopy("C:\\", name, "C:\\OUT\\", "*.*", CopyOp::Copy, run);
+    if (run.copied != files) std::fprintf(stderr, "copied %d of %d files\n", run.copied, files);
+  });
+  Shell("diff -r '" + base + "/" + name + "' '" + base + "/OUT/" + name + "'");
+  sync();
+  remove.ours = Seconds([&] {
+    int mode = 1, done = 0;
+    DeleteTree("C:\\OUT\\" + name, mode, done, 0);
+    if (done != files) std::fprintf(stderr, "deleted %d of %d files\n", done, files);
+  });
+  if (fs::exists(base + "/OUT/" + name)) std::fprintf(stderr, "the delete left %s\n", name.c_str());
+  return {copy, remove};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int largest = argc > 1 ? std::atoi(argv[1]) : 100000;
+  char pattern[] = "/tmp/nxscalebench-XXXXXX";
+  std::string base = mkdtemp(pattern);
+  setenv("NX_DRIVES", ("C=" + base).c_str(), 1);
+  unsetenv("NX_SESSION");
+  // The scripted face stands in for the terminal: the panels are drawn, nothing is
+  // shown, and the looks at the keyboard find nothing.
+  {
+    // (Each look lets the script's clock run on.)
+    std::ofstream keys(base + "/keys");
+    for (int i = 0; i < 10000; ++i) keys << "wait 86400\n";
+  }
+  setenv("NX_KEYS", (base + "/keys").c_str(), 1);
+  StartServices();
+  if (!StartDevices()) return 1;
+  const std::string text(1000, 'x');
+  std::vector<std::pair<Row, Row>> rows;
+  for (int files = 1000; files <= largest; files *= 10) {
+    const std::string name = "D" + std::to_string(files);  // an 8.3 name
+    fs::create_directories(base + "/" + name);
+    for (int f = 0; f < files; ++f) std::ofstream(base + "/" + name + "/F" + std::to_string(f) + ".TXT") << text << f;
+    rows.push_back(Measure(base, name, "one directory", files));
+    fs::remove_all(base + "/" + name);
+  }
+  // A tree of one directory per level, ten files in each, deeper than DOS can name.
+  std::string level = base + "/TREE";
+  for (int depth = 1; depth <= 100; ++depth) {
+    level += "/LVL" + std::to_string(10000 + depth).substr(1);
+    fs::create_directories(level);
+    for (int f = 0; f < 10; ++f) std::ofstream(level + "/F" + std::to_string(f) + ".TXT") << text << f;
+  }
+  rows.push_back(Measure(base, "TREE", "100 levels, 10 files each", 1000));
+  for (const auto& row : rows) Print("copy", "cp -r", row.first);
+  for (const auto& row : rows) Print("delete", "rm -rf", row.second);
+  if (rows.size() > 2) {
+    auto perFile = [](const Row& r) { return r.ours / r.files; };
+    const size_t last = rows.size() - 2;
+    std::printf("cost a file, %d against 1,000 files in one directory: copy %.2fx, delete %.2fx (goal 1.5x)\n",
+                rows[last].first.files, perFile(rows[last].first) / perFile(rows[0].first),
+                perFile(rows[last].second) / perFile(rows[0].second));
+  }
+  fs::remove_all(base);
+  return 0;
+}
