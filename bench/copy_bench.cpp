@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/median_seconds.h"
 #include "common/device_services.h"
 #include "common/dos_services.h"
 #include "fm/fileops/copy_engine.h"
@@ -19,12 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-double Seconds(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void Sync() { sync(); }
 

@@ -6,6 +6,13 @@
 #include <functional>
 #include <vector>
 
+// The time one run of the work takes, in seconds.
+inline double Seconds(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Runs the work `repeats` times and gives the median run in seconds: one slow run (the
 // machine busy elsewhere) does not decide.
 inline double MedianSeconds(const std::function<void()>& work, int repeats) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_seconds.h"
 #include "common/device_services.h"
 #include "common/dos_services.h"
 #include "fm/fileops/copy_engine.h"
@@ -22,12 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-double Seconds(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void Shell(const std::string& command) {
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());

@@ -10,7 +10,8 @@
 // file system's time granularity does not move the change time. Remote file systems,
 // where other machines change directories unseen, are always read anew.
 // A search keeps the listing it started on even after the directory changes, as a DOS
-// search keeps its place in the directory.
+// search keeps its place in the directory; an entry this process makes meanwhile may
+// show at its end, as a DOS search meets entries made behind its place.
 //
 // The kernel's teardown of an inotify instance that held watches waits for a grace
 // period of its own, tens of milliseconds at every program's exit. The command

@@ -564,10 +564,25 @@ TEST_F(CopyEngine, RunsOnAPanelOfItsOwnWithoutTheScreen) {
   EXPECT_EQ(T().read("SRC/C.TXT"), "C.TXT");
 }
 
+// A face of the copy panel that shows nothing and is never asked to stop; the faces
+// below watch the steps of a copy through it.
+class QuietPanel : public CopyPanel {
+ public:
+  void ShowStep(std::string_view, std::string_view, std::string_view) override {}
+  void ShowFreeSpace(std::string_view, std::string_view) override {}
+  void ShowSkipped(std::string_view, const CopyRun&) override {}
+  void ShowDone(const CopyRun&) override {}
+  void ShowFileStart(int64_t, int32_t) override {}
+  void ShowFileProgress(int64_t, int64_t, int) override {}
+  void ShowFileEnd() override {}
+  void ShowClock() override {}
+  bool AskAbort(std::string_view, int64_t) override { return false; }
+};
+
 // Deep trees: far more levels than the free drive letters could name at once. A walk
 // keeps letters only for the directories it is entering, so every letter it uses is
 // checked at each step: never all 26 in use, never one of the user's own.
-class LetterCheckingPanel final : public CopyPanel {
+class LetterCheckingPanel final : public QuietPanel {
  public:
   explicit LetterCheckingPanel(std::string own) : own_(std::move(own)) {}
   void ShowStep(std::string_view, std::string_view, std::string_view) override {
@@ -582,15 +597,6 @@ class LetterCheckingPanel final : public CopyPanel {
     }
     most = std::max(most, inUse);
   }
-  void ShowFreeSpace(std::string_view, std::string_view) override {}
-  void ShowSkipped(std::string_view source, const CopyRun&) override { skipped.insert(std::string(source)); }
-  void ShowDone(const CopyRun&) override {}
-  void ShowFileStart(int64_t, int32_t) override {}
-  void ShowFileProgress(int64_t, int64_t, int) override {}
-  void ShowFileEnd() override {}
-  void ShowClock() override {}
-  bool AskAbort(std::string_view, int64_t) override { return false; }
-  std::set<std::string> skipped;
   int steps = 0, most = 0, wrong = 0;
 
  private:
@@ -679,7 +685,7 @@ TEST_F(CopyEngine, LongNamesDeepBelowTheLimits) {
 
 // A face of the copy panel that lets another program work at one step of the copy,
 // told which sources the copy has shown so far.
-class MeanwhilePanel final : public CopyPanel {
+class MeanwhilePanel final : public QuietPanel {
  public:
   MeanwhilePanel(int atStep, std::function<void(const std::set<std::string>&)> meanwhile)
       : atStep_(atStep), meanwhile_(std::move(meanwhile)) {}
@@ -687,14 +693,6 @@ class MeanwhilePanel final : public CopyPanel {
     shown_.insert(std::string(source));
     if (shown_.size() == static_cast<size_t>(atStep_)) meanwhile_(shown_);
   }
-  void ShowFreeSpace(std::string_view, std::string_view) override {}
-  void ShowSkipped(std::string_view, const CopyRun&) override {}
-  void ShowDone(const CopyRun&) override {}
-  void ShowFileStart(int64_t, int32_t) override {}
-  void ShowFileProgress(int64_t, int64_t, int) override {}
-  void ShowFileEnd() override {}
-  void ShowClock() override {}
-  bool AskAbort(std::string_view, int64_t) override { return false; }
 
  private:
   int atStep_;
