@@ -252,10 +252,24 @@ CdromInfo CdromDrives() {
   return info;
 }
 
+HostDescription DescribeHost() {
+  const machine::HostFacts f = machine::DescribeHost();
+  return HostDescription{f.processorModel, f.machineName, f.systemName, f.processors,
+                         f.memoryKB,       f.availableKB, f.stackBytes};
+}
+
 // --- Clock -------------------------------------------------------------------------
 
 double TimeOfDay() { return machine::Now().secondsSinceMidnight; }
 double MonotonicSeconds() { return machine::MonotonicSeconds(); }
+
+DateTime DateTimeNow() {
+  const machine::LocalTime t = machine::Now();
+  return DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second};
+}
+
+bool SetSystemDate(int year, int month, int day) { return machine::SetDate(year, month, day); }
+bool SetSystemTime(int hour, int minute, int second) { return machine::SetTime(hour, minute, second); }
 
 std::string DateText() {
   auto t = machine::Now();

@@ -117,12 +117,30 @@ struct CdromInfo {
 };
 CdromInfo CdromDrives();
 
+// The host's own description of itself (empty texts and 0 where it gives none): the
+// information screens show it beside the PC's answers.
+struct HostDescription {
+  std::string processorModel, machineName, systemName;
+  int processors = 0;
+  uint64_t memoryKB = 0, availableKB = 0, stackBytes = 0;
+};
+HostDescription DescribeHost();
+
 // --- Clock -------------------------------------------------------------------------
 double TimeOfDay();          // seconds since midnight, with fractions
 double MonotonicSeconds();   // never goes back; for measuring waits
 std::string DateText();      // "MM-DD-YYYY"
 std::string TimeText();      // "HH:MM:SS"
 uint32_t BiosTickCount();    // 18.2 per second since midnight
+struct DateTime {
+  int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+DateTime DateTimeNow();
+// Set the system date (keeping the time) or time (keeping the date). False when DOS
+// refuses it (a day the month does not have, a year outside 1980-2099); nothing
+// changes then. The host's own clock is never changed: see the README.
+bool SetSystemDate(int year, int month, int day);
+bool SetSystemTime(int hour, int minute, int second);
 
 // --- Other -------------------------------------------------------------------------
 void FillIndex(std::vector<int16_t>& array, int n);

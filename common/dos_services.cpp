@@ -373,6 +373,12 @@ DriveKindInfo DriveKind(std::string_view drive) {
   return DriveKindInfo{kind.removable, kind.remote, 0};
 }
 
+std::string FileSystemOf(std::string_view drive) {
+  std::string type;
+  dosfs::FileSystemType(DriveLetter(drive), type);
+  return type;
+}
+
 int VolumeLabelOf(std::string_view drive, std::string& label) {
   label.clear();
   std::string pattern = drive.empty() || drive[0] == '@' ? "\\*.*" : std::string(1, drive[0]) + ":\\*.*";

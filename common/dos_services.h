@@ -214,6 +214,8 @@ struct DriveKindInfo {
   int status = -1;  // 0 known, -1 cannot be asked, -2 DOS before 3.10
 };
 DriveKindInfo DriveKind(std::string_view drive);
+// The host file system that holds the drive ("ext4"); empty when it cannot be told.
+std::string FileSystemOf(std::string_view drive);
 int VolumeLabelOf(std::string_view drive, std::string& label);  // 18: no label
 int SetVolumeLabel(std::string_view drive, std::string_view label11);  // 0 or -1
 int DeleteVolumeLabel(std::string_view drive);                         // 0 or -1

@@ -69,6 +69,10 @@ void BackUpConfiguration(LoopState& loop, const std::string& key);  // ALT+B
 void EditVolumeLabel(LoopState& loop, const std::string& key);      // CTRL+L
 void SecureDirectory(LoopState& loop, const std::string& key);      // CTRL+ALT+S
 void Quit(LoopState& loop, const std::string& key);                 // ALT+Q
+// System and disk information (commands_sysinfo.cpp).
+void SystemInformation(LoopState& loop, const std::string& key);  // ALT+I
+void DiskInformation(LoopState& loop, const std::string& key);    // CTRL+S
+void CpuSpeed(LoopState& loop, const std::string& key);           // ALT+Z
 // Help (show_help.cpp).
 void ShowHelpKey(LoopState& loop, const std::string& key);  // F1
 // The handler of a command not built yet: it says so on screen, naming the command.

@@ -188,8 +188,17 @@ struct DriveKindInfo {
   bool removable = false, remote = false;
 };
 int DriveKind(char drive, DriveKindInfo& kind);
+// The kind of host file system that holds the drive's root ("ext4", "vfat"); empty when
+// the host does not say.
+int FileSystemType(char drive, std::string& type);
 // The drive map's mark of a drive; Unmarked also for a letter that is not mapped.
 DriveType DriveTypeOf(char drive);
+
+// --- The host layer's own state --------------------------------------------------------
+// Small text files that outlive the session, as a PC keeps its CMOS clock: read whole
+// ("" when missing) and written whole, so no reader ever sees half of one.
+std::string ReadStateFile(std::string_view name);
+bool WriteStateFile(std::string_view name, std::string_view text);
 
 // --- Network drives ----------------------------------------------------------------------
 // NET USE: connects a host directory as a remote drive for the rest of the session (the

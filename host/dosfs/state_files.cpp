@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "host/dosfs/internal.h"
 
@@ -64,3 +66,18 @@ bool WriteWhole(const std::string& path, std::string_view text) {
 }
 
 }  // namespace dosfs::detail
+
+namespace dosfs {
+
+std::string ReadStateFile(std::string_view name) {
+  std::ifstream in(detail::StateDirectory() + "/" + std::string(name), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool WriteStateFile(std::string_view name, std::string_view text) {
+  return detail::WriteWhole(detail::StateDirectory() + "/" + std::string(name), text);
+}
+
+}  // namespace dosfs

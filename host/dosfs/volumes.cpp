@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "host/dosfs/dosfs.h"
 #include "host/dosfs/internal.h"
@@ -112,6 +113,29 @@ int DiskFree(char drive, FreeSpace& space) {
   space.freeClusters = static_cast<uint32_t>(std::min<uint64_t>(free, UINT32_MAX));
   space.bytesPerSector = 512;
   space.sectorsPerCluster = static_cast<int>(sectors);
+  return 0;
+}
+
+int FileSystemType(char drive, std::string& type) {
+  type.clear();
+  std::string root;
+  if (int error = ReadyRoot(drive, root)) return error;
+  struct stat st;
+  if (stat(root.c_str(), &st) != 0) return DosErrorOf(errno, false);
+  // mountinfo: "id parent major:minor root mount-point options ... - type source ...".
+  const std::string device = std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+  std::ifstream in("/proc/self/mountinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, numbers, word;
+    fields >> id >> parent >> numbers;
+    if (numbers != device) continue;
+    while (fields >> word && word != "-") {
+    }
+    if (fields >> word) type = word;
+    return 0;
+  }
   return 0;
 }
 

@@ -1,8 +1,13 @@
 #include "host/machine/clock.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 #include <thread>
+
+#include "host/dosfs/dosfs.h"
 
 namespace machine {
 namespace {
@@ -12,6 +17,28 @@ int64_t scriptStart = 0;
 int64_t scriptElapsed = 0;
 
 int64_t ReadScriptMs() { return scriptElapsed++; }
+
+constexpr std::string_view kOffsetFile = "clock";
+
+// Milliseconds the DOS clock runs ahead of the host's (behind when negative); read once
+// per program, as DOS reads the CMOS clock when it starts.
+std::optional<int64_t> offsetMs;
+
+int64_t OffsetMs() {
+  if (!offsetMs) {
+    const std::string text = dosfs::ReadStateFile(kOffsetFile);
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    offsetMs = end != text.c_str() ? value : 0;
+  }
+  return *offsetMs;
+}
+
+int64_t HostEpochMs() {
+  if (scripted) return scriptStart + ReadScriptMs();
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+}
 
 LocalTime FromEpochMs(int64_t ms) {
   std::time_t seconds = static_cast<std::time_t>(ms / 1000);
@@ -30,10 +57,55 @@ LocalTime FromEpochMs(int64_t ms) {
 
 }  // namespace
 
-LocalTime Now() {
-  if (scripted) return FromEpochMs(scriptStart + ReadScriptMs());
-  auto now = std::chrono::system_clock::now().time_since_epoch();
-  return FromEpochMs(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+LocalTime Now() { return FromEpochMs(HostEpochMs() + OffsetMs()); }
+
+bool ValidDosDate(int year, int month, int day) {
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1) return false;
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return day <= (month == 2 && !leap ? 28 : kDays[month - 1]);
+}
+
+namespace {
+
+// Moves the DOS clock to the local time given, keeping the milliseconds running.
+bool MoveClockTo(const LocalTime& wanted) {
+  std::tm tm{};
+  tm.tm_year = wanted.year - 1900;
+  tm.tm_mon = wanted.month - 1;
+  tm.tm_mday = wanted.day;
+  tm.tm_hour = wanted.hour;
+  tm.tm_min = wanted.minute;
+  tm.tm_sec = wanted.second;
+  tm.tm_isdst = -1;
+  const std::time_t seconds = std::mktime(&tm);
+  if (seconds == static_cast<std::time_t>(-1)) return false;
+  const int64_t host = HostEpochMs();
+  const int64_t target = static_cast<int64_t>(seconds) * 1000 + (host + OffsetMs()) % 1000;
+  const int64_t offset = target - host;
+  if (!dosfs::WriteStateFile(kOffsetFile, std::to_string(offset) + "\n")) return false;
+  offsetMs = offset;
+  return true;
+}
+
+}  // namespace
+
+bool SetDate(int year, int month, int day) {
+  if (!ValidDosDate(year, month, day)) return false;
+  LocalTime t = Now();
+  t.year = year;
+  t.month = month;
+  t.day = day;
+  return MoveClockTo(t);
+}
+
+bool SetTime(int hour, int minute, int second) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return false;
+  LocalTime t = Now();
+  t.hour = hour;
+  t.minute = minute;
+  t.second = second;
+  return MoveClockTo(t);
 }
 
 double MonotonicSeconds() {

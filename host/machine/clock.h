@@ -13,7 +13,18 @@ struct LocalTime {
   double secondsSinceMidnight = 0;  // with fractions
 };
 
+// The DOS world's time: the host's clock (or the script's) plus the offset that setting
+// the date or time left. The host's own clock is never changed; the offset is kept in
+// the host layer's state, so every later program of every session sees the same time,
+// as every program on a PC sees its one clock.
 LocalTime Now();
+// Sets the date, keeping the time of day, or the time, keeping the date. False, with
+// nothing changed, for a date DOS refuses (a day the month does not have, a year
+// outside 1980-2099) or a time out of range.
+bool SetDate(int year, int month, int day);
+bool SetTime(int hour, int minute, int second);
+// Whether the date is one of the calendar's (1980-2099, as DOS takes).
+bool ValidDosDate(int year, int month, int day);
 // Seconds since an arbitrary start, never going back (the idle time of the screen
 // saver is measured on it, so a wait across midnight counts right).
 double MonotonicSeconds();

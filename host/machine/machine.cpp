@@ -1,6 +1,9 @@
 #include "host/machine/machine.h"
 
 #include <dirent.h>
+#include <sys/resource.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -122,6 +125,42 @@ double SpeedLoopSeconds() {
 }
 
 bool KeyboardIs101Key() { return true; }  // a terminal has F11, F12 and the grey keys
+
+HostFacts DescribeHost() {
+  HostFacts facts;
+  std::ifstream cpu("/proc/cpuinfo");
+  std::string line;
+  while (facts.processorModel.empty() && std::getline(cpu, line)) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string key = line.substr(0, colon);
+    key.erase(key.find_last_not_of(" \t") + 1);
+    if (key == "model name" || key == "Processor" || key == "cpu model") {
+      const size_t start = line.find_first_not_of(" \t", colon + 1);
+      if (start != std::string::npos) facts.processorModel = line.substr(start);
+    }
+  }
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  facts.processors = online > 0 ? static_cast<int>(online) : 0;
+  std::ifstream memory("/proc/meminfo");
+  std::string key;
+  uint64_t kb = 0;
+  while (memory >> key >> kb) {
+    if (key == "MemTotal:") facts.memoryKB = kb;
+    if (key == "MemAvailable:") facts.availableKB = kb;
+    memory.ignore(256, '\n');
+  }
+  const std::string vendor = ReadLine("/sys/class/dmi/id/sys_vendor");
+  const std::string product = ReadLine("/sys/class/dmi/id/product_name");
+  facts.machineName = vendor.empty() || product.empty() ? vendor + product : vendor + " " + product;
+  utsname names{};
+  if (uname(&names) == 0) {
+    facts.systemName = std::string(names.sysname) + " " + names.release + " " + names.machine;
+  }
+  rlimit stack{};
+  if (getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) facts.stackBytes = stack.rlim_cur;
+  return facts;
+}
 
 std::vector<std::string> OpticalMounts() {
   std::vector<std::string> found;

@@ -35,6 +35,18 @@ int NumericProcessorClass();  // 3: 80387 or later
 double SpeedLoopSeconds();
 bool KeyboardIs101Key();
 
+// What the host says of itself, for the information screens: empty texts and 0 where it
+// does not say.
+struct HostFacts {
+  std::string processorModel;  // /proc/cpuinfo "model name" (or "Processor", "cpu model")
+  int processors = 0;          // logical processors online
+  uint64_t memoryKB = 0, availableKB = 0;  // /proc/meminfo MemTotal, MemAvailable
+  std::string machineName;     // DMI vendor and product
+  std::string systemName;      // uname: system, release, machine
+  uint64_t stackBytes = 0;     // the stack limit; 0 when unlimited
+};
+HostFacts DescribeHost();
+
 // Optical drives mounted on the host: their mount points, in /proc/mounts order.
 std::vector<std::string> OpticalMounts();
 
