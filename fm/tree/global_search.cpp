@@ -177,8 +177,8 @@ bool GlobalSearch(int pane, int& count, int64_t& totalBytes, std::string& filesp
       });
   FlushPaneFiles(pane);
   RestoreScreen(1);
-  if (result.cut) ShowFor("More than 32,767 files found; only the first 32,767 are listed", 3000);
-  else if (result.walk.stopped) ShowFor("Search stopped: the files found so far are listed", 3000);
+  if (result.cut) ShowPaneMessage("More than 32,767 files found; only the first 32,767 are listed", 2);
+  else if (result.walk.stopped) ShowPaneMessage("Search stopped: the files found so far are listed", 2);
   return false;
 }
 

@@ -52,12 +52,6 @@ std::string SkippedText(const TreeWalkCounts& counts) {
   return text.empty() ? text : "Directories skipped: " + text;
 }
 
-void ShowFor(std::string_view text, int milliseconds) {
-  MessageBox(text, 2);
-  WaitForInput(milliseconds);
-  RestoreScreen(1);
-}
-
 }  // namespace
 
 std::vector<TreeRecord> ScanDirectories(std::string_view drive, TreeWalkCounts& counts, const TreeWalk& hooks) {
@@ -88,7 +82,7 @@ ScanResult ScanDrive(std::string_view drive) {
   const bool full = static_cast<int>(records.size()) >= kMaxTreeRecords;
   if (result.counts.stopped && !full) {
     result.stopped = true;
-    ShowFor("Scan of drive " + letter + ": stopped; its tree file is as it was", 3000);
+    ShowPaneMessage("Scan of drive " + letter + ": stopped; its tree file is as it was", 2);
     return result;
   }
   result.records = static_cast<int>(records.size());
@@ -97,9 +91,9 @@ ScanResult ScanDrive(std::string_view drive) {
     ErrorBox("TREE", "ScanDrive", "Error writing tree file " + TreeFileName(letter[0]), result.error, "");
     return result;
   }
-  if (full) ShowFor("More than 65,535 directories on " + letter + ":; the tree holds the first 65,535", 3000);
+  if (full) ShowPaneMessage("More than 65,535 directories on " + letter + ":; the tree holds the first 65,535", 2);
   const std::string skipped = SkippedText(result.counts);
-  if (!skipped.empty()) ShowFor(skipped, 3000);
+  if (!skipped.empty()) ShowPaneMessage(skipped, 2);
   return result;
 }
 
@@ -120,7 +114,7 @@ int SelectDrives(std::vector<std::string>& menu) {
   menu = DriveMenuRows();
   const int count = static_cast<int>(menu.size()) - 1;
   if (count < 1) {
-    ShowFor("No drive is ready", 3000);
+    ShowPaneMessage("No drive is ready", 2);
     return 0;
   }
   int current = 1;

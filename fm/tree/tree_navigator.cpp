@@ -31,12 +31,6 @@ bool SameOrBelow(std::string_view path, std::string_view directory) {
   return IsSameOrInside(path, directory);
 }
 
-void ShowFor(std::string_view text, int pane, int milliseconds) {
-  MessageBox(text, text.size() <= 30 ? pane : 2);
-  WaitForInput(milliseconds);
-  RestoreScreen(1);
-}
-
 struct Navigator {
   std::string& paneDir;
   int& side;
@@ -64,7 +58,7 @@ struct Navigator {
       records = ReadTreeFile(Letter(), error);
     }
     if (records.empty()) {
-      ShowFor("No directory tree for drive " + std::string(1, Letter()) + ":", side, 3000);
+      ShowPaneMessage("No directory tree for drive " + std::string(1, Letter()) + ":", side);
       return false;
     }
     return true;
@@ -146,7 +140,7 @@ struct Navigator {
     const std::string answer = UpperCase(InputBox("Make directory under " + under, "", 40, key, "", ""));
     if (key == "ESC" || answer.empty()) return;
     if (answer.find('\\') != std::string::npos) {
-      ShowFor("Invalid path entered!", side, 3000);
+      ShowPaneMessage("Invalid path entered!", side);
       return;
     }
     const std::string made = under + "\\" + answer;
@@ -164,7 +158,7 @@ struct Navigator {
     const std::string dir = CursorDirectory();
     if (dir.size() <= 2) return;  // the drive's root
     if (IsSecured(dir) || HoldsSecured(dir)) {
-      ShowFor("Directory " + dir + " is secured!", side, 3000);
+      ShowPaneMessage("Directory " + dir + " is secured!", side);
       return;
     }
     int entries = 0;
@@ -199,7 +193,7 @@ struct Navigator {
     DeleteTree(dir, mode, done, 0);
     RestoreScreen(2);
     TreeRescanBelow(dir);
-    if (DirExists(dir)) ShowFor("Not everything in " + dir + " could be removed", side, 3000);
+    if (DirExists(dir)) ShowPaneMessage("Not everything in " + dir + " could be removed", side);
     PlaySound("Sound After Copy");
     Reload();
     cursor = RecordOfDirectory(records, DirExists(dir) ? dir : parent);
