@@ -73,6 +73,7 @@ void Quit(LoopState& loop, const std::string& key);                 // ALT+Q
 void SystemInformation(LoopState& loop, const std::string& key);  // ALT+I
 void DiskInformation(LoopState& loop, const std::string& key);    // CTRL+S
 void CpuSpeed(LoopState& loop, const std::string& key);           // ALT+Z
+void FormatDiskette(LoopState& loop, const std::string& key);     // CTRL+F
 // Help (show_help.cpp).
 void ShowHelpKey(LoopState& loop, const std::string& key);  // F1
 // The handler of a command not built yet: it says so on screen, naming the command.

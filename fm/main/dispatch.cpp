@@ -53,7 +53,7 @@ std::vector<DispatchRow> BuildTable() {
       {{"E", "ALT+E", "V", "ALT+V", "P", "ALT+P", "FROMARC+V", "CTRL+E", "CTRL+ALT+E"}, C::ViewEditPrint,
        "View, edit and print", ViewEditPrint},
       {{"F", "ALT+F"}, C::Filespec, "The filespec", ChangeFilespec},
-      {{"CTRL+F"}, C::FormatDisk, "Formatting a diskette", later},
+      {{"CTRL+F"}, C::FormatDisk, "Formatting a diskette", FormatDiskette},
       {{"G"}, C::GotoDirectory, "Goto directory", GotoDirectory},
       {{"ALT+G"}, C::RescanTrees, "Rescanning the trees", RescanDriveTrees},
       {{"CTRL+G"}, C::GlobalList, "The global list", ToggleGlobalList},

@@ -153,6 +153,7 @@ std::string LogDisk(std::string_view current, std::string_view preselection, std
                     bool* cancelled) {
   if (kinds.empty()) kinds = "FHC";
   char currentLetter = current.empty() ? 'C' : UpperLetter(current[0]);
+  const char original = currentLetter;
   for (;;) {
     DriveList list = BuildList(currentLetter, kinds);
     const int drives = static_cast<int>(list.items.size()) - 3;
@@ -179,11 +180,16 @@ std::string LogDisk(std::string_view current, std::string_view preselection, std
         RunNet("Dis-connecting " + drive, "NET USE " + drive + " /DELETE > NUL");
         continue;
       }
-      if (pick > 0) chosen = list.letters[static_cast<size_t>(pick)];
-      if (pick <= 0 && cancelled) {
-        *cancelled = true;
-        return "";
+      if (pick <= 0) {
+        if (cancelled) {
+          *cancelled = true;
+          return "";
+        }
+        // ESC keeps the drive that was current when the list was asked for, unprobed:
+        // a drive that is not ready would otherwise bring its error back on every ESC.
+        return std::string(1, original) + ":";
       }
+      chosen = list.letters[static_cast<size_t>(pick)];
     } else if (drives == 1) {
       chosen = list.letters[1];
     } else if (cancelled) {

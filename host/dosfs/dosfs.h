@@ -193,6 +193,10 @@ int DriveKind(char drive, DriveKindInfo& kind);
 int FileSystemType(char drive, std::string& type);
 // The drive map's mark of a drive; Unmarked also for a letter that is not mapped.
 DriveType DriveTypeOf(char drive);
+// The disk image file of a diskette drive mapped as "A,image=/path/disk.img"; empty for
+// every other drive. The panes cannot look inside an image (the drive reads as not
+// ready); FORMAT formats it and the label services write its label.
+std::string DriveImage(char drive);
 
 // --- The host layer's own state --------------------------------------------------------
 // Small text files that outlive the session, as a PC keeps its CMOS clock: read whole

@@ -125,6 +125,7 @@ std::optional<DriveType> DriveTypeNamed(std::string mark) {
   if (mark == "fixed") return DriveType::Fixed;
   if (mark == "cdrom") return DriveType::Cdrom;
   if (mark == "remote") return DriveType::Remote;
+  if (mark == "image") return DriveType::Floppy;  // a diskette drive whose disk is an image file
   return std::nullopt;
 }
 
@@ -145,7 +146,9 @@ void ReadDriveMap(State& state) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     if (letter < 'A' || letter > 'Z' || !type) continue;
     std::string root = AbsoluteHostPath(item.substr(eq + 1));
-    state.drives[static_cast<size_t>(letter - 'A')] = Drive{root, root, *type};
+    Drive drive{root, root, *type};
+    if (eq > 2 && UpperAscii(item.substr(2, eq - 2)) == "IMAGE") drive.image = root;
+    state.drives[static_cast<size_t>(letter - 'A')] = drive;
     any = true;
   }
   if (!any) state.drives['C' - 'A'] = Drive{"/", "/"};
@@ -664,6 +667,11 @@ std::string ProgramPath() {
   if (n <= 0) return "";
   auto dos = DosPathOf(std::string_view(buffer, static_cast<size_t>(n)));
   return dos ? UpperAscii(*dos) : "";
+}
+
+std::string DriveImage(char drive) {
+  const Drive* mapped = DriveOf(static_cast<char>(std::toupper(static_cast<unsigned char>(drive))));
+  return mapped ? mapped->image : "";
 }
 
 DriveType DriveTypeOf(char drive) {

@@ -35,6 +35,7 @@ struct Drive {
   bool substitute = false;  // given to a deep directory by the layer, for the session
   uint64_t used = 0;        // a substitute's last use, on the session's clock
   uint64_t serial = NextDriveSerial();  // DriveSerial
+  std::string image;        // a diskette drive's disk image file (the root is then no directory)
 };
 // A directory a tree walk is in (EnterReach): the DOS path that named it, with the
 // letter and that drive's root at the time; the host path when the letter is a

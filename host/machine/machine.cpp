@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -107,11 +108,29 @@ uint32_t ExtendedMemoryKB() {
   return 0;
 }
 
+namespace {
+
+// A drive with a disk image takes the size of its image (the CMOS types: 1 360 KB, 2
+// 1.2 MB, 3 720 KB, 4 1.44 MB, 5 2.88 MB); any other present drive, and an image not
+// yet formatted, is the 1.44 MB kind that the last PCs with diskettes had.
+int DisketteType(char letter) {
+  const std::string image = dosfs::DriveImage(letter);
+  struct stat st {};
+  if (image.empty() || stat(image.c_str(), &st) != 0) return 4;
+  switch (st.st_size) {
+    case 368640: return 1;
+    case 1228800: return 2;
+    case 737280: return 3;
+    case 2949120: return 5;
+    default: return 4;
+  }
+}
+
+}  // namespace
+
 uint8_t DisketteTypes() {
-  // The host does not say what a diskette drive takes; a present drive is the
-  // 1.44 MB kind that the last PCs with diskettes had.
-  int n = FloppyDrives();
-  return static_cast<uint8_t>((n >= 1 ? 0x40 : 0) | (n >= 2 ? 0x04 : 0));
+  const int n = FloppyDrives();
+  return static_cast<uint8_t>((n >= 1 ? DisketteType('A') << 4 : 0) | (n >= 2 ? DisketteType('B') : 0));
 }
 
 int ProcessorClass() { return 5; }

@@ -190,4 +190,41 @@ TEST(SystemInfoScreens, DateDialogRefusesTheImpossibleAndMovesTheDosClock) {
   EXPECT_TRUE(Holds(Snap(r.screens, "later"), " Year   : 2027 ")) << Snap(r.screens, "later");
 }
 
+// An empty diskette drive picked from the drive list is not ready; ESC on the list that
+// follows keeps the drive the pane was on (D:), and never brings the error back.
+TEST(SystemInfoScreens, EscapeAfterANotReadyDriveKeepsTheCurrentDrive) {
+  nxtest::Installation t;
+  fs::create_directories(t.root / "c");
+  const std::string drives =
+      "C=" + (t.root / "c").string() + ";D=" + t.root.string() + ";A,floppy=" + (t.root / "no-disk").string();
+  const auto r = t.Drive("L\nwait 3\nHOME\nENTER\nsnap error\nESC\nwait 3\nsnap again\nESC\nALT+Q\n", drives);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(Holds(Snap(r.screens, "error"), "Drive A: not ready.")) << Snap(r.screens, "error");
+  EXPECT_TRUE(Holds(Snap(r.screens, "again"), "[ SELECT DRIVE - INS/DEL NETWORK ]"));
+  EXPECT_EQ(nxtest::LineValue(r.ini, "Directory left"), "D:\\WORK") << r.screens;
+}
+
+// CTRL+F on a machine whose drive A is a disk image: the 1.44 MB size, the command
+// FORMAT A:/U confirmed, the last question answered; nx runs FORMAT and the program
+// comes back. The image then holds a file system that fsck.fat and mdir accept.
+TEST(SystemInfoScreens, FormatsTheDisketteImageOfDriveA) {
+  nxtest::Installation t;
+  const fs::path image = t.root / "disk.img";
+  nxtest::Write(image, "", false);
+  const std::string drives = "C=" + t.root.string() + ";A,image=" + image.string();
+  const auto r = t.Drive("CTRL+F\nsnap sizes\nENTER\nsnap command\nENTER\nsnap last\nY\nsnap back\nALT+Q\n", drives);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(Holds(Snap(r.screens, "sizes"), " Select disk to format ")) << Snap(r.screens, "sizes");
+  EXPECT_TRUE(Holds(Snap(r.screens, "sizes"), "1.44MB 3\u00bd\""));
+  EXPECT_TRUE(Holds(Snap(r.screens, "command"), "Confirm format command (F10:Save)"));
+  EXPECT_TRUE(Holds(Snap(r.screens, "command"), "FORMAT A:/U")) << Snap(r.screens, "command");
+  EXPECT_TRUE(Holds(Snap(r.screens, "last"), "Last chance, proceed with format? (Y/N)"));
+  ASSERT_EQ(fs::file_size(image), 1474560u);
+  const std::string check = Output("/usr/sbin/fsck.fat -n '" + image.string() + "' 2>&1; echo exit $?");
+  EXPECT_TRUE(Holds(check, "exit 0")) << check;
+  const std::string listing = Output("mdir -i '" + image.string() + "' :: 2>&1; echo exit $?");
+  EXPECT_TRUE(Holds(listing, "exit 0")) << listing;
+  EXPECT_TRUE(Holds(listing, "1 457 664 bytes free") || Holds(listing, "1457664")) << listing;
+}
+
 }  // namespace
