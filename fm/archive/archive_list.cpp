@@ -8,6 +8,7 @@
 #include "common/packed_date.h"
 #include "common/windows.h"
 #include "fm/archive/archive_reader.h"
+#include "fm/archive/member_store.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string Lower(std::string text) {
 // the pane refuses an entry.
 template <typename Next>
 ArchiveListResult ListMembers(int status, const ArchiveState& state, Next next,
-                              const AddPaneEntry& add, int& count, int64_t& totalBytes) {
+                              const AddPaneEntry& add, int& count, int64_t& totalBytes, int pane = -1) {
   ArchiveListResult result;
   while (status == kArcFound) {
     if (count >= kMaxPaneEntries) {
@@ -41,6 +42,7 @@ ArchiveListResult ListMembers(int status, const ArchiveState& state, Next next,
       break;
     }
     ++count;
+    KeepMemberName(pane, count, state.member.name);
     totalBytes += state.member.uncompressedSize;
     status = next();
   }
@@ -79,9 +81,10 @@ FileEntry MemberEntry(const ArchiveMember& member) {
 ArchiveListResult ReadArchiveList(std::string_view archiveName, std::string_view pattern, int pane,
                                   const AddPaneEntry& add, int& count, int64_t& totalBytes) {
   ProgressBox("Reading archive...", pane);
+  if (count == 0) ClearMemberNames(pane);
   int status = ArcFindFirst(archiveName, pattern);
   ArchiveListResult result = ListMembers(
-      status, ArcCurrent(), [] { return ArcFindNext(); }, add, count, totalBytes);
+      status, ArcCurrent(), [] { return ArcFindNext(); }, add, count, totalBytes, pane);
   ArcClose();
   RestoreScreen(1);
   return result;

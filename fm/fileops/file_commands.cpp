@@ -17,6 +17,7 @@
 #include "common/text_helpers.h"
 #include "common/text_screen.h"
 #include "common/windows.h"
+#include "fm/archive/archive_commands.h"
 #include "fm/config/pick_lists.h"
 #include "fm/config/sound_events.h"
 #include "fm/fileops/activity_log.h"
@@ -269,6 +270,21 @@ int CopyCommand(std::string_view key, int pane) {
     }
   }
   if (confirmMode == 0 && !AskYesNo("Last chance, proceed with copy? (Y/N)")) return 0;
+  // One archive copied with C may be extracted into the target instead.
+  if (key == "C" && !tagged) {
+    const std::string ext = TrimRight(ExtOf(NameOf(entry)));
+    if (ext == "ARJ" || ext == "LZH" || ext == "ZIP") {
+      std::vector<std::string> items{"", "Copy archive", "Extract archive"};
+      int row = 1;
+      std::string pickKey;
+      const int chosen = PickList(items, 2, row, pickKey);
+      if (chosen == 0) return 0;
+      if (chosen == 2) {
+        ExtractWholeArchive(DirectoryOf(source, entry) + NameOf(entry), targetDir);
+        return kRefreshOther;
+      }
+    }
+  }
   SaveScreen(2);
   DrawCopyPanel();
   CopyRun run;

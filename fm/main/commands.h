@@ -35,6 +35,12 @@ void RunFile(LoopState& loop, std::string_view key);
 void Execute(LoopState& loop, const std::string& key);           // X, ALT+X, H, CTRL+X
 void RunConfiguration(LoopState& loop, const std::string& key);  // ALT+C
 
+// Archives (commands_archive.cpp).
+void ExtractFromArchive(LoopState& loop, const std::string& key);  // FROMARC+C, FROMARC+CTRL+C
+void DeleteFromArchive(LoopState& loop, const std::string& key);   // FROMARC+D, FROMARC+DEL, FROMARC+CTRL+D
+void AddToArchive(LoopState& loop, const std::string& key);        // TOARC+C, TOARC+CTRL+C
+void MakeArchive(LoopState& loop, const std::string& key);         // CTRL+O
+
 // File operations (commands_files.cpp).
 void CopyMoveRename(LoopState& loop, const std::string& key);  // C, CTRL+C, M, CTRL+M, R, CTRL+R
 void DeleteFiles(LoopState& loop, const std::string& key);     // D, DEL, CTRL+D, CTRL+DEL
