@@ -7,7 +7,7 @@
 #include "common/names.h"
 #include "common/text_helpers.h"
 #include "common/windows.h"
-#include "fm/archive/archive_reader.h"
+#include "fm/archive/open_archive.h"
 #include "fm/main/commands.h"
 #include "fm/main/key_translation.h"
 #include "fm/main/loop_helpers.h"
@@ -16,9 +16,7 @@ void EnterEntry(LoopState& loop, const std::string& key) {
   Pane& pane = CurrentPane();
   const int n = gPanes.current;
   if (IsArchiveSource(pane.source)) {
-    pane.cursor = pane.savedCursor;
-    pane.source.clear();
-    pane.reread = true;
+    LeaveArchive(n);
   } else if (pane.source == kGlobalSource) {
     const std::optional<FileEntry> entry = EntryUnderCursor();
     if (!entry) return;
@@ -37,22 +35,7 @@ void EnterEntry(LoopState& loop, const std::string& key) {
 }
 
 
-void OpenArchiveEntry(LoopState&, const std::string&) {
-  const std::optional<FileEntry> entry = EntryUnderCursor();
-  if (!entry || IsDirectoryEntry(*entry)) return;
-  Pane& pane = CurrentPane();
-  const std::string path = pane.directory + "\\" + UpperName(*entry);
-  if (IsArchive(path) != 0) {
-    MessageBox("Unknown archive type!", gPanes.current);
-    WaitKey();
-    RestoreScreen(1);
-    return;
-  }
-  pane.savedCursor = pane.cursor;
-  pane.cursor = 1;
-  pane.source = path;
-  pane.reread = true;
-}
+void OpenArchiveEntry(LoopState&, const std::string&) { OpenArchive(gPanes.current); }
 
 void ToggleGlobalList(LoopState& loop, const std::string& key) {
   // The global search is not built yet: without it no pane can list anything.
