@@ -18,6 +18,7 @@ void ParseLetterCommand(Request& r, const std::vector<std::string>& arguments) {
   std::string command;
   bool pathsSwitch = false;
   for (const std::string& word : arguments) {
+    if (word.empty()) continue;  // an empty pair of quotes
     if (IsSwitch(word)) {
       const std::string s = Upper(word.substr(1));
       if (r.archiver == Archiver::Arj) {
@@ -79,6 +80,7 @@ void ParsePkCommand(Request& r, const std::vector<std::string>& arguments) {
   r.action = zip ? Action::Add : Action::Extract;
   r.keepPaths = false;
   for (const std::string& word : arguments) {
+    if (word.empty()) continue;  // an empty pair of quotes
     if (IsSwitch(word)) {
       for (char c : Upper(word.substr(1))) {
         if (zip && c == 'D') {
@@ -157,6 +159,7 @@ Request ParseRequest(Archiver archiver, const std::vector<std::string>& argument
   } else if (archiver == Archiver::Zip2exe) {
     r.action = Action::SelfExtract;
     for (const std::string& word : arguments) {
+      if (word.empty()) continue;
       if (IsSwitch(word)) {
         r.error = "unknown switch " + word;
       } else if (r.archive.empty()) {

@@ -1,4 +1,4 @@
-// Listing a ZIP of 30,000 members against `unzip -l`, and the CRC-32 of a 1 GiB file
+// Listing ZIPs of 30,000 and 50,000 members against `unzip -l`, and the CRC-32 of a 1 GiB file
 // against zlib's crc32 over the same file; prints each ratio (ours / theirs).
 #include <fcntl.h>
 #include <unistd.h>
@@ -74,31 +74,33 @@ int main() {
   unsetenv("NX_SESSION");
   StartServices();
 
-  constexpr int kMembers = 30000;
-  std::ofstream(work + "/BIG.ZIP", std::ios::binary) << BigZip(kMembers);
-  int listed = 0;
-  // The walk and the pane entries alone, as ReadArchiveList does them ...
-  double ours = BestSeconds(5, [&] {
-    listed = 0;
-    for (int status = ArcFindFirst("C:\\BIG.ZIP", "*.*"); status == kArcFound; status = ArcFindNext()) {
-      FileEntry entry = MemberEntry(ArcCurrent().member);
-      listed += entry.size >= 0;
-    }
-    ArcClose();
-  });
-  // ... and with its "Reading archive..." box, which grows open on the screen.
-  double withBox = BestSeconds(5, [&] {
-    int count = 0;
-    int64_t total = 0;
-    ReadArchiveList("C:\\BIG.ZIP", "*.*", 0, [](int, const FileEntry&) { return 0; }, count, total);
-  });
-  std::string command = "unzip -l '" + work + "/BIG.ZIP' > /dev/null";
-  double theirs = BestSeconds(5, [&] {
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "unzip -l failed\n");
-  });
-  std::printf("archive list  %d members: ours %.4f s (%.4f s with its box), unzip -l %.4f s, "
-              "ratio %.2f (%.2f; goal below 1)\n",
-              listed, ours, withBox, theirs, ours / theirs, withBox / theirs);
+  // The pane's limit is 32,767 entries; the 50,000 walk is the whole archive all the same.
+  for (int kMembers : {30000, 50000}) {
+    std::ofstream(work + "/BIG.ZIP", std::ios::binary) << BigZip(kMembers);
+    int listed = 0;
+    // The walk and the pane entries alone, as ReadArchiveList does them ...
+    double ours = BestSeconds(5, [&] {
+      listed = 0;
+      for (int status = ArcFindFirst("C:\\BIG.ZIP", "*.*"); status == kArcFound; status = ArcFindNext()) {
+        FileEntry entry = MemberEntry(ArcCurrent().member);
+        listed += entry.size >= 0;
+      }
+      ArcClose();
+    });
+    // ... and with its "Reading archive..." box, which grows open on the screen.
+    double withBox = BestSeconds(5, [&] {
+      int count = 0;
+      int64_t total = 0;
+      ReadArchiveList("C:\\BIG.ZIP", "*.*", 0, [](int, const FileEntry&) { return 0; }, count, total);
+    });
+    std::string command = "unzip -l '" + work + "/BIG.ZIP' > /dev/null";
+    double theirs = BestSeconds(5, [&] {
+      if (std::system(command.c_str()) != 0) std::fprintf(stderr, "unzip -l failed\n");
+    });
+    std::printf("archive list  %d members: ours %.4f s (%.4f s with its box), unzip -l %.4f s, "
+                "ratio %.2f (%.2f; goal below 1)\n",
+                listed, ours, withBox, theirs, ours / theirs, withBox / theirs);
+  }
 
   {
     std::ofstream big(work + "/BIG.BIN", std::ios::binary);
