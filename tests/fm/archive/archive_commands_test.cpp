@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fm/archive/archive_commands.h"
 #include "tests/host/shell/nx_run.h"
 
 namespace {
@@ -61,6 +62,26 @@ struct Installation : nxtest::Tree {
   std::string screens;
 };
 
+TEST(ArchiveCommandPieces, BaseNamesEndingsAndTheWayBack) {
+  struct Case {
+    std::string path, base, ending;
+  };
+  const Case cases[] = {
+      {"C:\\WORK.OLD\\DATA.ZIP", "C:\\WORK.OLD\\DATA", ".ZIP"},  // the dot of the last component
+      {"C:\\WORK\\DATA", "C:\\WORK\\DATA", ""},
+      {"A:DISK.arj", "A:DISK", ".ARJ"},
+      {"C:\\OLD.V2\\PACK.TAR.LZH", "C:\\OLD.V2\\PACK", ".LZH"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ArchiveBase(c.path), c.base) << c.path;
+    EXPECT_EQ(ArchiveEnding(c.path), c.ending) << c.path;
+  }
+  // A root pane goes back with "CD \"; a directory with blanks or "%" stays one word.
+  EXPECT_EQ(ReturnCommands("C:"), "C:;CD \\");
+  EXPECT_EQ(ReturnCommands("D:\\WORK"), "D:;CD \\WORK");
+  EXPECT_EQ(ReturnCommands("C:\\MY DIR\\100%"), "C:;CD \"\\MY DIR\\100%%\"");
+}
+
 // Opening DATA.ZIP in the left pane: the work directory lists <UP-DIR> and DATA.ZIP.
 const std::string kOpen = "DOWN\nO\n";
 
@@ -82,6 +103,37 @@ TEST(ArchiveCommands, ExtractsTheCurrentMemberAndTheTaggedOnesByTheirFullNames) 
   EXPECT_FALSE(fs::exists(t.work / "a.txt"));
   const std::string log = Read(t.session / "NX.BAT");
   EXPECT_FALSE(Holds(log, "PKUNZIP")) << "the batch is idle again";
+}
+
+TEST(ArchiveCommands, CopyingOneArchiveOffersToExtractItIntoTheTarget) {
+  Installation t;
+  t.Make(t.src, "zip -qr '" + (t.work / "DATA.ZIP").string() + "' .");
+  fs::create_directories(t.work / "OUT");
+  // <UP-DIR>, OUT, DATA.ZIP: C on the archive, the target OUT, "Extract archive".
+  auto r = t.Drive("DOWN\nDOWN\nC\nCTRL+Y\n\"\\WORK\\OUT\"\nENTER\nDOWN\nENTER\nALT+Q\n", t.work);
+  EXPECT_EQ(r.code, 0) << r.err;
+  // PKUNZIP takes no directories without -d.
+  for (const char* name : {"a.txt", "index.html", "index.htm", "long name.txt"}) {
+    EXPECT_TRUE(fs::exists(t.work / "OUT" / name)) << name << t.screens;
+  }
+  EXPECT_FALSE(fs::exists(t.work / "OUT" / "DATA.ZIP"));
+}
+
+TEST(ArchiveCommands, ArcAndZooArchivesAreListedButNeverChanged) {
+  for (const char* fixture : {"tree.arc", "tree.zoo"}) {
+    Installation t;
+    fs::copy(fs::path(NX_SOURCE_DIR) / "tests" / "fixtures" / "archive" / fixture,
+             t.work / (std::string("DATA.") + (fixture + 5)));
+    const std::string before = Read(t.work / (std::string("DATA.") + (fixture + 5)));
+    // C and D on the first member: a message each, no prompt, nothing run.
+    auto r = t.Drive("DOWN\nO\nC\nD\nALT+Q\n", t.work);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(Holds(t.screens, "Extract to directory")) << fixture;
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(t.work)) entries += e.exists();
+    EXPECT_EQ(entries, 1u) << fixture;
+    EXPECT_EQ(Read(t.work / (std::string("DATA.") + (fixture + 5))), before) << fixture;
+  }
 }
 
 TEST(ArchiveCommands, ExtractingToADirectoryThatCannotBeMadeRunsNothing) {
