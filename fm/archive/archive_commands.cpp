@@ -124,6 +124,20 @@ std::string MemberShown(const std::string& fullName) {
   return cut == std::string::npos ? fullName : fullName.substr(cut + 1);
 }
 
+// The 8.3 name a member is viewed under: its name cut to 8.3, upper case, every
+// character DOS would not take in a name made "_".
+std::string ViewName(std::string_view member) {
+  const std::string cut = UpperCase(Unpad83(PadName83(member)));
+  std::string name;
+  for (char ch : cut) {
+    const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.' ||
+                       std::string_view("_-!#$(){}~").find(ch) != std::string_view::npos;
+    name += plain ? ch : '_';
+  }
+  if (name.empty() || name[0] == '.') name = "MEMBER" + name;
+  return name;
+}
+
 // A directory of its own under HomeDir\TEMP for one view.
 std::string PrivateViewDirectory() {
   char name[16];
@@ -147,10 +161,10 @@ std::string ArchiveEnding(std::string_view archivePath) {
   return UpperCase(archivePath.substr(dot));
 }
 
-std::string ReturnCommands(std::string_view directory) {
+std::vector<std::string> ReturnCommands(std::string_view directory) {
   std::string rest(directory.size() > 2 ? directory.substr(2) : "");
   if (rest.empty()) rest = "\\";
-  return Lit(directory.substr(0, 2)) + ";CD " + Lit(rest);
+  return {Lit(directory.substr(0, 2)), "CD " + Lit(rest)};
 }
 
 std::string ArchiverCommand(std::string_view which) {
@@ -254,16 +268,19 @@ ArchiveRun ExtractMembers(std::string key, int pane) {
   const std::string list = ListFile();
   // View mode takes the member without its directories, so the viewer finds it.
   if (ending == ".ARJ") {
-    run.command = ArchiverCommand("ARJ") + (view ? " E " : " X ") + Lit(archive) + " " + Lit("!" + list) + " -V -Y";
+    run.lines = {ArchiverCommand("ARJ") + (view ? " E " : " X ") + Lit(archive) + " " + Lit("!" + list) + " -V -Y"};
   } else if (ending == ".LZH") {
-    run.command = ArchiverCommand("LZH") + (view ? " E " : " X ") + Lit(archive) + " < " + Lit(list);
+    run.lines = {ArchiverCommand("LZH") + (view ? " E " : " X ") + Lit(archive) + " < " + Lit(list)};
   } else {
-    run.command = ArchiverCommand("PKUNZIP") + " " + Lit(archive) + " " + Lit("@" + list);
+    run.lines = {ArchiverCommand("PKUNZIP") + " " + Lit(archive) + " " + Lit("@" + list)};
   }
   run.back = ReturnCommands(p.directory);
   if (view) {
+    // The file gets a DOS name of its own, since a long name would not reach the viewer.
+    const std::string name = ViewName(MemberShown(chosen.names[0]));
     run.viewDirectory = target;
-    run.viewFile = target + "\\" + MemberShown(chosen.names[0]);
+    run.viewFile = target + "\\" + name;
+    run.lines.push_back("REN " + Lit(target + "\\*.*") + " " + Lit(name));
   }
   LogLine("Extracted" + Count(view ? 1 : count) + " files from archive " + archive + " to " + target);
   return run;
@@ -307,11 +324,11 @@ ArchiveRun DeleteMembers(std::string key, int pane) {
   Announce("Deleting from archive " + archive);
   const std::string list = ListFile();
   if (ending == ".ZIP") {
-    run.command = ArchiverCommand("ZIP") + " -D " + Lit(archive) + " " + Lit("@" + list);
+    run.lines = {ArchiverCommand("ZIP") + " -D " + Lit(archive) + " " + Lit("@" + list)};
   } else if (ending == ".LZH") {
-    run.command = ArchiverCommand("LZH") + " D " + Lit(archive) + " < " + Lit(list);
+    run.lines = {ArchiverCommand("LZH") + " D " + Lit(archive) + " < " + Lit(list)};
   } else {
-    run.command = ArchiverCommand("ARJ") + " D " + Lit(archive) + " " + Lit("!" + list) + " -V -Y";
+    run.lines = {ArchiverCommand("ARJ") + " D " + Lit(archive) + " " + Lit("!" + list) + " -V -Y"};
   }
   LogLine("Deleted" + Count(count) + " files from archive " + archive);
   return run;
@@ -324,7 +341,7 @@ struct CreateOptions {
   std::string archive;        // the archive's path
   std::string volumeOption;   // " -V1440", " -&", ""
   std::string sfxOption;      // " -JE" for ARJ
-  std::string afterCommand;   // the ZIP2EXE or LHA S conversion, "" none
+  std::vector<std::string> afterCommands;  // the ZIP2EXE or LHA S conversion
 };
 
 // The rows of the creation dialog, its options as texts.
@@ -453,10 +470,11 @@ bool CreationDialog(int pane, CreateOptions& options) {
   const std::string base = ArchiveBase(options.archive);
   if (d.type == ".ZIP" && d.sfx == "YES") {
     const std::string dir = DirPart(options.archive);
-    options.afterCommand = ReturnCommands(dir) + ";" + ArchiverCommand("ZIP2EXE") + " " + Lit(base);
-    if (AskYesNo("Delete .ZIP after conversion to .EXE ? (Y/N)")) options.afterCommand += ";DEL " + Lit(base + ".ZIP");
+    options.afterCommands = ReturnCommands(dir);
+    options.afterCommands.push_back(ArchiverCommand("ZIP2EXE") + " " + Lit(base));
+    if (AskYesNo("Delete .ZIP after conversion to .EXE ? (Y/N)")) options.afterCommands.push_back("DEL " + Lit(base + ".ZIP"));
   }
-  if (d.type == ".LZH" && d.sfx == "YES") options.afterCommand = ArchiverCommand("LZH") + " S " + Lit(base);
+  if (d.type == ".LZH" && d.sfx == "YES") options.afterCommands = {ArchiverCommand("LZH") + " S " + Lit(base)};
   options.subdirs = d.subdirs == "YES";
   return true;
 }
@@ -530,15 +548,15 @@ ArchiveRun AddToArchive(std::string key, int pane, CreateOptions options, bool c
   }
   if (!WriteList(names)) return run;
   const std::string list = ListFile();
-  const std::string after = options.afterCommand.empty() ? "" : ";" + options.afterCommand;
   if (type == ".ZIP") {
-    run.command = ArchiverCommand("ZIP") + " " + Lit(base) + " " + Lit("@" + list) + options.volumeOption + recursion + after;
+    run.lines = {ArchiverCommand("ZIP") + " " + Lit(base) + " " + Lit("@" + list) + options.volumeOption + recursion};
   } else if (type == ".LZH") {
-    run.command = ArchiverCommand("LZH") + " U " + Lit(base) + " < " + Lit(list) + recursion + after;
+    run.lines = {ArchiverCommand("LZH") + " U " + Lit(base) + " < " + Lit(list) + recursion};
   } else {
-    run.command = ArchiverCommand("ARJ") + " U " + Lit(base) + " " + Lit("!" + list) + " -Y" + options.volumeOption +
-                  options.sfxOption + recursion;
+    run.lines = {ArchiverCommand("ARJ") + " U " + Lit(base) + " " + Lit("!" + list) + " -Y" + options.volumeOption +
+                 options.sfxOption + recursion};
   }
+  run.lines.insert(run.lines.end(), options.afterCommands.begin(), options.afterCommands.end());
   LogLine("Updated" + Count(static_cast<int>(names.size())) + " files to archive " + options.archive + " from " +
           p.directory);
   return run;

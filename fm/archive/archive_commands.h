@@ -9,15 +9,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-// What a command leaves to run outside the program: the batch line ("" when it ended
-// without work) and, in view mode, the extracted file and the private directory that
-// holds it, for the viewer and the clean-up after it.
+// What a command leaves to run outside the program: the batch lines, each a finished
+// command line (none when it ended without work), and, in view mode, the extracted file
+// and the private directory that holds it, for the viewer and the clean-up after it.
 struct ArchiveRun {
-  std::string command;
+  std::vector<std::string> lines;
   std::string viewFile;       // view mode: the file the viewer is given
   std::string viewDirectory;  // view mode: removed after the viewer
-  std::string back;           // the commands that return to the pane's directory
+  std::vector<std::string> back;  // the commands that return to the pane's directory
 };
 
 // "FROMARC+C", "FROMARC+CTRL+C" and "FROMARC+V" in the pane that shows the archive.
@@ -40,6 +41,6 @@ std::string ArchiveBase(std::string_view archivePath);
 // The extension of an archive path with its dot, upper case (".ZIP"; "" for none).
 std::string ArchiveEnding(std::string_view archivePath);
 // The commands that make `directory` ("C:" for a root, "C:\WORK") current again.
-std::string ReturnCommands(std::string_view directory);
+std::vector<std::string> ReturnCommands(std::string_view directory);
 // The configured archiver command for "ARJ", "LZH", "PKUNZIP", "ZIP", "ZIP2EXE".
 std::string ArchiverCommand(std::string_view which);

@@ -4,13 +4,17 @@
 #include "fm/archive/archive_commands.h"
 #include "fm/main/commands.h"
 #include "fm/main/loop_helpers.h"
+#include "fm/main/relaunch.h"
 
 namespace {
 
+// The lines are finished command lines: every value in them is literal already.
 void RunArchiver(LoopState& loop, const ArchiveRun& run) {
   RedrawBoth(loop);
-  if (run.command.empty()) return;
-  Run(run.back.empty() ? run.command : run.command + ";" + run.back);
+  if (run.lines.empty()) return;
+  std::vector<std::string> lines = run.lines;
+  lines.insert(lines.end(), run.back.begin(), run.back.end());
+  RunCommands(lines);
 }
 
 }  // namespace

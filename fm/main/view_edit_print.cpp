@@ -8,6 +8,7 @@
 #include "common/pick_list.h"
 #include "common/text_helpers.h"
 #include "common/windows.h"
+#include "fm/archive/archive_commands.h"
 #include "fm/config/sound_events.h"
 #include "fm/main/commands.h"
 #include "fm/main/expand_command.h"
@@ -59,9 +60,10 @@ std::string_view LaunchSetting(LaunchKind kind) {
 }
 
 void Launch(LaunchKind kind, std::string_view templateText, const std::vector<std::string>& files,
-            const std::vector<std::string>& afterwards) {
+            const std::vector<std::string>& afterwards, const std::vector<std::string>& beforehand) {
   std::vector<std::string> commands = ExpandCommands(templateText, files, OtherPane().directory);
   if (commands.empty()) return;  // an answer was cancelled
+  commands.insert(commands.begin(), beforehand.begin(), beforehand.end());
   commands.insert(commands.end(), afterwards.begin(), afterwards.end());
   RunCommands(commands, kind == LaunchKind::Printer ? AfterRun::AsConfigured : AfterRun::NoPause);
 }
@@ -113,15 +115,23 @@ void ViewEditPrint(LoopState& loop, const std::string& pressed) {
     file.clear();
   }
   if (key.size() == 1 || key == "FROMARC+V") {
-    if (key == "FROMARC+V") {
-      // The member is extracted first, by the archive commands.
-      ShowPaneMessage("Viewing an archive member is not available yet", gPanes.current);
-      return;
-    }
     if (!file.empty() && pane.source == kGlobalSource) file = TemplateNameOf(*entry);
     if (templateText.empty()) {
       ShowPaneMessage("No " + setting + " command is set (ALT+" + pressed.substr(pressed.size() - 1) + ")",
                       gPanes.current);
+      return;
+    }
+    if (key == "FROMARC+V") {
+      // The member is extracted into a directory of its own first, shown, and removed
+      // with that directory afterwards, also when the viewer fails.
+      const ArchiveRun run = ExtractMembers(key, gPanes.current);
+      RedrawBoth(loop);
+      if (run.lines.empty()) return;
+      // The directory goes once it is no longer the current one.
+      std::vector<std::string> afterwards{"DEL " + CommandLiteral(run.viewFile, false)};
+      afterwards.insert(afterwards.end(), run.back.begin(), run.back.end());
+      afterwards.push_back("RD " + CommandLiteral(run.viewDirectory, false));
+      Launch(kind, templateText, {run.viewFile}, afterwards, run.lines);
       return;
     }
     Launch(kind, templateText, file.empty() ? std::vector<std::string>{} : std::vector{file});

@@ -22,9 +22,10 @@ std::string_view LaunchSetting(LaunchKind kind);
 void ViewEditPrint(LoopState& loop, const std::string& key);
 
 // The kind's command template run for the files (names as a template gets them, or
-// full paths), expanded once, then `afterwards` (commands that are already command
-// lines, such as the removal of a copy that was viewed). A viewer or editor comes back
+// full paths), expanded once, after `beforehand` and then `afterwards` (commands that
+// are already command lines, such as the extraction of an archive member that is viewed
+// and the removal of that copy). A viewer or editor comes back
 // without a pause; the printer as "Pause After Execution" says. Returns only when
 // nothing runs.
 void Launch(LaunchKind kind, std::string_view templateText, const std::vector<std::string>& files,
-            const std::vector<std::string>& afterwards = {});
+            const std::vector<std::string>& afterwards = {}, const std::vector<std::string>& beforehand = {});

@@ -77,9 +77,10 @@ TEST(ArchiveCommandPieces, BaseNamesEndingsAndTheWayBack) {
     EXPECT_EQ(ArchiveEnding(c.path), c.ending) << c.path;
   }
   // A root pane goes back with "CD \"; a directory with blanks or "%" stays one word.
-  EXPECT_EQ(ReturnCommands("C:"), "C:;CD \\");
-  EXPECT_EQ(ReturnCommands("D:\\WORK"), "D:;CD \\WORK");
-  EXPECT_EQ(ReturnCommands("C:\\MY DIR\\100%"), "C:;CD \"\\MY DIR\\100%%\"");
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(ReturnCommands("C:"), (Lines{"C:", "CD \\"}));
+  EXPECT_EQ(ReturnCommands("D:\\WORK"), (Lines{"D:", "CD \\WORK"}));
+  EXPECT_EQ(ReturnCommands("C:\\MY DIR\\100%"), (Lines{"C:", "CD \"\\MY DIR\\100%%\""}));
 }
 
 // Opening DATA.ZIP in the left pane: the work directory lists <UP-DIR> and DATA.ZIP.
@@ -103,6 +104,37 @@ TEST(ArchiveCommands, ExtractsTheCurrentMemberAndTheTaggedOnesByTheirFullNames) 
   EXPECT_FALSE(fs::exists(t.work / "a.txt"));
   const std::string log = Read(t.session / "NX.BAT");
   EXPECT_FALSE(Holds(log, "PKUNZIP")) << "the batch is idle again";
+}
+
+TEST(ArchiveCommands, ViewingAMemberShowsItsOwnFileAndLeavesNoCopy) {
+  Installation t;
+  t.Make(t.src, "zip -qr '" + (t.work / "DATA.ZIP").string() + "' .");
+  // The viewer keeps what it was given, so the test can see it.
+  std::string config = Read(t.home / "NX4.CFG");
+  config.replace(config.find("viewer=NXVIEW %F"), 16, "viewer=COPY %F C:\\SEEN.TXT");
+  config.replace(config.find("Keep Log=0"), 10, "Keep Log=1");
+  Write(t.home / "NX4.CFG", config, false);
+  // The second and third entries both show as index.htm; either is shown as itself.
+  auto r = t.Drive(kOpen + "DOWN\nV\nALT+Q\n", t.work);
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::string seen = Read(t.root / "SEEN.TXT");
+  EXPECT_TRUE(seen == "<html>long</html>\n" || seen == "<html>short</html>\n") << seen << r.out;
+  fs::remove(t.root / "SEEN.TXT");
+  r = t.Drive(kOpen + "DOWN\nDOWN\nV\nALT+Q\n", t.work);
+  const std::string other = Read(t.root / "SEEN.TXT");
+  EXPECT_NE(other, seen);
+  EXPECT_TRUE(other == "<html>long</html>\n" || other == "<html>short</html>\n") << other;
+  // Nothing is left in the home directory's TEMP.
+  size_t left = 0;
+  if (fs::exists(t.home / "TEMP")) {
+    for (const auto& e : fs::recursive_directory_iterator(t.home / "TEMP")) {
+      ++left;
+      ADD_FAILURE() << e.path();
+    }
+  }
+  EXPECT_EQ(left, 0u) << Read(t.home / "NX4.LOG");
+  // The pane is back in the archive, in the work directory.
+  EXPECT_TRUE(Holds(t.screens, "C:\\WORK\\DATA.ZIP")) << t.screens;
 }
 
 TEST(ArchiveCommands, CopyingOneArchiveOffersToExtractItIntoTheTarget) {
