@@ -118,8 +118,8 @@ int main() {
     }
   }
   uint32_t ourCrc = 0, zlibCrc = 0;
-  ours = BestSeconds(3, [&] { ourCrc = FileCrc32("C:\\BIG.BIN").crc; });
-  theirs = BestSeconds(3, [&] { zlibCrc = ZlibFileCrc(work + "/BIG.BIN"); });
+  double ours = BestSeconds(3, [&] { ourCrc = FileCrc32("C:\\BIG.BIN").crc; });
+  double theirs = BestSeconds(3, [&] { zlibCrc = ZlibFileCrc(work + "/BIG.BIN"); });
   std::printf("file CRC-32   1 GiB: ours %.3f s, zlib %.3f s, ratio %.2f (goal within 1.5)%s\n",
               ours, theirs, ours / theirs, ourCrc == zlibCrc ? "" : "  CRC DIFFERS");
   std::filesystem::remove_all(work);
