@@ -280,7 +280,10 @@ ArchiveRun ExtractMembers(std::string key, int pane) {
     const std::string name = ViewName(MemberShown(chosen.names[0]));
     run.viewDirectory = target;
     run.viewFile = target + "\\" + name;
-    run.lines.push_back("REN " + Lit(target + "\\*.*") + " " + Lit(name));
+    // A member already named in 8.3 keeps its name: DOS refuses a rename onto itself.
+    if (UpperCase(MemberShown(chosen.names[0])) != name) {
+      run.lines.push_back("REN " + Lit(target + "\\*.*") + " " + Lit(name));
+    }
   }
   LogLine("Extracted" + Count(view ? 1 : count) + " files from archive " + archive + " to " + target);
   return run;

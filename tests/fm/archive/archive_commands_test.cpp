@@ -124,6 +124,11 @@ TEST(ArchiveCommands, ViewingAMemberShowsItsOwnFileAndLeavesNoCopy) {
   const std::string other = Read(t.root / "SEEN.TXT");
   EXPECT_NE(other, seen);
   EXPECT_TRUE(other == "<html>long</html>\n" || other == "<html>short</html>\n") << other;
+  // A member already named in 8.3 is viewed as it is, with no failed rename on the way.
+  fs::remove(t.root / "SEEN.TXT");
+  r = t.Drive(kOpen + "V\nALT+Q\n", t.work);
+  EXPECT_EQ(Read(t.root / "SEEN.TXT"), "one\n");
+  EXPECT_FALSE(Holds(r.err, "Duplicate file name")) << r.err;
   // Nothing is left in the home directory's TEMP.
   size_t left = 0;
   if (fs::exists(t.home / "TEMP")) {
