@@ -102,6 +102,13 @@ bool FileExists(std::string_view path) {
   return true;
 }
 
+uint64_t DirectoryStamp(std::string_view directory) {
+  if (directory.empty() || HasWildcard(directory)) return 0;
+  // A pane's "C:" is the drive's root, where DOS would read "C:" as its current directory.
+  if (directory.size() == 2 && directory[1] == ':') return dosfs::DirectoryStamp(std::string(directory) + "\\");
+  return dosfs::DirectoryStamp(directory);
+}
+
 bool DirExists(std::string_view path) {
   if (path.empty() || HasWildcard(path)) return false;
   if (path == "\\") return true;

@@ -78,6 +78,12 @@ int64_t FullFileSize(std::string_view path);
 DosDate FileDateOf(std::string_view path);
 DosTime FileTimeOf(std::string_view path);
 
+// A number that changes whenever the directory changes: an entry made, removed or
+// renamed, a file written or given other attributes (by this program or any other),
+// or the directory itself gone or replaced. 0 when it is no directory. A pane keeps
+// the stamp it read its directory under and reads it again when the stamp moves.
+uint64_t DirectoryStamp(std::string_view directory);
+
 // What an entry is, a link at its end not followed. A copy reads only files as data:
 // links, FIFOs, sockets and device nodes are made anew on the other side.
 enum class EntryKind { Missing, File, Directory, Link, Fifo, Socket, CharDevice, BlockDevice };

@@ -147,6 +147,8 @@ KeyPress GetKey(int helpMode) {
       if (GetKeyHooks().runScreenSaver) GetKeyHooks().runScreenSaver();
       idleStart = MonotonicSeconds();
     }
+    if (Keyboard().mainLoopWaiting && GetKeyHooks().whileMainLoopWaits && GetKeyHooks().whileMainLoopWaits())
+      lastShift = -1;
     WriteClock(helpMode);
     if (Ends(r.input)) break;
     WaitForInput(20);

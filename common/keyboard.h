@@ -39,6 +39,9 @@ struct KeyboardHooks {
   std::function<void()> runScreenSaver;
   // Asks for the file name of a demo screen ("Enter filename for demo screen").
   std::function<std::string()> askDemoFileName;
+  // Called on every poll of the main loop's own wait; true when it drew on the screen
+  // (the panes followed their directories), so that the help column is drawn again.
+  std::function<bool()> whileMainLoopWaits;
 };
 KeyboardHooks& GetKeyHooks();
 

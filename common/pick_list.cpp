@@ -41,7 +41,16 @@ void ClearArrows(const PickListState& s) {
 void DrawEntries(const PickListState& s, const std::vector<std::string>& items) {
   for (int i = s.windowStart; i <= s.windowEnd; ++i) {
     SetColour(i == s.current && s.labelMode != -1 ? "PICKLIST CURSOR" : "PICKLIST BACKGROUND");
-    PrintAt(s.top + i - s.windowStart, s.left + 1, PickListLine(s, items, i));
+    const std::string line = PickListLine(s, items, i);
+    PrintAt(s.top + i - s.windowStart, s.left + 1, line);
+    // Unlabelled lines start with one blank; a mark never reaches past the line.
+    for (const PickListMark& mark : s.marks) {
+      const size_t at = static_cast<size_t>(mark.at) + 1;
+      if (mark.entry != i || s.labelMode == 1 || mark.at < 0 || at >= line.size()) continue;
+      SetColour("PICKLIST CURSOR");
+      PrintAt(s.top + i - s.windowStart, s.left + 1 + static_cast<int>(at),
+              line.substr(at, static_cast<size_t>(std::max(mark.length, 0))));
+    }
   }
 }
 

@@ -7,6 +7,14 @@
 #include <string_view>
 #include <vector>
 
+// Characters of an entry shown in the bar's colours, as the keys that answer a box are
+// (the entry 1-based, the first character at 0 of the entry's text).
+struct PickListMark {
+  int entry = 0;
+  int at = 0;
+  int length = 1;
+};
+
 // The list's geometry and position between keys; entries are 1-based.
 struct PickListState {
   int count = 0;
@@ -23,6 +31,7 @@ struct PickListState {
   int top = 1;    // v: the row of the first entry shown
   int lastClickCurrent = -1;  // the current entry at the previous click, -1 before any
   int clickedEntry = 0;       // the entry whose click ended the list; 0 otherwise
+  std::vector<PickListMark> marks;
 };
 
 // A key as GetKey reports it, with the mouse.
@@ -42,6 +51,7 @@ struct PickListOptions {
   int explodeDelay = 0;   // the pace of the growing frame; 0 draws it at once
   int firstSelectable = 0;
   int lastSelectable = 0;
+  std::vector<PickListMark> marks;  // for a box that is only read: its answering keys
 };
 
 // Lists of 1 to 100 entries can be shown.

@@ -21,6 +21,7 @@ PickListState StartPickList(const std::vector<std::string>& items, int count, in
   s.count = count;
   s.labelMode = (options.labelMode == 1 && count > 26) ? 0 : std::clamp(options.labelMode, -1, 1);
   s.centred = options.centred;
+  s.marks = options.marks;
   s.firstSelectable = options.firstSelectable == 0 ? 1 : std::clamp(options.firstSelectable, 1, count);
   s.lastSelectable = options.lastSelectable == 0 ? count : std::clamp(options.lastSelectable, 1, count);
   s.current = current;
@@ -118,19 +119,21 @@ int PickListKey(PickListState& s, const std::vector<std::string>& items, PickKey
 std::string PickListLine(const PickListState& s, const std::vector<std::string>& items, int i) {
   const int m = s.width;
   std::string entry = items[static_cast<size_t>(i)].substr(0, static_cast<size_t>(m));
+  // The line fills the box between one blank on either side, so that the bar sits
+  // in the middle of the box and centred entries in the middle of the bar; a viewer
+  // (no bar) keeps its narrower box.
+  const size_t width = static_cast<size_t>(s.labelMode == -1 ? m + 1 : m + 3 + 2 * s.labelMode);
   std::string line;
   if (s.labelMode == 1) {
     line = " ";
     line += static_cast<char>(64 + i);
     line += " " + entry;
-    line.resize(static_cast<size_t>(m + 3), ' ');
   } else if (s.centred) {
-    line.assign(static_cast<size_t>((m - static_cast<int>(entry.size())) / 2 + 1), ' ');
+    line.assign((width - entry.size()) / 2, ' ');
     line += entry;
-    line.resize(static_cast<size_t>(m + 1), ' ');
   } else {
     line = " " + entry;
-    line.resize(static_cast<size_t>(m + 1), ' ');
   }
+  line.resize(width, ' ');
   return line;
 }

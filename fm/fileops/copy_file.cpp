@@ -150,7 +150,7 @@ Outcome CopyPath(const FileJob& job, std::string_view targetDir, CopyRun& run) {
     if (choice != 'R') ++run.failed;
     if (result == kErrTooManyFiles && choice != 'R') {
       MessageBox("Check your CONFIG.SYS file for FILES=10 ( Normal is 30 or more! )", 2);
-      GetKey(-1);
+      GetKey(0);
       RestoreScreen(1);
     }
     if (choice == 'A') {

@@ -155,6 +155,6 @@ void ReportShortfall(const CopyRun& run, CopyOp op) {
                      " (see the errors above)";
   LogLine("- " + text + ".");
   MessageBox(text + ", press a key", 2);
-  GetKey(-1);
+  GetKey(0);
   RestoreScreen(1);
 }

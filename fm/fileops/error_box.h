@@ -7,8 +7,14 @@
 #include <string_view>
 #include <vector>
 
-// The box's lines: title "[ ERROR ]", the message, an empty line, then one line per
-// comma-separated choice, or "Press ESCape to continue" without choices.
+// The widest line of a message in the box; a longer message goes on over more lines.
+inline constexpr size_t kErrorBoxWidth = 60;
+// The text in lines of at most `width` characters, broken after a blank where one
+// fits, else after a backslash (a long path), else where the line is full; nothing
+// of the text is lost but the blanks the lines were broken at.
+std::vector<std::string> WrapMessage(std::string_view message, size_t width);
+// The box's lines: title "[ ERROR ]", the message (wrapped), an empty line, then one
+// line per comma-separated choice, or "Press ESCape to continue" without choices.
 std::vector<std::string> ErrorBoxLines(std::string_view message, std::string_view choices);
 // The details box: code (as numbers are printed, a blank before one of zero or above),
 // its standard text, the module and the routine.

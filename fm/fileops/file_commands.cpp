@@ -54,7 +54,7 @@ std::string DirectoryOf(const Pane& pane, const FileEntry& entry) {
 
 void ShowAndWait(std::string_view message) {
   MessageBox(message, 2);
-  GetKey(-1);
+  GetKey(0);
   RestoreScreen(1);
 }
 
@@ -332,7 +332,7 @@ int CopyCommand(std::string_view key, int pane) {
     for (int row = 9; row <= 11; ++row) PrintAt(row, 2, std::string(78, ' '));
     std::string upper = UpperCase(CopyOpWord(op));
     PrintAt(11, 24, "*** " + upper + (run.overwriteMode == kAborted ? " ABORTED - HIT ANY KEY ***" : " COMPLETE - HIT ANY KEY ***"));
-    GetKey(-1);
+    GetKey(0);
   }
   RestoreScreen(2);
   LogLine("Copied file(s) from " + sourceDir + " to " + targetDir);

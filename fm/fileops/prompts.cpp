@@ -13,7 +13,7 @@
 
 bool AskYesNo(std::string_view question) {
   MessageBox(question, 2);
-  std::string typed = GetKey(-1).typed;
+  std::string typed = GetKey(0).typed;
   RestoreScreen(1);
   return typed == "y" || typed == "Y";
 }

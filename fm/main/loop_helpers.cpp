@@ -67,6 +67,40 @@ void RereadKeepingTags(int changed) {
   if (changed & 3) LoadTags();
 }
 
+int TouchedPanes() {
+  int touched = 0;
+  for (int n = 0; n < 2; ++n) {
+    const Pane& pane = gPanes.pane[n];
+    if (pane.source.empty() && !pane.reread && DirectoryStamp(pane.directory) != pane.stamp) touched |= 1 << n;
+  }
+  return touched;
+}
+
+void RereadPanesInPlace(int panes) {
+  if ((panes & 3) == 0) return;
+  SaveTags();
+  for (int n = 0; n < 2; ++n) {
+    if ((panes & (1 << n)) == 0) continue;
+    Pane& pane = gPanes.pane[n];
+    if (!DirExists(pane.directory)) {
+      while (pane.directory.size() > 2 && !DirExists(pane.directory)) pane.directory = DirPart(pane.directory);
+      pane.cursor = 1;
+      pane.first = 1;
+      ClearTags(pane);
+      DeleteFile(TagFilePath(n));  // its names were of the directory that went
+      ReadPane(n);
+      if (n == gPanes.current) EnterDirectory(pane.directory);
+      continue;
+    }
+    const std::optional<FileEntry> under = EntryAt(n, pane.cursor);
+    const int above = pane.cursor - pane.first;
+    ReadPane(n);
+    if (under) CursorToName(n, UpperName(*under));
+    pane.first = pane.cursor - above;
+  }
+  LoadTags();
+}
+
 bool EnterWorkingDirectory(std::string directory) {
   if (EnterDirectory(directory) == 0) return true;
   EnterDirectory(CurrentPane().directory);
@@ -78,6 +112,6 @@ void ClearTags(Pane& pane) {
   pane.taggedBytes = 0;
 }
 
-std::string WaitKey() { return GetKey(-1).name; }
+std::string WaitKey() { return GetKey(0).name; }
 
 void Run(const std::string& command) { RunOutside(command, TemplateName(), OtherPane().directory); }

@@ -36,6 +36,16 @@ std::string DosCurrentDirectory();
 // files, so that the files still there stay tagged.
 void RereadKeepingTags(int changed);
 
+// The panes whose directory changed on disk since they were read, by this program or
+// another (bit 1 pane 0, bit 2 pane 1); panes about to be read anyway, archives and
+// global lists are not asked.
+int TouchedPanes();
+// Reads the panes (bit 1 pane 0, bit 2 pane 1) again where they stand: their tags
+// carried over, the cursor on the entry it was on (or at its place when that is gone),
+// the window kept around it. A pane whose directory is gone shows the nearest directory
+// above it that is still there, untagged.
+void RereadPanesInPlace(int panes);
+
 // Makes a command's working directory current; when that fails, the current pane's
 // drive and directory are made current again, so that nothing runs elsewhere.
 bool EnterWorkingDirectory(std::string directory);

@@ -71,6 +71,18 @@ bool Prepare(LoopState& loop) {
     DrawPane(0, 0);
     DrawPane(1, 0);
   };
+  // "Auto Reread": a pane whose directory changes on disk follows while the loop
+  // waits for a key, a few times a second at most.
+  GetKeyHooks().whileMainLoopWaits = [&loop] {
+    if (!loop.autoReread || MonotonicSeconds() - loop.lastRereadCheck < 0.25) return false;
+    loop.lastRereadCheck = MonotonicSeconds();
+    const int touched = TouchedPanes();
+    if (touched == 0) return false;
+    RereadPanesInPlace(touched);
+    for (int n = 0; n < 2; ++n)
+      if (touched & (1 << n)) DrawPane(n, gPanes.infoMode);
+    return true;
+  };
   gPanes.infoMode = std::clamp(static_cast<int>(ConfigNumber(ConfigGet("Information", "General"))), 0, 5);
   const bool reentry = CommandWordPresent("SET");
   if (CommandWordPresent("RUN")) {
@@ -94,7 +106,7 @@ bool Prepare(LoopState& loop) {
   const VersionNumber dos = DosVersion();
   if (dos.major > 6 && WindowsVersion().major == 0) {
     MessageBox("WARNING! Windows 95 not running, long filenames may be lost!", 2);
-    const std::string key = GetKey(-1).name;
+    const std::string key = GetKey(0).name;
     RestoreScreen(1);
     if (key == "ESC") return false;
   }
@@ -105,6 +117,10 @@ bool Prepare(LoopState& loop) {
 // the current pane's directory is made the DOS current directory.
 void BringPanesUpToDate(LoopState& loop) {
   const bool switched = loop.previous != gPanes.current;
+  // What the last command (or another program meanwhile) changed on disk shows in
+  // every pane whose directory it touched.
+  const int touched = TouchedPanes();
+  RereadPanesInPlace(touched);
   for (int n = 0; n < 2; ++n) {
     Pane& pane = gPanes.pane[n];
     if (switched || pane.reread) {
@@ -124,7 +140,7 @@ void BringPanesUpToDate(LoopState& loop) {
         pane.taggedBytes = 0;
       }
     }
-    if (n == gPanes.current || switched || pane.reread) DrawPane(n, gPanes.infoMode);
+    if (n == gPanes.current || switched || pane.reread || (touched & (1 << n))) DrawPane(n, gPanes.infoMode);
   }
   if (switched || CurrentPane().reread) EnterDirectory(CurrentPane().directory);
   // The drives the host gave to deep directories stay while a pane shows them.
@@ -232,6 +248,7 @@ void PasteToSpeedSearch(LoopState& loop, char typed) {
 
 void RunCycle(LoopState& loop) {
   BringPanesUpToDate(loop);
+  loop.autoReread = ConfigNumber(ConfigGet("Auto Reread", "General")) == 1;
   const KeyPress press = GetKeyInMainLoop(gPanes.infoMode);
   loop.mouseColumn = press.mouseColumn;
   loop.mouseRow = press.mouseRow;
@@ -275,10 +292,12 @@ std::string TranslateKey(LoopState& loop, std::string key) {
 void MainLoop() {
   LoopState loop;
   if (!Prepare(loop)) {
+    GetKeyHooks().whileMainLoopWaits = nullptr;
     ClosePaneFiles();
     return;
   }
   while (!loop.quit) RunCycle(loop);
+  GetKeyHooks().whileMainLoopWaits = nullptr;
   SaveWindowSettings();
   ClosePaneFiles();
 }

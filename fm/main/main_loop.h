@@ -26,6 +26,8 @@ struct LoopState {
   int page = 20;    // rows a PGUP or PGDN moves
   std::array<std::string, 2> globalFilespec;  // a pane's filespec while it shows a global list
   bool quit = false;
+  bool autoReread = false;       // "Auto Reread", read at every cycle
+  double lastRereadCheck = -1e9;  // when the wait last looked at the directories
 };
 
 // Long file names are there when the DOS major version is above 6 and Windows runs.

@@ -1,5 +1,6 @@
 #include "fm/main/relaunch.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -15,6 +16,31 @@ namespace {
 
 // DOS's "Invalid data": a command that no line of a batch file can hold.
 constexpr int kErrInvalidData = 13;
+
+// A template's words before its first parameter, upper case ("NXVIEW" of "NXVIEW %F").
+std::string FixedWords(std::string_view text) {
+  std::string words(text.substr(0, text.find('%')));
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  const size_t start = words.find_first_not_of(' ');
+  return start == std::string::npos ? "" : UpperCase(words.substr(start));
+}
+
+// The configured viewer or editor among the commands, however it was started (an
+// association, a command typed, a menu item): a command that begins with the words of
+// its template has shown all there is when it ends.
+bool RunsViewerOrEditor(const std::vector<std::string>& commands) {
+  std::vector<std::string> starts;
+  for (const char* key : {"viewer", "editor"}) {
+    const std::string words = FixedWords(ConfigGet(key, "General"));
+    if (!words.empty()) starts.push_back(words);
+  }
+  return std::any_of(commands.begin(), commands.end(), [&starts](const std::string& command) {
+    const std::string upper = FixedWords(command + "%");
+    return std::any_of(starts.begin(), starts.end(), [&upper](const std::string& start) {
+      return upper == start || upper.starts_with(start + " ");
+    });
+  });
+}
 
 }  // namespace
 
@@ -87,7 +113,7 @@ void RunCommands(const std::vector<std::string>& commands, AfterRun after) {
     return;
   }
   const std::string mark = HomeDir() + "\\" + std::string(kNoPauseFile);
-  if (after == AfterRun::NoPause) {
+  if (after == AfterRun::NoPause || RunsViewerOrEditor(commands)) {
     WriteWholeFile(mark, "");
   } else {
     DeleteFile(mark);

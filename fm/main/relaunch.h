@@ -31,7 +31,8 @@ std::string BatchCallPrefix(std::string_view command);
 
 // Whether the program, back after the command, waits for a key first ("Pause After
 // Execution"). A viewer or an editor has shown all there is when it ends: after it the
-// panes come back at once.
+// panes come back at once (also where the configured "viewer" or "editor" program is
+// one of the commands, started however).
 enum class AfterRun { AsConfigured, NoPause };
 
 // Leaves the program to run `command` (a template, possibly several commands separated

@@ -47,6 +47,10 @@ struct Pane {
   bool reread = false;  // read the pane again before the next key
   int savedCursor = 0;  // the directory's cursor while an archive is shown in the pane
   std::string driveLine;  // drive, label and size, built after every read
+  // The directory's stamp (DirectoryStamp) taken before it was read: when it moves,
+  // what the pane shows is no longer so and the main loop reads it again.
+  uint64_t stamp = 0;
+  int parentEntries = 0;  // "<UP-DIR>" entries among count, which the footer leaves out
   // The amounts of the tagged directories, by directory field and name, so that
   // untagging one takes away what tagging it added.
   std::map<std::string, TagAmount> directoryTagAmounts;
@@ -99,7 +103,7 @@ void ReadPane(int pane);
 // matching each piece of the filespec in turn. Count and total bytes are updated;
 // returns false when the list was cut at kMaxPaneEntries.
 bool ReadDirectoryList(int pane, std::string_view directory, std::string_view filespec,
-                       int& count, int64_t& totalBytes);
+                       int& count, int64_t& totalBytes, int* parentEntries = nullptr);
 
 // The entry that a directory search found, as a pane lists it: the name padded and in
 // lower case (".." as "<UP-DIR>"), the date and time as texts, and as directory field

@@ -55,6 +55,7 @@ struct Scan {
   int64_t& totalBytes;
   std::string directory;  // of the entries, for the real sizes of large files
   bool cut = false;
+  int parents = 0;
 };
 
 void Add(Scan& scan, const FileEntry& entry) {
@@ -63,6 +64,7 @@ void Add(Scan& scan, const FileEntry& entry) {
     scan.cut = true;
     return;
   }
+  if (entry.name.starts_with("<up-dir>")) ++scan.parents;
   scan.totalBytes += EntryBytes(entry, scan.directory + "\\" + Unpad83(entry.name));
 }
 
@@ -101,7 +103,7 @@ bool EntryFromFound(const FindRecord& record, std::string_view prefix, FileEntry
 }
 
 bool ReadDirectoryList(int pane, std::string_view directory, std::string_view filespec,
-                       int& count, int64_t& totalBytes) {
+                       int& count, int64_t& totalBytes, int* parentEntries) {
   std::string base(directory);
   Scan scan{pane, count, totalBytes, base};
   std::vector<FileEntry> allFiles;
@@ -125,6 +127,7 @@ bool ReadDirectoryList(int pane, std::string_view directory, std::string_view fi
     ScanPattern(scan, base + "\\" + piece, false, nullptr);
   }
   FlushPaneFiles(pane);
+  if (parentEntries) *parentEntries = scan.parents;
   return !scan.cut;
 }
 
@@ -135,10 +138,13 @@ void ReadPane(int pane) {
   int64_t totalBytes = 0;
   bool complete = true;
   std::string archiveMessage;
+  int parents = 0;
+  // Taken before the reading, so that a change made while it reads is not missed.
+  p.stamp = p.source.empty() ? DirectoryStamp(p.directory) : 0;
   SaveScreen(1);
   if (p.source.empty()) {
     ProgressBox("Reading directory...", pane);
-    complete = ReadDirectoryList(pane, p.directory, p.filespec, count, totalBytes);
+    complete = ReadDirectoryList(pane, p.directory, p.filespec, count, totalBytes, &parents);
   } else if (p.source == kGlobalSource) {
     bool cancelled = true;
     if (gPaneSourceReaders.global) cancelled = gPaneSourceReaders.global(pane, count, totalBytes, p.filespec);
@@ -146,7 +152,8 @@ void ReadPane(int pane) {
       p.source.clear();
       count = 0;
       totalBytes = 0;
-      complete = ReadDirectoryList(pane, p.directory, p.filespec, count, totalBytes);
+      p.stamp = DirectoryStamp(p.directory);
+      complete = ReadDirectoryList(pane, p.directory, p.filespec, count, totalBytes, &parents);
     }
   } else {
     AddPaneEntry add = [pane](int position, const FileEntry& entry) {
@@ -166,6 +173,7 @@ void ReadPane(int pane) {
   FlushPaneFiles(pane);
   p.count = count;
   p.totalBytes = totalBytes;
+  p.parentEntries = parents;
   RestoreScreen(1);
   if (!complete) ShowPaneMessage("More than 32,767 entries; only the first 32,767 are listed", pane);
   if (!archiveMessage.empty()) ShowPaneMessage(archiveMessage, pane);

@@ -1,10 +1,19 @@
 // Sorting a pane through its order file.
+#include <algorithm>
+
+#include "common/config.h"
 #include "fm/panes/pane.h"
 #include "fm/panes/sorting.h"
 
+int SortLimit() {
+  const long limit = ConfigNumber(ConfigGet("Sort Limit", "General"));
+  if (limit <= 0) return kMaxSortedEntries;
+  return static_cast<int>(std::min<long>(limit, kMaxPaneEntries));
+}
+
 void SortPane(int pane, int count, std::string_view method) {
   if (count <= 0) return;
-  if (count > kMaxSortedEntries) {
+  if (count > SortLimit()) {
     ShowPaneMessage("To many entries to sort!", pane);
     return;
   }

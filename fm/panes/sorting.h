@@ -9,8 +9,11 @@
 
 #include "fm/panes/file_entry.h"
 
-// Panes larger than this stay in the order of reading.
+// Panes larger than this stay in the order of reading, unless "Sort Limit" (section
+// "General") names another number, up to the pane's capacity.
 inline constexpr int kMaxSortedEntries = 1000;
+// The largest pane that is sorted: "Sort Limit", or kMaxSortedEntries when it is not set.
+int SortLimit();
 
 // The seven methods, in the order the sort menu offers them, with their menu words.
 struct SortMethodName {
@@ -33,7 +36,7 @@ void SortKeys(std::vector<int>& index, const std::vector<std::string>& key, int 
               bool exact);
 
 // Rewrites the pane's order file in the order of the method. Panes of more than
-// kMaxSortedEntries entries keep their order and say so.
+// SortLimit() entries keep their order and say so.
 void SortPane(int pane, int count, std::string_view method);
 
 // The pick list "SORT BY": the chosen method, or `current` when left with ESC.

@@ -115,6 +115,9 @@ ScreenText FileRow(const Pane& pane, const FileEntry& entry, int position, int m
   return ScreenText{0, 0, text, colour, glyphs};
 }
 
+// The files and directories the pane lists; the parent entry is none of them.
+double Listed(const Pane& pane) { return static_cast<double>(pane.count - pane.parentEntries); }
+
 std::vector<std::string> TotalsBox(const Pane& pane, const PaneSurroundings& around) {
   std::string line(38, '\xC4');
   std::string top = std::string("\xC3") + std::string(12, '\xC4') + "\xC1" + std::string(10, '\xC4') +
@@ -122,7 +125,7 @@ std::vector<std::string> TotalsBox(const Pane& pane, const PaneSurroundings& aro
   return {
       top,
       FormatWithin("\xB3 #### total files     ###,###,###,### \xB3",
-                   {static_cast<double>(pane.count), static_cast<double>(pane.totalBytes)}),
+                   {Listed(pane), static_cast<double>(pane.totalBytes)}),
       FormatWithin("\xB3 #### tagged files    ###,###,###,### \xB3",
                    {static_cast<double>(pane.taggedCount), static_cast<double>(pane.taggedBytes)}),
       FormatWithin("\xB3 Total bytes on disk  ###,###,###,### \xB3", static_cast<double>(around.diskBytes)),
@@ -136,11 +139,11 @@ std::string Footer(const Pane& pane, int mode, const PaneSurroundings& around) {
   if (BriefMode(mode)) {
     bool tagged = pane.taggedCount > 0;
     figures = FormatWithin("#### ###,###,###   ",
-                           {static_cast<double>(tagged ? pane.taggedCount : pane.count),
+                           {tagged ? static_cast<double>(pane.taggedCount) : Listed(pane),
                             static_cast<double>(tagged ? pane.taggedBytes : pane.totalBytes)});
   } else {
     figures = FormatWithin("####/#### ###,###,###/###,###,### ",
-                           {static_cast<double>(pane.taggedCount), static_cast<double>(pane.count),
+                           {static_cast<double>(pane.taggedCount), Listed(pane),
                             static_cast<double>(pane.taggedBytes), static_cast<double>(pane.totalBytes)});
   }
   return figures + FreeSpaceField(around.freeBytes);
@@ -235,6 +238,7 @@ std::vector<ScreenText> LayOutPane(Pane& pane, int& viewMode, const PaneSurround
   int column = PaneColumn(around.paneNumber, mode);
   int width = BriefMode(mode) ? 23 : 38;
 
+
   // Title. An empty list has no entry under the cursor: its title starts from a
   // cleared entry rather than from whatever an earlier read left.
   FileEntry underCursor;
@@ -267,5 +271,12 @@ std::vector<ScreenText> LayOutPane(Pane& pane, int& viewMode, const PaneSurround
   out.push_back({rows + 4, around.paneNumber == 0 ? 2 : 57, pane.driveLine, ""});
   out.push_back({rows + 4, 28, std::string(kKeyHint), ""});
   out.push_back({rows + 5, 1, std::string(kBanner), ""});
+  // The brief views leave the 30 columns between the panes to the command help
+  // column; each pane clears its half of them, so that nothing of a wider view stays
+  // there (the help column draws itself at the start of every wait).
+  if (BriefMode(mode)) {
+    const int middle = around.paneNumber == 0 ? 26 : 41;
+    for (int row = 1; row <= rows + 3; ++row) out.push_back({row, middle, std::string(15, ' '), "NORMAL"});
+  }
   return out;
 }

@@ -86,7 +86,7 @@ DriveList BuildList(char currentLetter, std::string_view kinds) {
   }
   list.items.emplace_back();
   list.letters.push_back(0);
-  list.items.push_back("TOTALS           " + FormatUsing(" #,###MB #,###MB", {totalCapacity, totalFree}));
+  list.items.push_back("TOTALS            " + MegabytesField(totalCapacity) + " " + MegabytesField(totalFree));
   list.letters.push_back(0);
   return list;
 }
@@ -129,9 +129,18 @@ FloppyPair FloppyDriveTypes() {
   return pair;
 }
 
+std::string MegabytesField(double megabytes) {
+  // Each step is taken by the value as it will be rounded, so that no figure needs
+  // more digits than its picture has: disks of today go on into GB and TB.
+  if (megabytes >= 9999.5e6) return FormatWithin("#,###PB", megabytes / 1e9);
+  if (megabytes >= 9999.5e3) return FormatUsing("#,###TB", megabytes / 1e6);
+  if (megabytes >= 9999.5) return FormatUsing("#,###GB", megabytes / 1e3);
+  return FormatUsing("#,###MB", megabytes);
+}
+
 std::string DriveListLine(char letter, std::string_view label, double capacity, double free) {
-  return std::string(1, letter) + ": " + PadTo(label, 14) + " " +
-         FormatUsing("#,###MB #,###MB", {capacity, free});
+  return std::string(1, letter) + ": " + PadTo(label, 14) + " " + MegabytesField(capacity) + " " +
+         MegabytesField(free);
 }
 
 std::string SteppedDrive(std::string_view directory, int step) {

@@ -31,6 +31,9 @@ std::string SteppedDrive(std::string_view directory, int step);
 std::string LogDisk(std::string_view current, std::string_view preselection, std::string_view kinds,
                     bool* cancelled = nullptr);
 
+// A size in millions of bytes in the 7 characters of the list's columns: "#,###MB",
+// then in GB, TB and PB as the size needs, never wider.
+std::string MegabytesField(double megabytes);
 // One line of the list for a ready hard drive: letter, ":", blank, the label in 14
-// characters, blank, capacity and free space in millions of bytes ("#,###MB").
+// characters, blank, capacity and free space (MegabytesField each).
 std::string DriveListLine(char letter, std::string_view label, double capacity, double free);

@@ -269,6 +269,12 @@ std::string HandWatchesEntry(int instance);
 // At the program's end: removes the watches made through a handed instance and forgets
 // the listings they kept. Nothing changes for a program that made its own instance.
 void EndWatches();
+// A number that changes whenever an entry of the directory `path` names is made,
+// removed, renamed, written and closed, or given other attributes, or the directory
+// itself goes or is replaced; 0 when it is no directory. The panes compare it to see
+// whether what they show is still so; the directory stays watched while it is one of
+// the last few asked about.
+uint64_t DirectoryStamp(std::string_view path);
 
 // --- The program ---------------------------------------------------------------------
 // The DOS path of the running executable (upper case); empty when DOS cannot name it.

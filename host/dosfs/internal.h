@@ -149,6 +149,8 @@ void ReleaseDirectory(Snapshot& snapshot);
 // Watches through the inotify instance the command interpreter handed to this process,
 // when it did (NX_WATCHES).
 void TakeHandedWatches();
+// A number that changes whenever the directory changes (see DirectoryStamp in dosfs.h).
+uint64_t DirectoryStamp(const std::string& hostDir);
 std::optional<uint32_t> FindAlias(Snapshot& snapshot, std::string_view alias);
 std::optional<uint32_t> FindName(Snapshot& snapshot, std::string_view name);
 

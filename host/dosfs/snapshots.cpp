@@ -57,6 +57,11 @@ struct Cache {
   std::unordered_map<std::string, uint32_t> ids;
   std::vector<std::string> dirs{""};  // id 0 is no directory
   std::vector<uint8_t> generations{0};
+  // Reports taken in for each directory, of any kind (DirectoryStamp).
+  std::vector<uint64_t> changes{0};
+  // The directories the panes show, most recent last: their watches stay while no
+  // listing of them is in the cache.
+  std::vector<uint32_t> held;
   // Directory watches: one per directory with listings in the cache.
   int watchFd = -2;  // -2 not tried yet, -1 not available
   bool handed = false;  // watchFd was handed over by the command interpreter
@@ -98,6 +103,7 @@ uint32_t IdOf(const std::string& hostDir) {
   cache.ids.emplace(hostDir, id);
   cache.dirs.push_back(hostDir);
   cache.generations.push_back(0);
+  cache.changes.push_back(0);
   return id;
 }
 
@@ -176,6 +182,7 @@ void Drain(Cache& cache) {
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       if (event->mask & IN_Q_OVERFLOW) {
         MarkStale(cache, 0);
+        for (uint64_t& count : cache.changes) ++count;
         continue;
       }
       auto dirs = cache.dirsOfWatch.find(event->wd);
@@ -186,8 +193,13 @@ void Drain(Cache& cache) {
             expected.name == event->name)
           ours = &expected;
       if (ours) ours->seen = true;
-      for (uint32_t dirId : dirs->second)
-        if (!ours || dirId != ours->dirId) MarkStale(cache, dirId);
+      // A file written or given other attributes keeps its name and alias: the
+      // listing stays good, only the stamp moves.
+      const bool names = (event->mask & ~(IN_CLOSE_WRITE | IN_ATTRIB | IN_ISDIR)) != 0;
+      for (uint32_t dirId : dirs->second) {
+        ++cache.changes[dirId];
+        if (names && (!ours || dirId != ours->dirId)) MarkStale(cache, dirId);
+      }
       if (event->mask & IN_IGNORED) {
         for (uint32_t dirId : dirs->second) cache.watchOfDir.erase(dirId);
         cache.dirsOfWatch.erase(dirs);
@@ -202,7 +214,7 @@ bool Watch(Cache& cache, uint32_t dirId, const std::string& hostDir) {
   if (fd < 0) return false;
   int wd = inotify_add_watch(fd, hostDir.c_str(),
                              IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                                 IN_MOVE_SELF | IN_ONLYDIR);
+                                 IN_MOVE_SELF | IN_CLOSE_WRITE | IN_ATTRIB | IN_ONLYDIR);
   if (wd < 0) return false;
   cache.dirsOfWatch[wd].push_back(dirId);
   cache.watchOfDir[dirId] = wd;
@@ -210,6 +222,7 @@ bool Watch(Cache& cache, uint32_t dirId, const std::string& hostDir) {
 }
 
 void Unwatch(Cache& cache, uint32_t dirId) {
+  if (std::find(cache.held.begin(), cache.held.end(), dirId) != cache.held.end()) return;
   for (auto& s : cache.recent)
     if (s->dirId == dirId) return;  // still has a listing in the cache
   auto found = cache.watchOfDir.find(dirId);
@@ -351,9 +364,42 @@ bool StillCurrent(const Snapshot& snapshot) {
          SameTime(st.st_ctim, snapshot.ctime);
 }
 
+// Two panes, each going back and forth between two directories.
+constexpr size_t kHeldDirectories = 4;
+
+void Hold(Cache& cache, uint32_t dirId) {
+  auto found = std::find(cache.held.begin(), cache.held.end(), dirId);
+  if (found != cache.held.end()) cache.held.erase(found);
+  cache.held.push_back(dirId);
+  if (cache.held.size() <= kHeldDirectories) return;
+  const uint32_t oldest = cache.held.front();
+  cache.held.erase(cache.held.begin());
+  Unwatch(cache, oldest);
+}
+
 }  // namespace
 
 void TakeHandedWatches() { Adopt(TheCache()); }
+
+uint64_t DirectoryStamp(const std::string& hostDir) {
+  Cache& cache = TheCache();
+  const uint32_t id = IdOf(hostDir);
+  Hold(cache, id);
+  struct stat st;
+  if (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+  // The watch's reports, counted, tell every change at once. Where the kernel gives no
+  // watch (or the directory is remote), the directory's own times tell the changes
+  // of its names; the stamps of the two kinds never meet, so a switch reads as a change.
+  uint64_t identity = (static_cast<uint64_t>(st.st_dev) << 40) ^ static_cast<uint64_t>(st.st_ino);
+  struct statfs fs;
+  const bool remote = statfs(hostDir.c_str(), &fs) != 0 || IsRemoteFileSystem(static_cast<int64_t>(fs.f_type));
+  if (!remote && Watch(cache, id, hostDir)) {
+    Drain(cache);
+    return (identity << 1 | 1) ^ (cache.changes[id] << 1);
+  }
+  return (identity ^ static_cast<uint64_t>(Nanoseconds(st.st_mtim)) ^
+          (static_cast<uint64_t>(Nanoseconds(st.st_ctim)) << 7)) & ~uint64_t{1};
+}
 
 Snapshot::~Snapshot() { ReleaseDirectory(*this); }
 
@@ -611,6 +657,12 @@ namespace dosfs {
 void EndWatches() {
   detail::Cache& cache = detail::TheCache();
   if (cache.handed) detail::DropWatches(cache);
+}
+
+uint64_t DirectoryStamp(std::string_view path) {
+  std::string host;
+  if (HostPathOf(path, host) != 0) return 0;
+  return detail::DirectoryStamp(host);
 }
 
 int SessionWatches() {

@@ -163,14 +163,18 @@ TEST(PickList, LinesAreShortenedOnlyWhenShown) {
   std::vector<std::string> items{"T", "SHORT", std::string(70, 'L') + "TAIL"};
   const std::vector<std::string> before = items;
   PickListState s = StartPickList(items, 2, 1);
-  EXPECT_EQ(PickListLine(s, items, 2), " " + std::string(66, 'L'));
+  EXPECT_EQ(PickListLine(s, items, 2), " " + std::string(66, 'L') + "  ");
   EXPECT_EQ(items, before);
 
   std::vector<std::string> small{"T", "ABC", "DE"};
   s = StartPickList(small, 2, 1, {.labelMode = 1});
-  EXPECT_EQ(PickListLine(s, small, 2), " B DE        ");
+  // The lines fill the box but for one blank on either side (10 + 3 columns, 2 more
+  // with letters), so that the bar and centred entries sit in its middle.
+  EXPECT_EQ(PickListLine(s, small, 2), " B DE" + std::string(10, ' '));
   s = StartPickList(small, 2, 1, {.centred = true});
-  EXPECT_EQ(PickListLine(s, small, 1), "    ABC    ");
+  EXPECT_EQ(PickListLine(s, small, 1), "     ABC     ");
   s = StartPickList(small, 2, 1);
+  EXPECT_EQ(PickListLine(s, small, 1), " ABC         ");
+  s = StartPickList(small, 2, 1, {.labelMode = -1});
   EXPECT_EQ(PickListLine(s, small, 1), " ABC       ");
 }

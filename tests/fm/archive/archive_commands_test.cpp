@@ -35,7 +35,7 @@ struct Installation : nxtest::Tree {
   Installation() {
     nxtest::CopyInstallation(home);
     std::string config = Read(home / "NX4.CFG");
-    config.replace(config.find("Confirm Mode=0"), 14, "Confirm Mode=2");
+    config.replace(config.find("Confirm Mode=1"), 14, "Confirm Mode=2");  // shipped: 1
     config.replace(config.find("Pause After Execution=1"), 23, "Pause After Execution=0");
     Write(home / "NX4.CFG", config, false);
     fs::create_directories(session);

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include "common/error_text.h"
+#include "common/text_screen.h"
+#include "tests/support/golden_screen.h"
 #include "tests/support/scripted_screen.h"
 
 TEST(ErrorBox, Lines) {
@@ -14,6 +16,27 @@ TEST(ErrorBox, Lines) {
             (Lines{"[ ERROR ]", "Error copying A to B", "", "Abort", "Retry", "Continue"}));
   EXPECT_EQ(ErrorBoxLines("Cannot copy to itself!", ""),
             (Lines{"[ ERROR ]", "Cannot copy to itself!", "", "Press ESCape to continue"}));
+}
+
+TEST(ErrorBox, LongMessagesWrapAndLoseNothing) {
+  struct Case {
+    std::string message;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {std::string(60, 'a'), {std::string(60, 'a')}},
+      // At the last blank that fits; the blank itself goes.
+      {"Error copying C:\\DOCS\\REPORT.TXT to D:\\ARCHIVE\\2026\\DECEMBER\\REPORT.TXT now",
+       {"Error copying C:\\DOCS\\REPORT.TXT to", "D:\\ARCHIVE\\2026\\DECEMBER\\REPORT.TXT now"}},
+      // A path longer than a line breaks after a backslash.
+      {"Error deleting file C:\\" + std::string(40, 'B') + "\\" + std::string(30, 'C'),
+       {"Error deleting file", "C:\\" + std::string(40, 'B') + "\\", std::string(30, 'C')}},
+      // Nothing to break at: where the line is full.
+      {std::string(130, 'x'), {std::string(60, 'x'), std::string(60, 'x'), std::string(10, 'x')}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapMessage(c.message, kErrorBoxWidth), c.lines) << c.message;
+  const auto lines = ErrorBoxLines(cases[1].message, "Abort,Retry,Continue");
+  EXPECT_EQ(lines, (std::vector<std::string>{"[ ERROR ]", cases[1].lines[0], cases[1].lines[1], "", "Abort",
+                                             "Retry", "Continue"}));
 }
 
 TEST(ErrorBox, DetailLines) {
@@ -71,6 +94,24 @@ TEST(ErrorBoxScreen, Answers) {
     screen.Start(c.keys);
     EXPECT_EQ(ErrorBox("DISKIO", "DoCopy", "Error copying C:\\A to D:\\B", 5, c.choices), c.answer)
         << c.keys << " " << c.choices;
+  }
+}
+
+// The whole screen with a long message: every word of it in the box, the answering
+// keys in the bar's colours; at 25 and at 50 lines.
+TEST(ErrorBoxScreen, GoldenLongMessage) {
+  const std::string message = "Error copying C:\\PROJECTS\\QUARTERLY\\REPORTS\\SUMMARY.DOC to "
+                              "D:\\BACKUP\\PROJECTS\\QUARTERLY\\REPORTS\\SUMMARY.DOC";
+  for (int rows : {25, 50}) {
+    for (const char* choices : {"Abort,Retry,Continue", ""}) {
+      nxtest::ScriptedScreen screen;
+      screen.Start("snap shown\nESC\n");
+      SetScreenRows(rows);
+      EXPECT_EQ(ErrorBox("DISKIO", "DoCopy", message, 5, choices), "A");
+      std::string name = std::string("error_box_") + (*choices ? "choices_" : "plain_") + std::to_string(rows);
+      nxtest::ExpectGoldenScreen(nxtest::FrameRows(screen.ReadFile("screen"), "snap shown", true), name,
+                                 2 * rows + 1);
+    }
   }
 }
 

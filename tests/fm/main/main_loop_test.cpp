@@ -387,18 +387,18 @@ TEST(MainLoop, TaggingKeys) {
     const char* figures;
     std::vector<const char*> tagged, untagged;
   } cases[] = {
-      {"files", "   6/   9         145/        145", {"foo     #c", "zebra   #txt"}, {"ALPHA", "<UP-DIR>"}},
-      {"all", "   8/   9         145/        145", {"ALPHA       \xe2\x94\x82", "foo     #c"}, {"<UP-DIR>"}},
-      {"directories", "   2/   9           0/        145", {}, {"foo     .c"}},
+      {"files", "   6/   8         145/        145", {"foo     #c", "zebra   #txt"}, {"ALPHA", "<UP-DIR>"}},
+      {"all", "   8/   8         145/        145", {"ALPHA       \xe2\x94\x82", "foo     #c"}, {"<UP-DIR>"}},
+      {"directories", "   2/   8           0/        145", {}, {"foo     .c"}},
       // T on ALPHA and SHIFT+DOWN on BETA tag both; SHIFT+UP on FOO.C tags it too and
       // goes back to BETA.
-      {"two", "   2/   9           0/        145", {}, {"foo     .c"}},
-      {"one", "   3/   9          19/        145", {"foo     #c"}, {}},
-      {"reversed", "   7/   9         126/        145", {"readme  #txt"}, {"foo     .c"}},
-      {"all reversed", "   1/   9          19/        145", {"foo     #c"}, {"readme  .txt"}},
-      {"txt", "   3/   9          71/        145", {"readme  #txt", "report  #txt", "zebra   #txt"},
+      {"two", "   2/   8           0/        145", {}, {"foo     .c"}},
+      {"one", "   3/   8          19/        145", {"foo     #c"}, {}},
+      {"reversed", "   7/   8         126/        145", {"readme  #txt"}, {"foo     .c"}},
+      {"all reversed", "   1/   8          19/        145", {"foo     #c"}, {"readme  .txt"}},
+      {"txt", "   3/   8          71/        145", {"readme  #txt", "report  #txt", "zebra   #txt"},
        {"recipe  .doc"}},
-      {"escaped", "   3/   9          71/        145", {"zebra   #txt"}, {}},
+      {"escaped", "   3/   8          71/        145", {"zebra   #txt"}, {}},
   };
   for (const Case& c : cases) {
     const std::string snap = Snap(r.screens, c.snap);
@@ -421,7 +421,7 @@ TEST(MainLoop, TagsSurviveARelaunchAndASort) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_FALSE(fs::exists(t.work / "ZEBRA.TXT"));
   const std::string back = Snap(r.screens, "back");
-  EXPECT_TRUE(Holds(back, "   5/   8         122/        122")) << back;
+  EXPECT_TRUE(Holds(back, "   5/   7         122/        122")) << back;
   EXPECT_LT(back.find("foo     #c"), back.find("readme  #txt"));
   EXPECT_LT(back.find("readme  #txt"), back.find("run     #bat"));
   EXPECT_EQ(LineValue(r.ini, "Sort method left"), "SIZE");
@@ -435,8 +435,8 @@ TEST(MainLoop, TaggedDirectoriesCountTheirFiles) {
   ASSERT_TRUE(t.ReplaceInConfig("Count Tagged Files=0", "Count Tagged Files=1"));
   // ALPHA holds INSIDE.TXT (8 bytes); untagging takes the same away again.
   Outcome r = t.Drive("DOWN\nT\nsnap alpha\nUP\nT\nsnap untagged\nALT+Q\n");
-  EXPECT_TRUE(Holds(Snap(r.screens, "alpha"), "   1/   9           8/        145"));
-  EXPECT_TRUE(Holds(Snap(r.screens, "untagged"), "   0/   9           0/        145"));
+  EXPECT_TRUE(Holds(Snap(r.screens, "alpha"), "   1/   8           8/        145"));
+  EXPECT_TRUE(Holds(Snap(r.screens, "untagged"), "   0/   8           0/        145"));
 }
 
 TEST(MainLoop, SoundEventsThroughAStandInPlayer) {
@@ -470,7 +470,7 @@ TEST(MainLoop, TagsSurviveAMove) {
   EXPECT_TRUE(fs::exists(t.work / "ALPHA" / "FOO.C"));
   // Both panes were read again: the tags of the left one are back, the totals with them.
   const std::string moved = Snap(r.screens, "moved");
-  EXPECT_TRUE(Holds(moved, "   3/   8          71/        126")) << moved;
+  EXPECT_TRUE(Holds(moved, "   3/   7          71/        126")) << moved;
   EXPECT_TRUE(Holds(moved, "foo     .c  \xe2\x94\x82        19"));
   for (const char* tagged : {"readme  #txt", "recipe  #doc", "zebra   #txt"}) EXPECT_TRUE(Holds(moved, tagged)) << tagged;
 }

@@ -41,14 +41,15 @@ start_session nx "$work/one"
 wait_on nx 'ONE\*.*'
 start_session nx2 "$work/two"
 wait_on nx2 'TWO\*.*'
-# A tags second.txt, B tags fourth.txt (the lists: .., first, second / .., fourth, third).
+# A tags second.txt, B tags fourth.txt (the lists: .., first, second / .., fourth, third;
+# the footers count the files, not the parent entry).
 key nx Down
 key nx Down
 key nx t
 key nx2 Down
 key nx2 t
-wait_on nx '1/   3'
-wait_on nx2 '1/   3'
+wait_on nx '1/   2'
+wait_on nx2 '1/   2'
 # Back on ".." so that X offers no file name to start the command with.
 key nx Home
 key nx2 Home
@@ -72,7 +73,7 @@ wait_on nx "*any key*"
 [ "$(cat "$work/one/A.TXT")" = "$work/one" ] || { echo "FAILED: A's command did not run in A's directory"; exit 1; }
 key nx Space
 wait_on nx 'ONE\*.*'
-wait_on nx '1/   4'
+wait_on nx '1/   3'
 screen_of nx | grep -q 'second  #txt' || { echo "FAILED: A lost its tag"; screen_of nx; exit 1; }
 screen_of nx | grep -q 'TWO' && { echo "FAILED: A came back to B's directory"; screen_of nx; exit 1; }
 
@@ -82,7 +83,7 @@ key nx2 C-c
 sleep 1
 if screen_of nx2 | grep -qF -- "*any key*"; then key nx2 Space; fi
 wait_on nx2 'TWO\*.*'
-wait_on nx2 '1/   4'
+wait_on nx2 '1/   3'
 screen_of nx2 | grep -q 'fourth  #txt' || { echo "FAILED: B lost its tag"; screen_of nx2; exit 1; }
 screen_of nx2 | grep -q 'ONE' && { echo "FAILED: B came back to A's directory"; screen_of nx2; exit 1; }
 [ "$(cat "$work/two/B.TXT")" = "$work/two" ] || { echo "FAILED: B's command did not run in B's directory"; exit 1; }

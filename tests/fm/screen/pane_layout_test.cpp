@@ -148,6 +148,13 @@ TEST(PaneRows, EveryLineKeepsThePaneWidth) {
             EXPECT_LE(t.column + static_cast<int>(t.text.size()) - 1, 80) << t.text;
             continue;
           }
+          if (width == 25 && t.column != column) {
+            // The brief views clear their half of the help column's 30 columns.
+            EXPECT_EQ(t.column, paneNumber == 0 ? 26 : 41) << "mode " << mode << " row " << t.row;
+            EXPECT_EQ(t.text, std::string(15, ' '));
+            EXPECT_LE(t.row, rows + 3);
+            continue;
+          }
           EXPECT_EQ(static_cast<int>(t.text.size()), width) << "mode " << mode << " row " << t.row << ": " << t.text;
           EXPECT_EQ(t.column, column);
           ++rowsSeen[t.row];

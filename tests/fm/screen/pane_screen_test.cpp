@@ -141,7 +141,8 @@ TEST_F(PaneScreen, NormalMode) {
   EXPECT_TRUE(std::isupper(ScreenCharAt(hidden, 2))) << Row(hidden);
   // Blank rows below the last entry, the footer and the bottom lines.
   EXPECT_EQ(Row(16, 1, 40), "\xB3            \xB3          \xB3        \xB3     \xB3");
-  EXPECT_EQ(Row(23, 1, 34), "   0/  14           0/ 3,221,225K ");
+  // 14 entries, the parent entry not counted.
+  EXPECT_EQ(Row(23, 1, 34), "   0/  13           0/ 3,221,225K ");
   EXPECT_EQ(ScreenAttributeAt(23, 1), kFooter);
   EXPECT_EQ(Row(24, 2, 4), "C: ");
   EXPECT_EQ(Row(24, 28, 52), "F1:HELP  I:INFO  F10:MENU");
@@ -172,7 +173,7 @@ TEST_F(PaneScreen, BriefModes) {
     EXPECT_EQ(Row(1, 1, 25), " " + std::string("C:\\TREE\\*.*") + std::string(12, ' ') + " ") << mode;
     EXPECT_EQ(Row(2, 1, 25), "\xB3<UP-DIR>    \xB3 <SUB-DIR>\xB3");
     EXPECT_EQ(Row(2, 56, 80), "\xB3<UP-DIR>    \xB3 <SUB-DIR>\xB3");
-    EXPECT_EQ(Row(23, 1, 19), "  14  3,221,225K   ");
+    EXPECT_EQ(Row(23, 1, 19), "  13  3,221,225K   ");
     EXPECT_EQ(Row(23, 56, 74), " 32K           0   ");
     EXPECT_EQ(Row(2, 26, 55), std::string(30, ' ')) << "the help column is left alone";
   }
@@ -182,7 +183,7 @@ TEST_F(PaneScreen, StatsMode) {
   Draw(kModeStats);
   EXPECT_EQ(Row(17, 1, 40), "\xB3            \xB3          \xB3        \xB3     \xB3");
   EXPECT_EQ(Row(18, 1, 2), "\xC3\xC4");
-  EXPECT_EQ(Row(19, 1, 40), "\xB3   14 total files       3,221,225,521 \xB3");
+  EXPECT_EQ(Row(19, 1, 40), "\xB3   13 total files       3,221,225,521 \xB3");
   EXPECT_EQ(Row(20, 1, 40), "\xB3    0 tagged files                  0 \xB3");
   EXPECT_EQ(Row(21, 1, 22), "\xB3 Total bytes on disk ");
   EXPECT_EQ(Row(23, 1, 2), "\xC0\xC4");

@@ -209,6 +209,12 @@ TEST(SystemInfoScreens, EscapeAfterANotReadyDriveKeepsTheCurrentDrive) {
 // comes back. The image then holds a file system that fsck.fat and mdir accept.
 TEST(SystemInfoScreens, FormatsTheDisketteImageOfDriveA) {
   nxtest::Installation t;
+  // The last-chance question is Confirm Mode 0's (the shipped file asks once).
+  std::string config = nxtest::Read(t.home / "NX4.CFG");
+  const size_t mode = config.find("Confirm Mode=");
+  ASSERT_NE(mode, std::string::npos);
+  config.replace(mode, config.find("\r\n", mode) - mode, "Confirm Mode=0");
+  nxtest::Write(t.home / "NX4.CFG", config, false);
   const fs::path image = t.root / "disk.img";
   nxtest::Write(image, "", false);
   const std::string drives = "C=" + t.root.string() + ";A,image=" + image.string();

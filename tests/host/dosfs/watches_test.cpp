@@ -134,6 +134,46 @@ TEST_F(Watches, EachForkedInterpreterHandsAnInstanceOfItsOwn) {
   close(fds[1]);
 }
 
+// The stamp a pane keeps of its directory moves with every change another program
+// makes (names, contents written, attributes) and stays while nothing changes.
+TEST_F(Watches, DirectoryStampsMoveWithEveryChange) {
+  dosfs::Init();
+  const std::string dir = "C:\\WORK";
+  const std::string host = t.path("c/work");
+  struct Change {
+    const char* what;
+    std::string command;
+  } changes[] = {
+      {"a file made", "touch '" + host + "/two.txt'"},
+      {"a file written", "printf more >> '" + host + "/one.txt'"},
+      {"attributes changed", "chmod 444 '" + host + "/one.txt'"},
+      {"a file renamed", "mv '" + host + "/two.txt' '" + host + "/three.txt'"},
+      {"a file removed", "rm '" + host + "/three.txt'"},
+      {"a directory made", "mkdir '" + host + "/sub'"},
+  };
+  uint64_t stamp = dosfs::DirectoryStamp(dir);
+  ASSERT_NE(stamp, 0u);
+  EXPECT_EQ(dosfs::DirectoryStamp(dir), stamp);
+  Count("C:\\WORK\\*.*");  // reading changes nothing
+  EXPECT_EQ(dosfs::DirectoryStamp(dir), stamp);
+  for (const Change& c : changes) {
+    InAnotherProcess(c.command);
+    const uint64_t now = dosfs::DirectoryStamp(dir);
+    EXPECT_NE(now, stamp) << c.what;
+    EXPECT_EQ(dosfs::DirectoryStamp(dir), now) << c.what;
+    stamp = now;
+  }
+  // A change inside a subdirectory is the subdirectory's own.
+  InAnotherProcess("touch '" + host + "/sub/deep.txt'");
+  EXPECT_EQ(dosfs::DirectoryStamp(dir), stamp);
+  // A directory that went, or was never there, has no stamp.
+  InAnotherProcess("rm -r '" + host + "/sub'");
+  EXPECT_NE(dosfs::DirectoryStamp(dir), stamp);
+  EXPECT_EQ(dosfs::DirectoryStamp("C:\\WORK\\SUB"), 0u);
+  EXPECT_EQ(dosfs::DirectoryStamp("C:\\WORK\\ONE.TXT"), 0u);
+  EXPECT_EQ(dosfs::DirectoryStamp("C:\\NOWHERE"), 0u);
+}
+
 }  // namespace
 
 namespace {

@@ -69,8 +69,9 @@ inline std::string Read(const std::filesystem::path& path) {
 inline void CopyInstallationAskingNothing(const std::filesystem::path& home) {
   CopyInstallation(home);
   std::string config = Read(home / "NX4.CFG");
-  const size_t at = config.find("Confirm Mode=0");
-  if (at != std::string::npos) config.replace(at, 14, "Confirm Mode=2");
+  // Whatever the shipped file asks (it ships 1), nothing is asked here.
+  const size_t at = config.find("Confirm Mode=");
+  if (at != std::string::npos) config.replace(at, config.find("\r\n", at) - at, "Confirm Mode=2");
   Write(home / "NX4.CFG", config, false);
 }
 
