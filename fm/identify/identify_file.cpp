@@ -61,7 +61,7 @@ const TypeRow kTypes[] = {
     {"CUR", "cursor definition (MS Windows)"},
     {"DAT", "data file"},
     {"DB", "database file (Paradox)"},
-    {"DBD", "demonstration data (Norton)"},
+    {"DBD", "demonstration data"},
     {"DBF", "database file (dBASE)"},
     {"DBS", "database file (SQLWindows)"},
     {"DBT", "text file (dBASE)"},

@@ -52,6 +52,10 @@ void FileInformation(LoopState& loop, const std::string& key);  // A, CTRL+A
 void NextTagged(LoopState& loop, const std::string& key);  // SPACE
 void TagByKey(LoopState& loop, const std::string& key);    // T, SHIFT+DOWN/UP, ALT+R, CTRL+T...
 
+// Tags set by comparing entries (commands_compare.cpp).
+void ComparePanesCommand(LoopState& loop, const std::string& key);   // K
+void TagDuplicatesCommand(LoopState& loop, const std::string& key);  // CTRL+K
+
 // Views and windows (commands_views.cpp).
 void ToggleAttributes(LoopState& loop, const std::string& key);       // ALT+A
 void ViewDosScreen(LoopState& loop, const std::string& key);          // B

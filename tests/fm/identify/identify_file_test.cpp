@@ -41,6 +41,7 @@ TEST(IdentifyFile, DescribesByExtension) {
       {"MAIN.O", "object code (non-standard form)"},
       {"X.ZOO", "compressed library of files (ZOO)"},
       {"X.GRB", "snapshot or 'grab file' (MS Windows)"},
+      {"DEMO.DBD", "demonstration data"},  // names no maker
       {std::string("X.TXT\0", 6), "text file"},
       {"X.", ""},
       {".TXT", "text file"},
