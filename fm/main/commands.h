@@ -55,6 +55,8 @@ void TagByKey(LoopState& loop, const std::string& key);    // T, SHIFT+DOWN/UP, 
 // Tags set by comparing entries (commands_compare.cpp).
 void ComparePanesCommand(LoopState& loop, const std::string& key);   // K
 void TagDuplicatesCommand(LoopState& loop, const std::string& key);  // CTRL+K
+// The calculator (calculator.cpp).
+void CalculatorCommand(LoopState& loop, const std::string& key);  // ALT+K
 
 // Views and windows (commands_views.cpp).
 void ToggleAttributes(LoopState& loop, const std::string& key);       // ALT+A

@@ -61,7 +61,7 @@ std::vector<DispatchRow> BuildTable() {
       {{"I", "CTRL+I"}, C::InformationMode, "The information mode", ChangeInformationMode},
       {{"ALT+I"}, C::SystemInfo, "System information", SystemInformation},
       {{"K"}, C::ComparePanes, "Comparing the panes", ComparePanesCommand},
-      {{"ALT+K"}, C::Calculator, "The calculator", later},
+      {{"ALT+K"}, C::Calculator, "The calculator", CalculatorCommand},
       {{"CTRL+K"}, C::TagDuplicates, "The duplicate finder", TagDuplicatesCommand},
       {{"L", "ALT+L", "+", "-", "ALT++", "ALT+-"}, C::ChangeDrive, "Changing the drive", ChangeDrive},
       {{"CTRL+L"}, C::VolumeLabel, "The volume label", EditVolumeLabel},
