@@ -175,7 +175,9 @@ KeyPress GetKey(int helpMode) {
     std::string name = GetKeyHooks().askDemoFileName ? GetKeyHooks().askDemoFileName() : "";
     if (!name.empty()) {
       if (name.find('.') == std::string::npos) name += ".PIC";
-      WriteWholeFile(HomeDir() + "\\" + name, WriteScreenImage(image));
+      const std::string path = HomeDir() + "\\" + name;
+      const int error = WriteWholeFile(path, WriteScreenImage(image));
+      if (error != 0 && GetKeyHooks().demoScreenNotSaved) GetKeyHooks().demoScreenNotSaved(path, error);
     }
     press.name = "NULL";
   }

@@ -42,6 +42,8 @@ struct KeyboardHooks {
   // Called on every poll of the main loop's own wait; true when it drew on the screen
   // (the panes followed their directories), so that the help column is drawn again.
   std::function<bool()> whileMainLoopWaits;
+  // Tells that the demo screen could not be written (the path and the DOS error).
+  std::function<void(const std::string& path, int error)> demoScreenNotSaved;
 };
 KeyboardHooks& GetKeyHooks();
 

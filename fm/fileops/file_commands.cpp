@@ -133,6 +133,15 @@ std::string RenameTarget(std::string_view typed) {
 
 }  // namespace
 
+std::vector<int> ChosenPositions(std::string_view key, int pane, std::string_view word) {
+  bool tagged = false;
+  FileEntry entry;
+  if (!ChooseEntries(key, pane, word, tagged, entry)) return {};
+  return Selected(pane, tagged);
+}
+
+std::string EntryDirectory(int pane, const FileEntry& entry) { return DirectoryOf(gPanes.pane[pane], entry); }
+
 std::string NormaliseTarget(std::string_view typed) {
   // As DOS reads a path: a drive letter alone or before a relative path means that
   // drive's current directory ("C:NAME.TXT"), a path without a drive the current

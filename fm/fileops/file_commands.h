@@ -5,6 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "fm/panes/file_entry.h"
 
 // Refresh flags of CopyCommand: which panes must be read again.
 enum : int {
@@ -26,3 +29,12 @@ bool DeleteCommand(std::string_view key, int pane);
 // no backslash is in the current directory, "D:" is drive D's current directory, a
 // text without a dot is a directory.
 std::string NormaliseTarget(std::string_view typed);
+
+// The positions a command works on: the entry under the cursor, or the tagged ones (a
+// key of more than one letter, "<up-dir>" under the cursor, or the answer to the pick
+// list `word` + name / `word` + count + " tagged files." when entries are tagged).
+// Empty when the command ends.
+std::vector<int> ChosenPositions(std::string_view key, int pane, std::string_view word);
+// The directory an entry of the pane lives in, with its backslash: the pane's, or in a
+// global list the entry's own.
+std::string EntryDirectory(int pane, const FileEntry& entry);

@@ -55,6 +55,8 @@ void TagByKey(LoopState& loop, const std::string& key);    // T, SHIFT+DOWN/UP, 
 // Tags set by comparing entries (commands_compare.cpp).
 void ComparePanesCommand(LoopState& loop, const std::string& key);   // K
 void TagDuplicatesCommand(LoopState& loop, const std::string& key);  // CTRL+K
+// The catalogue program of "CAT Command" (catalogue.cpp).
+void CatalogueCommand(LoopState& loop, const std::string& key);  // ALT+O
 // The calculator (calculator.cpp).
 void CalculatorCommand(LoopState& loop, const std::string& key);  // ALT+K
 

@@ -69,7 +69,7 @@ std::vector<DispatchRow> BuildTable() {
       {{"CTRL+N"}, C::ScreenLines, "The screen lines", ToggleScreenLines},
       {{"O"}, C::OpenArchive, "Opening an archive", OpenArchiveEntry},
       {{"CTRL+O"}, C::CreateArchive, "Creating an archive", MakeArchive},
-      {{"ALT+O"}, C::Catalogue, "The catalogue", later},
+      {{"ALT+O"}, C::Catalogue, "The catalogue", CatalogueCommand},
       {{"CTRL+P"}, C::PrintListing, "Printing the listing", PrintListing},
       {{"Q"}, C::TreeNavigator, "The tree navigator", ShowTreeNavigator},
       {{"ALT+Q"}, C::Quit, "Quit", Quit},

@@ -18,6 +18,7 @@
 #include "fm/config/sound_events.h"
 #include "fm/config/window_settings.h"
 #include "fm/fileops/error_box.h"
+#include "fm/main/demo_capture.h"
 #include "fm/main/dispatch.h"
 #include "fm/main/key_translation.h"
 #include "fm/main/loop_helpers.h"
@@ -66,6 +67,7 @@ bool Prepare(LoopState& loop) {
   gPanes.rowsPerPane = 20;
   gPanes.current = 0;
   GetKeyHooks().drawHelpColumn = DrawHelpColumn;
+  InstallDemoCapture();
   // SHIFT and CTRL held together show both panes in the normal view.
   GetKeyHooks().drawPanesNormal = [] {
     DrawPane(0, 0);
