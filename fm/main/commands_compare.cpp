@@ -64,7 +64,7 @@ void TagOne(int pane, int position, int mode) {
 // A pane over the sort limit keeps the order of reading, and the search by name would
 // then find the wrong files: the commands stop and say so.
 bool Sortable(int pane) {
-  if (gPanes.pane[static_cast<size_t>(pane)].count <= kMaxSortedEntries) return true;
+  if (gPanes.pane[static_cast<size_t>(pane)].count <= SortLimit()) return true;
   ShowPaneMessage("Too many entries to compare!", pane);
   return false;
 }

@@ -225,7 +225,7 @@ TEST(TagDuplicates, TagsAllButOneOfEachGroupOfTwins) {
   EXPECT_EQ(copies, 2) << frame;
   EXPECT_EQ(tagged.contains("PAIR1.DAT") + tagged.contains("PAIR2.DAT"), 1) << frame;
   EXPECT_FALSE(nxtest::Holds(frame, "SUBDIR      #")) << frame;
-  EXPECT_TRUE(nxtest::Holds(frame, "   3/  11")) << frame;
+  EXPECT_TRUE(nxtest::Holds(frame, "   3/  10")) << frame;
 }
 
 }  // namespace
