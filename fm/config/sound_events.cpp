@@ -75,3 +75,10 @@ void PlayBeeperTune() {
   PortOut(0x61, static_cast<uint8_t>(PortIn(0x61) & ~3));
   EndSoundHardware();
 }
+
+void Beep() {
+  StartSoundHardware();
+  Tone(800, 3);
+  PortOut(0x61, static_cast<uint8_t>(PortIn(0x61) & ~3));
+  EndSoundHardware();
+}

@@ -43,5 +43,8 @@ SoundPlan PlanSound(std::string_view event);
 // What the sound command does (a missing file, a failure) is not examined.
 void PlaySound(std::string_view event);
 
+// A short beep of the internal speaker (an action refused), whatever the sound settings.
+void Beep();
+
 // The internal beeper tune: 600, 400 and 600 Hz, two clock ticks each.
 void PlayBeeperTune();

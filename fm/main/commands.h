@@ -78,6 +78,17 @@ void BatchForTagged(LoopState& loop, const std::string& key);  // CTRL+B
 void EditAssociation(LoopState& loop, const std::string& key);    // CTRL+ENTER
 void AssociationList(LoopState& loop, const std::string& key);    // SHIFT+ENTER
 
+// The user menu (commands_menu.cpp).
+void UserMenu(LoopState& loop, const std::string& key);          // F10
+void RunHotKey(LoopState& loop, const std::string& key);         // F2-F9, F11, F12, ALT/CTRL/SHIFT+F1-F12
+void AddProgramToMenu(LoopState& loop, const std::string& key);  // ALT+M
+// Runs the menu on the 25-line screen and returns the key it was left with; "ALT+Q"
+// also ends the loop.
+std::string OpenUserMenu(LoopState& loop);
+// Whether the menu opens at start: "Run From" set, or "Auto Menu" or a supervisor
+// password, but not on a re-entry after a command that did not come from the menu.
+bool MenuAtStart(bool reentry);
+
 // System: configuration, drives' labels, securing, quitting (commands_system.cpp).
 void BackUpConfiguration(LoopState& loop, const std::string& key);  // ALT+B
 void EditVolumeLabel(LoopState& loop, const std::string& key);      // CTRL+L

@@ -19,10 +19,12 @@
 #include "fm/config/window_settings.h"
 #include "fm/fileops/error_box.h"
 #include "fm/main/demo_capture.h"
+#include "fm/main/commands.h"
 #include "fm/main/dispatch.h"
 #include "fm/main/key_translation.h"
 #include "fm/main/loop_helpers.h"
 #include "fm/main/start_up.h"
+#include "fm/menu/menu_file.h"
 #include "fm/panes/sorting.h"
 #include "fm/panes/tagging.h"
 #include "fm/screen/command_help.h"
@@ -54,6 +56,7 @@ void SetPaneRows(int lines) {
 bool Prepare(LoopState& loop) {
   OpenPaneFiles();
   gPaneSourceReaders.global = GlobalSearch;
+  if (!MenuFileExists()) CreateMenuFile();
   loop.startDirectory = DosCurrentDirectory();
   std::string sort = ConfigGet("Default Sort Order", "General");
   if (sort.empty()) sort = "NAME";
@@ -95,6 +98,7 @@ bool Prepare(LoopState& loop) {
   CurrentPane().directory = loop.startDirectory;
   loop.previous = 1 - gPanes.current;
   SetPaneRows(ConfigNumber(ConfigGet("EGA Lines", "General")) != 0 && EgaOrBetter() ? 50 : 25);
+  if (MenuAtStart(reentry) && OpenUserMenu(loop) == "ALT+Q") return false;
   ReadPane(0);
   ReadPane(1);
   if (reentry) {

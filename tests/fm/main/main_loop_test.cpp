@@ -275,8 +275,10 @@ TEST(MainLoop, BackupAndSecuring) {
   Outcome r = t.Drive("ALT+B\nALT+Q\n");
   EXPECT_EQ(Read(t.home / "NX4.CF$"), Read(t.home / "NX4.CFG"));
   EXPECT_EQ(Read(t.home / "NX4.MN$"), "menu\r\n");
-  // A backup that fails says so.
-  fs::remove(t.home / "NX4.MNU");
+  // A backup that fails says so (the menu file is made at start when missing, so the
+  // backup's place is what cannot be written).
+  fs::remove(t.home / "NX4.MN$");
+  fs::create_directories(t.home / "NX4.MN$" / "in the way");
   r = t.Drive("ALT+B\nESC\nALT+Q\n");
   EXPECT_TRUE(Holds(r.screens, "Error backing up")) << r.screens;
   // CTRL+ALT+S: the second item secures the directory alone.
