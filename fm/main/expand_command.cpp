@@ -11,6 +11,7 @@
 #include "common/text_helpers.h"
 #include "common/windows.h"
 #include "fm/fileops/error_box.h"
+#include "fm/menu/item_reference.h"
 #include "fm/sysinfo/log_disk.h"
 
 namespace {
@@ -361,9 +362,12 @@ std::vector<std::string> ExpandCommands(std::string_view templateText, const std
 
 std::vector<std::string> ExpandTemplate(std::string_view templateText, const std::vector<TemplateValues>& files,
                                         const TemplateDialogs& dialogs) {
-  // The user menu's "%I" belongs here, before the cut: an item's command is template
-  // text, whose own ";" parts are commands of their own.
-  std::vector<std::string> commands = SplitCommands(TrimRight(templateText));
+  // The user menu's "%I" comes before the cut: an item's command is template text,
+  // whose own ";" parts are commands of their own.
+  std::optional<std::string> withItems(templateText);
+  if (dialogs.menuItems) withItems = dialogs.menuItems(templateText);
+  if (!withItems) return {};
+  std::vector<std::string> commands = SplitCommands(TrimRight(*withItems));
   for (std::string& command : commands) command = ReplaceFileParameters(command, files);
   Expansion expansion{dialogs};
   for (auto expand : kAskingParameters) {
@@ -418,6 +422,7 @@ const TemplateDialogs& ProgramDialogs() {
             RestoreScreen(1);
           },
       .syntaxError = [](std::string_view message) { ErrorBox("EXTRACT", "ExtractMenu", message, 0, ""); },
+      .menuItems = ExpandMenuItems,
   };
   return dialogs;
 }

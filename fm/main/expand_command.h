@@ -28,6 +28,9 @@ struct TemplateDialogs {
   std::function<void(std::string_view commandLine)> runNow;
   // A template that cannot be read ("%M" without "[").
   std::function<void(std::string_view message)> syntaxError;
+  // "%I": the template with the user menu's items it names put in (ExpandMenuItems);
+  // nullopt when one cannot be used, which runs nothing. Empty: "%I" stays as it is.
+  std::function<std::optional<std::string>(std::string_view templateText)> menuItems;
 };
 // The dialogs of the program: the drive list, a pick list, an input box, a child process
 // (none under NOSHELL), the error box.

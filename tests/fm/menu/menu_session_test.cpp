@@ -3,8 +3,11 @@
 // work tree show what the keys did.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/host/shell/nx_run.h"
 
@@ -348,6 +351,84 @@ TEST(MenuSession, ExchangeFileAndAddToMenu) {
   EXPECT_EQ(RecordAt(after, 27), Record("Editor", "C:\\WORK", "EDIT %F", "ALT+F5"));
   EXPECT_EQ(RecordAt(after, 28), Record("Editor", "C:\\WORK", "EDIT %F"));
   EXPECT_EQ(RecordAt(after, 29), Record("RUN", "C:\\WORK", "RUN.BAT"));
+}
+
+}  // namespace
+
+namespace {
+
+// "%I" in an item's command: the item it names runs as part of it; an item of a locked
+// page only with the page's password; an item leading back to itself runs nothing.
+TEST(MenuSession, ItemsNamedByPercentI) {
+  const std::string locked = Record("Locked", "", "", "PINK");
+  const SessionCase cases[] = {
+      {"%I brings the other item's command along",
+       {{27, Record("Twice", "", "%IAB;%IAB")}, {28, Record("Echo", "", kEcho)}},
+       "",
+       "F10\nA\nESC\nALT+Q\n",
+       {},
+       "a \r\na \r\n"},
+      {"an item naming itself stops with a message",
+       {{27, Record("Self", "", kEcho + ";%IAA")}},
+       "",
+       "F10\nA\nENTER\nESC\nALT+Q\n",
+       {},
+       ""},
+      {"a cycle of two items too",
+       {{27, Record("One", "", "%IAB")}, {28, Record("Two", "", kEcho + ";%IAA")}},
+       "",
+       "F10\nA\nENTER\nESC\nALT+Q\n",
+       {},
+       ""},
+      {"an item of a locked page: a wrong password runs nothing",
+       {{2, locked}, {27, Record("Via", "", "%IBA")}, {53, Record("Echo", "", kEcho)}},
+       "BOSS",
+       "A\n\"wrong\"\nENTER\nENTER\nESC\n\"boss\"\nENTER\nALT+Q\n",
+       {},
+       ""},
+      {"the page's password runs it, asked once for two of its items",
+       {{2, locked}, {27, Record("Via", "", "%IBA;%IBA")}, {53, Record("Echo", "", kEcho)}},
+       "BOSS",
+       "A\n\"pink\"\nENTER\nESC\n\"boss\"\nENTER\nALT+Q\n",
+       {},
+       "a \r\na \r\n"},
+  };
+  for (const SessionCase& c : cases) PlayCase(c);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped first menu at work: its archive item puts the tagged files (a long name
+// among them) into a tar file, read back with Debian's tar; its find item asks for the
+// pattern. Drive U: gives the host programs their PATH.
+TEST(MenuSession, TheShippedMenuAtWork) {
+  Installation t;
+  fs::copy_file(fs::path(NX_HOME_BUILD) / "NX4.MNU", t.home / "NX4.MNU");
+  Write(t.work / "ONE.TXT", "one\n");
+  Write(t.work / "a long name.txt", "long\n");
+  Write(t.work / "ZED.TXT", "not tagged\n");
+  // The pane: <UP-DIR>, TOOLS, then the files by their short names (ALO~...TXT first).
+  const std::string keys =
+      "DOWN\nDOWN\nT\nT\n"
+      "F10\nD\nENTER\n"          // archive them as TAGGED.TAR, as proposed
+      "C\nCTRL+Y\n\"one*\"\nENTER\n"  // find files named one*
+      "ESC\nALT+Q\n";
+  const nxtest::Result r = nxtest::RunScripted(t, keys, t.screens,
+                                               {{"NX_DRIVES", "C=" + t.root.string() + ";U=/usr"}});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(t.screens.find("Archive for the tagged files?"), std::string::npos);
+  EXPECT_NE(t.screens.find("Find files named?"), std::string::npos);
+  FILE* p = popen(("tar -tf '" + (t.work / "TAGGED.TAR").string() + "'").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string listed;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, p)) listed += buffer;
+  pclose(p);
+  EXPECT_EQ(listed, "a long name.txt\nONE.TXT\n");
+  EXPECT_FALSE(fs::exists(t.work / "NXTAGS.BAT"));
+  EXPECT_NE(r.out.find("./ONE.TXT"), std::string::npos) << r.out;
 }
 
 }  // namespace
