@@ -3,13 +3,13 @@
 // work tree show what the keys did.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/host/shell/nx_run.h"
+#include "tests/support/shell.h"
 
 namespace {
 
@@ -420,13 +420,7 @@ TEST(MenuSession, TheShippedMenuAtWork) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(t.screens.find("Archive for the tagged files?"), std::string::npos);
   EXPECT_NE(t.screens.find("Find files named?"), std::string::npos);
-  FILE* p = popen(("tar -tf '" + (t.work / "TAGGED.TAR").string() + "'").c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string listed;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, p)) listed += buffer;
-  pclose(p);
-  EXPECT_EQ(listed, "a long name.txt\nONE.TXT\n");
+  EXPECT_EQ(nxtest::Shell("tar -tf '" + (t.work / "TAGGED.TAR").string() + "'"), "a long name.txt\nONE.TXT\n");
   EXPECT_FALSE(fs::exists(t.work / "NXTAGS.BAT"));
   EXPECT_NE(r.out.find("./ONE.TXT"), std::string::npos) << r.out;
 }

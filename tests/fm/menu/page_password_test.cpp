@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fm/menu/page_password.h"
+#include "tests/support/shell.h"
 
 namespace {
 
@@ -23,12 +24,9 @@ std::string Sha256Sum(const std::string& bytes) {
   FILE* f = std::fopen(file.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-  FILE* p = popen(("sha256sum " + file).c_str(), "r");
-  char line[100] = {};
-  if (p == nullptr || std::fgets(line, sizeof line, p) == nullptr) line[0] = 0;
-  if (p) pclose(p);
+  const std::string line = nxtest::Shell("sha256sum " + file);
   std::remove(file.c_str());
-  return std::string(line).substr(0, 64);
+  return line.substr(0, 64);
 }
 
 TEST(PagePassword, Sha256AsSha256sumHasIt) {

@@ -2,13 +2,13 @@
 // made from it, and the helper its archive item runs.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "fm/menu/menu_file.h"
+#include "tests/support/shell.h"
 
 namespace {
 
@@ -65,13 +65,7 @@ TEST(ShippedMenu, TaggedNamesAsBatchLines) {
     write("NX4.INI", c.ini);
     const std::string command = std::string(NX_SOURCE_DIR) + "/home/NXTAGGED " + (dir / "NX4.INI").string() + " " +
                                 (dir / "L.TAG").string() + " " + (dir / "R.TAG").string() + " tar -rvf A.TAR";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    EXPECT_EQ(pclose(p), 0);
-    EXPECT_EQ(out, c.lines) << c.ini;
+    EXPECT_EQ(nxtest::Shell(command), c.lines) << c.ini;
   }
   std::filesystem::remove_all(dir);
 }
