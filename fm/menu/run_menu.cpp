@@ -17,6 +17,7 @@
 #include "common/windows.h"
 #include "fm/config/sound_events.h"
 #include "fm/fileops/error_box.h"
+#include "fm/main/show_help.h"
 #include "fm/main/start_up.h"
 #include "fm/menu/menu_file.h"
 #include "fm/menu/page_password.h"
@@ -219,7 +220,7 @@ std::string Menu::Turn() {
     PutBack();
     return "";
   } else if (key == "F1") {
-    Tell("Help is not available yet");
+    ShowHelp(kHelpMenu);
   } else if ((key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') || key == "ENTER") {
     Choose(key);
   }
