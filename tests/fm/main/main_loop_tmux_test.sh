@@ -80,10 +80,10 @@ wait_for 'DOCS\*.TXT'
 wait_for 'D:\*.*'
 order=$(screen | cut -c41-80 | grep -oE '(small|middle|large) +\.txt' | tr -s ' ' | tr '\n' ,)
 [ "$order" = "small .txt,middle .txt,large .txt," ] || { echo "FAILED: after the command the order is $order"; screen; exit 1; }
-# ALT+M (adding to the user menu, not built yet) says so; ALT+Q pressed while it shows is the
-# next command. ALT+Q quits; the window settings keep the state.
-key M-m
-wait_for 'Adding to the user menu is not available yet'
+# CTRL+E with nothing tagged says so; ALT+Q pressed while it shows is the next command.
+# ALT+Q quits; the window settings keep the state.
+key C-e
+wait_for 'No tagged files to edit'
 key M-q
 wait_for 'NX-ENDED'
 ini=$(tr -d '\r' < "$work/session/NX4.INI")
