@@ -20,8 +20,6 @@ std::vector<std::string> HotKeyNames() {
 
 std::vector<DispatchRow> BuildTable() {
   using C = LoopCommand;
-  // The rows whose command is still to come: their keys say so instead of doing nothing.
-  const LoopHandler later = CommandNotAvailable;
   return {
       {{"SHIFT+TAB"}, C::SwapPanes, "Swapping the panes", SwapPanes},
       {{"CTRL+DOWN", "CTRL+UP"}, C::Scroll, "Scrolling", ScrollPane},
