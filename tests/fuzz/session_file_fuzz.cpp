@@ -66,7 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!dosfs::IsSubstituteDrive(c)) continue;
     const std::string& root = first.roots[c - 'A'];
     Check(std::filesystem::is_directory(root));
-    Check(root.rfind(g_root + "/c", 0) == 0 || root.rfind(g_root + "/d", 0) == 0);
+    // Within the tree of a drive of the map or of a network drive the session connected.
+    bool within = false;
+    for (char d = 'A'; d <= 'Z'; ++d) {
+      const std::string& other = first.roots[d - 'A'];
+      if (d == c || other.empty() || dosfs::IsSubstituteDrive(d)) continue;
+      within |= root == other || root.rfind(other == "/" ? other : other + "/", 0) == 0;
+    }
+    Check(within);
   }
   // What a program hands on is what the next one takes over (a substitute nothing uses
   // may go back on the way: the state is then the same the second time round).
