@@ -380,6 +380,8 @@ DriveKindInfo DriveKind(std::string_view drive) {
   return DriveKindInfo{kind.removable, kind.remote, 0};
 }
 
+bool IsDisketteImage(std::string_view drive) { return !dosfs::DriveImage(DriveLetter(drive)).empty(); }
+
 std::string FileSystemOf(std::string_view drive) {
   std::string type;
   dosfs::FileSystemType(DriveLetter(drive), type);
@@ -388,6 +390,12 @@ std::string FileSystemOf(std::string_view drive) {
 
 int VolumeLabelOf(std::string_view drive, std::string& label) {
   label.clear();
+  if (!drive.empty() && drive[0] != '@' && IsDisketteImage(drive)) {
+    // A diskette image has no directory to search: its label is read from the image.
+    const int error = dosfs::GetVolumeLabel(DriveLetter(drive), label);
+    label.erase(label.find_last_not_of(' ') + 1);
+    return error;
+  }
   std::string pattern = drive.empty() || drive[0] == '@' ? "\\*.*" : std::string(1, drive[0]) + ":\\*.*";
   FindRecord record;
   int error = FindFirst(record, pattern, kAttrVolume);

@@ -220,6 +220,9 @@ struct DriveKindInfo {
   int status = -1;  // 0 known, -1 cannot be asked, -2 DOS before 3.10
 };
 DriveKindInfo DriveKind(std::string_view drive);
+// Whether the drive is a diskette drive whose disk is an image file of the drive map:
+// its label and serial are those inside the image, and it has no directories to show.
+bool IsDisketteImage(std::string_view drive);
 // The host file system that holds the drive ("ext4"); empty when it cannot be told.
 std::string FileSystemOf(std::string_view drive);
 int VolumeLabelOf(std::string_view drive, std::string& label);  // 18: no label

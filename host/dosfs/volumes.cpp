@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "host/dosfs/dosfs.h"
+#include "host/machine/host_tools.h"
 #include "host/dosfs/internal.h"
 
 namespace dosfs {
@@ -176,8 +177,52 @@ int DriveKind(char drive, DriveKindInfo& kind) {
   return 0;
 }
 
+namespace {
+
+// A diskette image's label and serial live in its boot sector (the extended BIOS
+// parameter block that DOS 4 brought: signature 0x29 at byte 38, the serial at 39, the
+// label at 43), where FORMAT and the label commands put them. 21 for a missing image,
+// 31 for one that holds no such block (a disk never formatted).
+struct ImageVolume {
+  uint32_t serial = 0;
+  std::string label11;
+};
+int ReadImageVolume(const std::string& image, ImageVolume& volume) {
+  std::ifstream in(image, std::ios::binary);
+  if (!in) return 21;
+  char sector[64] = {};
+  if (!in.read(sector, sizeof sector) || static_cast<uint8_t>(sector[38]) != 0x29) return 31;
+  for (int i = 3; i >= 0; --i) volume.serial = volume.serial << 8 | static_cast<uint8_t>(sector[39 + i]);
+  volume.label11.assign(sector + 43, 11);
+  return 0;
+}
+
+// Writes (or, with an empty label, removes) the label of a formatted image with mtools'
+// mlabel, which keeps the boot sector and the root directory's label entry together.
+int WriteImageLabel(const std::string& image, std::string_view label) {
+  ImageVolume volume;
+  if (int error = ReadImageVolume(image, volume)) return error;
+  const std::string mlabel = machine::FindHostTool("mlabel");
+  if (mlabel.empty()) return 31;
+  // DOS keeps labels in upper case (fsck.fat finds fault with any other).
+  std::string text = detail::UpperAscii(label);
+  text.erase(text.find_last_not_of(' ') + 1);
+  const std::vector<std::string> argv = text.empty() ? std::vector<std::string>{mlabel, "-c", "-i", image, "::"}
+                                                     : std::vector<std::string>{mlabel, "-i", image, "::" + text};
+  return machine::RunHostTool(argv, true) == 0 ? 0 : 5;
+}
+
+}  // namespace
+
 int GetVolumeLabel(char drive, std::string& label11) {
   label11.clear();
+  if (const std::string image = DriveImage(drive); !image.empty()) {
+    ImageVolume volume;
+    if (int error = ReadImageVolume(image, volume)) return error;
+    if (volume.label11 == "NO NAME    " || volume.label11 == std::string(11, ' ')) return 18;
+    label11 = volume.label11;
+    return 0;
+  }
   std::string root;
   if (int error = ReadyRoot(drive, root)) return error;
   auto fsid = FileSystemId(root);
@@ -193,10 +238,11 @@ int GetVolumeLabel(char drive, std::string& label11) {
 }
 
 int SetVolumeLabel(char drive, std::string_view label11) {
-  std::string root;
-  if (int error = ReadyRoot(drive, root)) return error;
   if (label11.size() != 11 || label11.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos)
     return 13;
+  if (const std::string image = DriveImage(drive); !image.empty()) return WriteImageLabel(image, label11);
+  std::string root;
+  if (int error = ReadyRoot(drive, root)) return error;
   auto fsid = FileSystemId(root);
   if (!fsid) return 31;
   std::string key = LabelKey(Letter(drive), *fsid);
@@ -208,6 +254,11 @@ int SetVolumeLabel(char drive, std::string_view label11) {
 }
 
 int DeleteVolumeLabel(char drive) {
+  if (const std::string image = DriveImage(drive); !image.empty()) {
+    std::string present;
+    if (int error = GetVolumeLabel(drive, present)) return error;
+    return WriteImageLabel(image, "");
+  }
   std::string root;
   if (int error = ReadyRoot(drive, root)) return error;
   auto fsid = FileSystemId(root);
@@ -224,6 +275,10 @@ int DeleteVolumeLabel(char drive) {
 }
 
 uint32_t VolumeSerial(char drive) {
+  if (const std::string image = DriveImage(drive); !image.empty()) {
+    ImageVolume volume;
+    return ReadImageVolume(image, volume) == 0 ? volume.serial : 0;
+  }
   std::string root;
   if (ReadyRoot(drive, root) != 0) return 0;
   auto fsid = FileSystemId(root);

@@ -2,15 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 
 #include "host/dosfs/dosfs.h"
+#include "host/machine/host_tools.h"
 
 namespace shell {
 namespace {
@@ -40,35 +39,6 @@ int DriveKilobytes(const std::string& image) {
     }
   }
   return 1440;
-}
-
-// A host tool by name, along PATH and in the system directories where Debian keeps it.
-std::string FindTool(const std::string& name) {
-  const char* env = std::getenv("PATH");
-  std::stringstream dirs(std::string(env ? env : "") + ":/usr/sbin:/sbin:/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    if (dir.empty()) continue;
-    const std::string path = dir + "/" + name;
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return "";
-}
-
-// Runs a tool with its own argument vector (no shell) and waits: its exit status.
-int Run(const std::vector<std::string>& argv) {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(argv[0].c_str(), args.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -144,8 +114,8 @@ int RunFormat(const FormatRequest& request) {
     return 4;
   }
   const int kb = request.kilobytes != 0 ? request.kilobytes : DriveKilobytes(image);
-  const std::string mkfs = FindTool("mkfs.fat");
-  const std::string mformat = mkfs.empty() ? FindTool("mformat") : "";
+  const std::string mkfs = machine::FindHostTool("mkfs.fat");
+  const std::string mformat = mkfs.empty() ? machine::FindHostTool("mformat") : "";
   if (mkfs.empty() && mformat.empty()) {
     std::printf("FORMAT needs mkfs.fat (dosfstools) or mformat (mtools); neither is installed.\n"
                 "Format terminated.\n");
@@ -166,12 +136,12 @@ int RunFormat(const FormatRequest& request) {
     std::vector<std::string> argv{mkfs, "-F", "12"};
     if (!request.label.empty()) argv.insert(argv.end(), {"-n", Upper(request.label)});
     argv.push_back(image);
-    status = Run(argv);
+    status = machine::RunHostTool(argv, false);
   } else {
     std::vector<std::string> argv{mformat, "-i", image, "-f", std::to_string(kb)};
     if (!request.label.empty()) argv.insert(argv.end(), {"-v", Upper(request.label)});
     argv.push_back("::");
-    status = Run(argv);
+    status = machine::RunHostTool(argv, false);
   }
   if (status != 0) {
     std::printf("The disk image could not be formatted.\nFormat terminated.\n");

@@ -83,7 +83,9 @@ double NumberAfter(const std::string& screen, const std::string& label) {
 TEST(SystemInfoScreens, HardwareAndSoftwareShowTheMachine) {
   nxtest::Installation t;
   const auto r = t.Drive(
-      "ALT+I\nsnap menu\nDOWN\nENTER\nsnap hardware\nESC\nDOWN\nENTER\nsnap software\nESC\nESC\nALT+Q\n");
+      "ALT+I\nsnap menu\nDOWN\nENTER\nsnap hardware\nESC\nDOWN\nENTER\nsnap software\nESC\nESC\n"
+      "ALT+I\nENTER\nsnap disks\nESC\nEND\nUP\nENTER\nsnap configuration\nESC\nESC\n"
+      "ALT+Z\nsnap speed\nESC\nsnap after\nALT+Q\n");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(Holds(Snap(r.screens, "menu"), "[ SYSTEM INFORMATION ]"));
   for (const char* item : {"DISK INFORMATION", "HARDWARE INFORMATION", "SOFTWARE INFORMATION",
@@ -115,6 +117,11 @@ TEST(SystemInfoScreens, HardwareAndSoftwareShowTheMachine) {
   EXPECT_FALSE(Holds(software, "Smartdrive version")) << "no disk cache";
   EXPECT_TRUE(Holds(software, std::string("Host system         : ") + names.sysname + " " + names.release));
   EXPECT_GT(NumberAfter(software, "String Space        :"), 0) << software;
+
+  EXPECT_TRUE(Holds(Snap(r.screens, "disks"), "DISK INFORMATION")) << Snap(r.screens, "disks");
+  EXPECT_TRUE(Holds(Snap(r.screens, "configuration"), "The environment editor is not available yet"));
+  EXPECT_GE(NumberAfter(Snap(r.screens, "speed"), "CPU Speed :"), 0) << Snap(r.screens, "speed");
+  EXPECT_FALSE(Holds(Snap(r.screens, "after"), "CPU Speed :")) << "any key closes the meter";
 }
 
 TEST(SystemInfoScreens, DiskListAndDetailsMatchDf) {
