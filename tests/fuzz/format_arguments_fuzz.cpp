@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
   const auto request = shell::ParseFormatArguments(shell::SplitArguments(text), error);
-  if (request.has_value() == error.empty()) std::abort();
+  if (request.has_value() != error.empty()) std::abort();
   if (request) {
     if (request->drive < 'A' || request->drive > 'Z') std::abort();
     const int kb = request->kilobytes;
