@@ -8,6 +8,8 @@
 // session's own (session_files.cpp).
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "host/dosfs/dosfs.h"
 #include "host/dosfs/internal.h"
 #include "host/term/cp437.h"
@@ -21,8 +23,15 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 // The host name of one component in `dir`; error 0, 2 (no such entry) or the error of
-// listing the directory (3 when it is no directory).
-int Lookup(const std::string& dir, std::string_view component, NameForm form, std::string& name) {
+// listing the directory (3 when it is no directory). `directory` tells, when the name was
+// found by its own lstat and is no link, whether it is a directory (saving the walk a
+// second stat of the whole path).
+int Lookup(const std::string& dir, std::string_view component, NameForm form, std::string& name,
+           std::optional<bool>& directory) {
+  directory.reset();
+  const auto known = [&](const struct stat& st) {
+    if (!S_ISLNK(st.st_mode)) directory = S_ISDIR(st.st_mode);
+  };
   std::string upper = DosName(component);
   bool short83 = IsValid83(upper);
   struct stat st;
@@ -33,11 +42,13 @@ int Lookup(const std::string& dir, std::string_view component, NameForm form, st
   if (hostForm && lstat(JoinHost(dir, *hostForm).c_str(), &st) == 0) {
     // A long name names the entry that has exactly that name before any alias.
     name = *hostForm;
+    known(st);
     return 0;
   }
   if (short83 && lstat(JoinHost(dir, upper).c_str(), &st) == 0) {
     // An exact upper-case 8.3 host name is always its own alias: no listing needed.
     name = upper;
+    known(st);
     return 0;
   }
   if (!short83 && form == NameForm::Short) return 2;
@@ -144,7 +155,8 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
       }
     }
     std::string name;
-    int error = Lookup(host, component, form, name);
+    std::optional<bool> directory;
+    int error = Lookup(host, component, form, name, directory);
     if (error == 2 && isLast && !mustBeDirectory) {
       out.parentHost = host;
       out.lastName = std::string(component);
@@ -159,7 +171,7 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
     }
     if (error) return error == 2 ? 3 : error;
     host = JoinHost(host, name);
-    if (!isLast && !IsDirectory(host)) return 3;
+    if (!isLast && !(directory ? *directory : IsDirectory(host))) return 3;
   }
   if (mustBeDirectory && !IsDirectory(host)) return 3;
   out.isRoot = host == drive->root;
