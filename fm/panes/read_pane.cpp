@@ -78,7 +78,9 @@ void ScanPattern(Scan& scan, const std::string& pattern, bool directories,
     FileEntry entry;
     if (isDirectory == directories) {
       if (EntryFromFound(record, "", entry)) Add(scan, entry);
-    } else if (others != nullptr && EntryFromFound(record, "", entry)) {
+    } else if (others != nullptr && others->size() <= static_cast<size_t>(kMaxPaneEntries) &&
+               EntryFromFound(record, "", entry)) {
+      // One more than the pane holds is enough to find the list cut.
       others->push_back(entry);
     }
     return !(scan.cut && others == nullptr);

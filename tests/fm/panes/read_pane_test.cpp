@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -322,6 +323,37 @@ TEST_F(PaneFilesTest, MoreThan32767EntriesAreCut) {
   ASSERT_TRUE(GetEntry(last, count, 0));
   EXPECT_EQ(last.name.substr(0, 1), "f");
   EXPECT_EQ(fs::file_size(root / "DIR0.DIR"), static_cast<uintmax_t>(kMaxPaneEntries) * 111);
+}
+
+// The pane's limit exactly, and one entry over it, with and without subdirectories
+// (which are listed first and take places from the files).
+TEST_F(PaneFilesTest, TheLimitIsExactWithAndWithoutDirectories) {
+  struct Case {
+    int directories, files;
+    bool complete;
+  };
+  // Each count with "<UP-DIR>".
+  const Case cases[] = {{0, kMaxPaneEntries - 1, true}, {0, kMaxPaneEntries, false},
+                        {3, kMaxPaneEntries - 4, true}, {3, kMaxPaneEntries - 3, false}};
+  int round = 0;
+  for (const Case& c : cases) {
+    const std::string name = "T" + std::to_string(round++);
+    fs::path tree = root / name;
+    fs::create_directories(tree);
+    for (int i = 0; i < c.directories; ++i) fs::create_directory(tree / ("D" + std::to_string(i)));
+    for (int i = 0; i < c.files; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%07d", i);
+      close(open((tree / name).c_str(), O_CREAT | O_WRONLY, 0644));
+    }
+    bool complete = !c.complete;
+    int count = Read("C:\\" + name, "*.*", &complete);
+    EXPECT_EQ(complete, c.complete) << c.directories << " directories, " << c.files << " files";
+    EXPECT_EQ(count, std::min(1 + c.directories + c.files, kMaxPaneEntries));
+    FileEntry last;
+    ASSERT_TRUE(GetEntry(last, count, 0));
+    EXPECT_EQ(last.name.substr(0, 1), "f");
+  }
 }
 
 }  // namespace
