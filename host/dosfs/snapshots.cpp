@@ -181,7 +181,9 @@ void Drain(Cache& cache) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       if (event->mask & IN_Q_OVERFLOW) {
-        MarkStale(cache, 0);
+        // Lost reports may include that a watched directory went away (its watch then
+        // follows the old directory, not the one at its path now): no watch is trusted.
+        DropWatches(cache);
         for (uint64_t& count : cache.changes) ++count;
         continue;
       }

@@ -234,3 +234,22 @@ TEST_F(Watches, OwnChangesKeepTheListingTrueAndOthersStillShow) {
 }
 
 }  // namespace
+
+// More changes than the kernel queues for the watches: the reports that the watched
+// directory went away may be among the lost ones, so its watch cannot be trusted. A
+// directory made anew at the same path, and then changed by another process, must show
+// that change.
+TEST_F(Watches, ADirectoryReplacedWhileTheReportsOverflowedStillShowsChanges) {
+  int queued = 16384;
+  std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+  if (queued > 200000) GTEST_SKIP() << "the kernel queues " << queued << " reports";
+  dosfs::Init();
+  EXPECT_EQ(Count("C:\\WORK\\*.*"), 3);
+  const std::string work = t.path("c/work");
+  InAnotherProcess("cd '" + work + "' && seq " + std::to_string(queued + 100) + " | xargs touch");
+  InAnotherProcess("rm -rf '" + work + "' && mkdir '" + work + "' && touch '" + work + "/one.txt'");
+  EXPECT_EQ(Count("C:\\WORK\\*.*"), 3);
+  InAnotherProcess("touch '" + work + "/two.txt'");
+  EXPECT_EQ(Count("C:\\WORK\\*.*"), 4);
+  EXPECT_EQ(Count("C:\\WORK\\TWO.TXT"), 1);
+}
