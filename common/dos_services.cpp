@@ -521,6 +521,9 @@ int WriteWholeFile(std::string_view path, std::string_view contents) {
 std::string LongPathOf(std::string_view path) { return dosfs::LongPathOf(path).value_or(""); }
 std::string ExactLongPathOf(std::string_view path) { return dosfs::ExactLongPathOf(path).value_or(""); }
 std::string ShortPathOf(std::string_view path) { return dosfs::ShortPathOf(path).value_or(""); }
+std::string DosPathOfHostPath(std::string_view hostPath) {
+  return hostPath.empty() ? "" : dosfs::DosPathOf(hostPath).value_or("");
+}
 int MakeDirLong(std::string_view path) {
   return path.empty() ? kErrFileNotFound : dosfs::MakeDirectoryLong(path);
 }

@@ -312,6 +312,11 @@ std::string ExactLongPathOf(std::string_view path);
 std::string ShortPathOf(std::string_view path);
 int MakeDirLong(std::string_view path);
 int RenameLong(std::string_view oldPath, std::string_view newPath);
+// The DOS path (aliases, upper case) of a host path, absolute or relative to the host's
+// current directory, through the drive map: how a program started from a host shell
+// reaches a file named on its command line. "" when no drive reaches it or DOS cannot
+// name it.
+std::string DosPathOfHostPath(std::string_view hostPath);
 
 // --- The program itself ------------------------------------------------------------
 // The DOS path of the running executable, upper case ("C:\NX4\NX4MAIN.EXE").

@@ -46,7 +46,7 @@ bool ScanNumber(std::string_view text, int base, int32_t& value) {
   return true;
 }
 
-void TakeOptions(const std::string& arg, PlayerOptions& options) {
+void TakeOption(const std::string& arg, PlayerOptions& options) {
   auto has = [&](std::string_view text) { return arg.find(text) != std::string::npos; };
   if (has("S")) options.info = false;
   if (has("!")) options.magnitude = 1;
@@ -93,11 +93,12 @@ void PrintUsage() {
       "SNDOUT ver 1.2\n");
 }
 
-std::optional<std::string> ParseCommandLine(std::span<const std::string> args, PlayerOptions& options) {
-  if (args.empty() || (args.size() == 1 && args[0].find("/?") != std::string::npos)) {
-    PrintUsage();
-    return std::nullopt;
-  }
-  for (size_t i = 1; i < args.size(); ++i) TakeOptions(Upper(args[i]), options);
-  return Upper(args[0]);
+bool AsksForUsage(std::span<const std::string> args) {
+  if (!args.empty() && (args.size() > 1 || args[0].find("/?") == std::string::npos)) return false;
+  PrintUsage();
+  return true;
+}
+
+void TakeOptions(std::span<const std::string> words, PlayerOptions& options) {
+  for (const std::string& word : words) TakeOption(Upper(word), options);
 }

@@ -14,8 +14,13 @@ int main(int argc, char** argv) {
   StartSoundHardware();
   PlayerOptions options;
   PlaybackState state;
-  std::optional<std::string> name = ParseCommandLine(args, options);
-  int status = name ? PlayFile(*name, options, state) : kNotOpened;
+  int status = kNotOpened;
+  if (!AsksForUsage(args)) {
+    size_t words = 1;
+    NamedFile file = FindNamedFile(args, words);
+    TakeOptions(std::span<const std::string>(args).subspan(words), options);
+    status = PlayFile(file, options, state);
+  }
   EndSoundHardware();
   EndServices();
   return status & 0xFF;

@@ -6,7 +6,7 @@
 set -u
 b=$1
 src=$2
-exe=$b/home/SNDOUT.EXE
+exe=$(cd "$b" && pwd)/home/SNDOUT.EXE
 fixtures=$src/tests/fixtures/sound
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -159,6 +159,32 @@ mkdir -p "$deep" && cp "$work/tone8.wav" "$deep/"
 long='C:\'$(printf 'ABCDEFGH\\%.0s' 1 2 3 4 5 6 7 8)'TONE8.WAV'
 printf "Couldn't open sound file %s\n" "$long" > "$work/want"
 expect 255 "$work/want" "$long" /S
+
+# Every form a user types: a long name in the current DOS directory (its case as
+# typed or not), a host path with a blank, and that path split at the blank by a host
+# shell when typed without quotes; the alias form is a DOS path like the ones above.
+cp "$work/tone8.wav" "$work/WAV_U8_MONO_11025.wav"
+mkdir -p "$work/x" && cp "$work/tone8.wav" "$work/x/Some Sound.wav"
+cd "$work" || exit 1
+play 'WAV_U8_MONO_11025.wav' 440 0.5 /S
+play 'wav_u8_mono_11025.WAV' 440 0.5 /S
+cd - > /dev/null || exit 1
+play "$work/x/Some Sound.wav" 440 0.5 /S
+play "$work/x/Some" 440 0.5 Sound.wav /S
+{ printf '\nSound File %s Information\n' "$work/x/Some Sound.wav"; cat "$work/info"; } > "$work/want"
+expect 0 "$work/want" "$work/x/Some" Sound.wav
+# A missing file is named as typed: a long name or a host path keeps its case.
+printf "Couldn't open sound file %s\n" "$work/x/No Such.wav" > "$work/want"
+expect 255 "$work/want" "$work/x/No Such.wav" /S
+printf "Couldn't open sound file No_Such_Sound.wav\n" > "$work/want"
+expect 255 "$work/want" No_Such_Sound.wav /S
+# A file that cannot be read is not played (root reads every file).
+if [ "$(id -u)" -ne 0 ]; then
+  chmod 0 "$work/x/Some Sound.wav"
+  printf "Couldn't open sound file %s\n" "$work/x/Some Sound.wav" > "$work/want"
+  expect 255 "$work/want" "$work/x/Some Sound.wav" /S
+  chmod 644 "$work/x/Some Sound.wav"
+fi
 
 # A file without sound data ends with a message and exit code 3, also under /S.
 printf 'RIFF\x1c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0' > "$work/nodata.wav"
