@@ -3,11 +3,15 @@
 #   make run     build and start the file manager in this terminal
 #   make test    build with sanitizers and run every test and a short fuzz run
 #   make bench   build and run the benchmarks
+#   make install / make uninstall   PREFIX (default /usr/local), DESTDIR for packagers
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 FUZZ_SECONDS ?= 15
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: build run test bench clean
+PREFIX ?= /usr/local
+export PREFIX DESTDIR
+
+.PHONY: build run test bench clean install uninstall
 
 build:
 	@tools/deps build
@@ -31,6 +35,12 @@ bench:
 	@cmake -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNX_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@tools/bench-run build/bench
+
+install: build
+	@tools/install build install
+
+uninstall:
+	@tools/install build uninstall
 
 clean:
 	rm -rf build

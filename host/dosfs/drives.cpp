@@ -661,11 +661,23 @@ std::optional<std::string> DosPathOf(std::string_view hostPath) {
   return std::string(1, letter) + ":" + *below;
 }
 
+// An installed program lies in the installation and is linked into each user's home
+// directory (NX_HOME); it is there that the program lives as far as DOS can tell, so
+// that HomeDir is the user's.
 std::string ProgramPath() {
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return "";
-  auto dos = DosPathOf(std::string_view(buffer, static_cast<size_t>(n)));
+  std::string self(buffer, static_cast<size_t>(n));
+  const char* home = std::getenv("NX_HOME");
+  if (home && *home == '/') {
+    std::string link = std::string(home) + self.substr(self.rfind('/'));
+    struct stat linkStat {}, target {}, running {};
+    if (lstat(link.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode) && stat(link.c_str(), &target) == 0 &&
+        stat(self.c_str(), &running) == 0 && target.st_dev == running.st_dev && target.st_ino == running.st_ino)
+      self = link;
+  }
+  auto dos = DosPathOf(self);
   return dos ? UpperAscii(*dos) : "";
 }
 

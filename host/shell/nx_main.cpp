@@ -19,6 +19,7 @@
 #include "host/shell/line.h"
 #include "host/shell/programs.h"
 #include "host/shell/session_directory.h"
+#include "host/shell/user_home.h"
 
 extern char** environ;
 
@@ -40,12 +41,21 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-// The home directory: NX_HOME, else home/ beside the bin/ directory of nx.
+// The home directory: NX_HOME, else the user's own home of an installed system (nx in
+// PREFIX/bin, the programs in PREFIX/lib/nx4), else home/ beside the bin/ directory of
+// nx (a build). An installed system brings the home up to the installation first.
 std::string HomeDirectory() {
   const char* set = std::getenv("NX_HOME");
-  if (set && *set) return Canonical(set);
   std::string self = SelfPath();
-  return Canonical(self.substr(0, self.rfind('/')) + "/../home");
+  const std::string bin = self.substr(0, self.rfind('/'));
+  const std::string installed = Canonical(bin + "/../lib/nx4");
+  const bool isInstalled = Exists(installed + "/NX4MAIN.EXE");
+  std::string home = set && *set ? set : isInstalled ? shell::UserHomeDirectory() : bin + "/../home";
+  if (isInstalled && !home.empty()) {
+    for (const std::string& problem : shell::PrepareUserHome(installed, home))
+      std::fprintf(stderr, "nx: %s\n", problem.c_str());
+  }
+  return Canonical(home);
 }
 
 // Where the session keeps a file the programs name in the home directory (the host
