@@ -36,8 +36,10 @@ fi
 # Nothing is written into the installation while it runs.
 chmod -R a-w "$lib"
 
-# run HOME-ENV...: the installed nx, its keys from a script that quits at once.
-printf 'ALT+Q\n' > "$t/keys"
+# run HOME-ENV...: the installed nx, its keys from a script that shows the help (which
+# lies only in a home, so the file manager found the user's home as its HomeDir) and
+# quits.
+printf 'F1\nESC\nALT+Q\n' > "$t/keys"
 run() {
   rm -f "$t/screens" "$t/state"
   env -i PATH=/usr/bin:/bin HOME="$t/user" TMPDIR="$t" NX_KEYS="$t/keys" NX_SCREEN="$t/screens" \
@@ -45,7 +47,8 @@ run() {
     > "$t/out" 2> "$t/err"
   local rc=$?
   [ "$rc" -eq 0 ] || { fail "nx ended with $rc: $(cat "$t/err")"; return 1; }
-  grep -q "=== 1 ALT+Q" "$t/screens" || { fail "the file manager never waited for a key"; return 1; }
+  grep -q "=== 3 ALT+Q" "$t/screens" || { fail "the file manager never came back from the help"; return 1; }
+  sed -n '/=== 2 ESC/,+1p' "$t/screens" | grep -q "NX4 Help System" || { fail "no help shown"; return 1; }
 }
 mkdir -p "$t/user" "$t/data"
 home=$t/data/nx4
@@ -58,8 +61,6 @@ check "the sounds are copied" cmp -s "$src/home/SOUNDS/DONE.WAV" "$home/SOUNDS/D
 for p in NX4MAIN.EXE NX4HELP.EXE SNDOUT.EXE; do
   check "$p is linked, not copied" test "$(readlink "$home/$p")" = "$lib/$p"
 done
-# The file manager took the user's home as its own: it made the user menu there.
-check "the file manager works in the user's home" test -f "$home/NX4.MNU"
 check "no home under ~/.local when XDG_DATA_HOME is set" test ! -e "$t/user/.local"
 
 # Without XDG_DATA_HOME the home is ~/.local/share/nx4.
@@ -87,8 +88,10 @@ check "the help file follows the installation" cmp -s "$lib/home/NX4HELP.HLP" "$
 check "the help file is not offered as .new" test ! -e "$home/NX4HELP.HLP.new"
 
 # NX_HOME still chooses the home.
+rm "$home/NEWFILE.TXT"
 run XDG_DATA_HOME="$t/data" NX_HOME="$t/other"
-check "NX_HOME overrides the user's home" test -f "$t/other/NX4.MNU"
+check "NX_HOME overrides the user's home" test -f "$t/other/NX4.CFG"
+check "NX_HOME leaves the user's own home alone" test ! -e "$home/NEWFILE.TXT"
 check "NX_HOME gets the programs linked" test -L "$t/other/NX4MAIN.EXE"
 
 # Uninstalling leaves nothing of the installation; the users' homes stay.
