@@ -4,6 +4,7 @@
 #   make test    build with sanitizers and run every test and a short fuzz run
 #   make bench   build and run the benchmarks
 #   make install / make uninstall   PREFIX (default /usr/local), DESTDIR for packagers
+#   make deb     build the Debian package into build/deb/
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 FUZZ_SECONDS ?= 15
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -11,7 +12,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 export PREFIX DESTDIR
 
-.PHONY: build run test bench clean install uninstall
+.PHONY: build run test bench clean install uninstall deb
 
 build:
 	@tools/deps build
@@ -41,6 +42,9 @@ install: build
 
 uninstall:
 	@tools/install build uninstall
+
+deb: build
+	@tools/deb build build/deb
 
 clean:
 	rm -rf build
