@@ -132,22 +132,26 @@ bool AfterRelaunchProgram(Session& session, BatchFrame& frame, int64_t lineStart
   return true;
 }
 
-// The label a line defines (":LOOP" -> "LOOP"), upper case; "" for other lines.
+// A label as DOS compares it: the first word (up to a blank or separator), its first 8
+// characters, upper case; the rest of the line does not count.
+std::string LabelKey(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == ':')) ++i;
+  const size_t end = text.find_first_of(" \t,;=+", i);
+  std::string label(text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+  if (label.size() > 8) label.resize(8);
+  return UpperAscii(label);
+}
+
+// The label a line defines (":LOOP" -> "LOOP"); "" for other lines.
 std::string LabelOf(std::string_view line) {
   std::string text = TrimBlanks(line);
   if (text.empty() || text[0] != ':') return "";
-  size_t i = 1;
-  while (i < text.size() && (text[i] == ' ' || text[i] == ':')) ++i;
-  size_t end = text.find_first_of(" \t", i);
-  return UpperAscii(text.substr(i, end == std::string::npos ? std::string::npos : end - i));
+  return LabelKey(text);
 }
 
 void Goto(BatchFrame& frame, std::string_view tail) {
-  std::string label = TrimBlanks(tail);
-  while (!label.empty() && label[0] == ':') label.erase(0, 1);
-  size_t end = label.find_first_of(" \t");
-  if (end != std::string::npos) label.resize(end);
-  label = UpperAscii(label);
+  const std::string label = LabelKey(tail);
   int64_t position = 0;
   std::string line;
   while (!label.empty() && ReadBatchLine(frame.hostPath, position, line) == LineRead::Line) {
@@ -191,6 +195,31 @@ std::string TakeWord(std::string& rest) {
   return word;
 }
 
+// IF EXIST: a file (a name as DOS names it, a pattern, or a long name), never a
+// directory; "DIR\NUL" names the NUL device in a directory, so it is true for any
+// directory that exists.
+bool FileExists(const std::string& name) {
+  const std::string upper = UpperAscii(name);
+  if (upper == "NUL" || upper.ends_with("\\NUL") || upper.ends_with(":NUL")) {
+    const std::string dir = name.substr(0, name.size() - 3);
+    if (dir.empty() || dir.back() == ':') return true;
+    uint8_t attributes = 0;
+    return dosfs::GetAttributes(dir.size() > 1 && dir.back() == '\\' && dir[dir.size() - 2] != ':'
+                                    ? dir.substr(0, dir.size() - 1) : dir,
+                                attributes) == 0 &&
+           (attributes & 16);
+  }
+  auto isFile = [](const std::string& path) {
+    uint8_t attributes = 0;
+    return dosfs::GetAttributes(path, attributes) == 0 && !(attributes & 16);
+  };
+  dosfs::FindBytes record{};
+  if (dosfs::FindFirst(record, name, 0) == 0) return true;
+  if (isFile(name)) return true;
+  const auto shortPath = dosfs::ShortPathOf(name);
+  return shortPath && isFile(*shortPath);
+}
+
 // "IF [NOT] ERRORLEVEL n", "IF [NOT] EXIST file", "IF [NOT] one==two", then a command.
 void RunIf(Session& session, std::string_view tail, BatchFrame* frame) {
   std::string rest = TrimLeft(tail);
@@ -204,17 +233,20 @@ void RunIf(Session& session, std::string_view tail, BatchFrame* frame) {
   bool result = false;
   if (head == "ERRORLEVEL") {
     TakeWord(rest);
-    result = session.lastExitCode >= std::atoi(TakeWord(rest).c_str());
+    const std::string number = TakeWord(rest);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+      SayError("Syntax error");
+      return;
+    }
+    result = session.lastExitCode >= std::atoi(number.c_str());
   } else if (head == "EXIST") {
     TakeWord(rest);
     std::vector<std::string> words = SplitArguments(TakeWord(rest));
-    if (!words.empty()) {
-      // A name as DOS names it, a pattern, or a long name.
-      std::string host;
-      dosfs::FindBytes record{};
-      result = dosfs::HostPathOf(words[0], host) == 0 || dosfs::FindFirst(record, words[0], 0) == 0 ||
-               dosfs::ShortPathOf(words[0]).has_value();
+    if (words.empty()) {
+      SayError("Syntax error");
+      return;
     }
+    result = FileExists(words[0]);
   } else {
     // The left side ends at "==" outside quotes; blanks around "==" do not count.
     size_t eq = std::string::npos;
@@ -233,7 +265,16 @@ void RunIf(Session& session, std::string_view tail, BatchFrame* frame) {
     std::string left = TrimBlanks(rest.substr(0, eq));
     rest = TrimLeft(rest.substr(eq + 2));
     std::string right = TakeWord(rest);
+    // "IF %1==X" without a first parameter reads "IF ==X": DOS refuses it.
+    if (left.empty() || right.empty()) {
+      SayError("Syntax error");
+      return;
+    }
     result = left == right;
+  }
+  if (TrimBlanks(rest).empty()) {
+    SayError("Syntax error");
+    return;
   }
   if (result != negate) RunExpanded(session, rest, frame, false);
 }
@@ -242,10 +283,17 @@ void RunSegment(Session& session, const Segment& segment, BatchFrame* frame, boo
   CommandParts parts = SplitCommand(segment.text, InternalNames());
   std::string upper = UpperAscii(parts.word);
   if (IsInternal(upper)) {
+    // Internal commands leave ERRORLEVEL as it was; only programs set it.
     int savedIn = dup(0), savedOut = dup(1);
     bool opened = true;
     for (const Redirect& r : segment.redirects) opened = opened && OpenRedirect(r);
-    session.lastExitCode = opened ? RunInternal(session, upper, parts.tail) : 1;
+    if (!opened) {
+      session.commandResult = 1;
+    } else if (upper == "FOR") {
+      RunFor(session, parts.tail, frame);
+    } else {
+      session.commandResult = RunInternal(session, upper, upper == "ECHO" ? parts.rawTail : parts.tail);
+    }
     dup2(savedIn, 0);
     dup2(savedOut, 1);
     close(savedIn);
@@ -254,15 +302,17 @@ void RunSegment(Session& session, const Segment& segment, BatchFrame* frame, boo
   }
   std::optional<Program> program = FindProgram(session, parts.word);
   if (!program) {
+    // DOS leaves ERRORLEVEL alone here; a batch file asking it after a program that
+    // could not start would take the failure for success, so it is 1.
     SayError("Bad command or file name");
-    session.lastExitCode = 1;
+    session.lastExitCode = session.commandResult = 1;
     return;
   }
   if (program->kind == ProgramKind::Batch) {
     RunBatchProgram(session, *program, parts.word, parts.tail, frame, called);
     return;
   }
-  session.lastExitCode = StartProgram(session, *program, parts.tail, segment.redirects);
+  session.lastExitCode = session.commandResult = StartProgram(session, *program, parts.tail, segment.redirects);
 }
 
 void RunExpanded(Session& session, std::string_view text, BatchFrame* frame, bool called) {
@@ -289,7 +339,15 @@ void RunExpanded(Session& session, std::string_view text, BatchFrame* frame, boo
     return;
   }
   if (segments->size() == 1) return RunSegment(session, segments->front(), frame, called);
-  session.lastExitCode = RunPipeline(session, *segments, frame);
+  session.lastExitCode = session.commandResult = RunPipeline(session, *segments, frame);
+}
+
+// "%V" when a typed line is "FOR %V ...", else "".
+std::string TypedForVariable(std::string_view text) {
+  if (text.size() < 7 || UpperAscii(text.substr(0, 3)) != "FOR" || (text[3] != ' ' && text[3] != '\t')) return "";
+  const std::string rest = TrimLeft(text.substr(3));
+  if (rest.size() < 3 || rest[0] != '%' || rest[1] == '%' || (rest[2] != ' ' && rest[2] != '\t')) return "";
+  return rest.substr(0, 2);
 }
 
 }  // namespace
@@ -303,16 +361,29 @@ void RunLine(Session& session, std::string_view line, BatchFrame* frame) {
     text = TrimLeft(text.substr(1));
   }
   static const std::vector<std::string> none;
-  std::string expanded = ExpandPercents(text, frame ? frame->params : none,
-                                        [&session](std::string_view name) -> std::optional<std::string> {
-                                          std::string value = GetEnv(session, name);
-                                          if (value.empty()) return std::nullopt;
-                                          return value;
-                                        });
-  if (frame && session.echo && !quiet) {
-    std::string dir = dosfs::CurrentDirectoryOf(dosfs::CurrentDriveLetter());
-    Say("\r\n" + std::string(1, dosfs::CurrentDriveLetter()) + ":" + dir + ">" + expanded + "\r\n");
+  const std::vector<std::string>& params = frame ? frame->params : none;
+  const EnvLookup env = [&session](std::string_view name) -> std::optional<std::string> {
+    std::string value = GetEnv(session, name);
+    if (value.empty()) return std::nullopt;
+    return value;
+  };
+  std::string expanded;
+  const std::string variable = frame ? "" : TypedForVariable(text);
+  if (variable.empty()) {
+    expanded = ExpandPercents(text, params, env);
+  } else {
+    // A typed FOR names its variable with one "%": the marks "%V" stay for the FOR.
+    for (size_t from = 0;;) {
+      const size_t at = text.find(variable, from);
+      expanded += ExpandPercents(std::string_view(text).substr(from, at == std::string::npos ? std::string::npos : at - from),
+                                 params, env);
+      if (at == std::string::npos) break;
+      expanded += variable;
+      from = at + variable.size();
+    }
   }
+  session.echoingLine = frame && session.echo && !quiet;
+  if (session.echoingLine) Say("\r\n" + PromptText(session) + expanded + "\r\n");
   RunExpanded(session, expanded, frame, false);
 }
 
@@ -322,6 +393,9 @@ void RunExpandedLine(Session& session, std::string_view line, BatchFrame* frame)
 
 void RunBatchFile(Session& session, const std::string& hostPath, const std::string& dosPath,
                   std::vector<std::string> params) {
+  // The caller's ECHO state comes back when this file (and those it passed control to)
+  // ends, as after a CALL under DOS.
+  const bool callerEcho = session.echo;
   BatchFrame frame;
   frame.hostPath = hostPath;
   frame.dosPath = dosPath;
@@ -344,6 +418,7 @@ void RunBatchFile(Session& session, const std::string& hostPath, const std::stri
       frame = std::move(next);
     }
   }
+  session.echo = callerEcho;
 }
 
 }  // namespace shell

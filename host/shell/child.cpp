@@ -62,7 +62,7 @@ int RunInternalHere(std::string_view line) {
   // One interpreter session for every such command of the program, as one resident
   // command interpreter would serve them.
   static Session session = NewSession(environ, "");
-  session.lastExitCode = 0;
+  session.commandResult = 0;
   int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (null < 0) return -1;
   int savedOut = dup(1), savedErr = dup(2);
@@ -74,7 +74,7 @@ int RunInternalHere(std::string_view line) {
   dup2(savedErr, 2);
   close(savedOut);
   close(savedErr);
-  return session.lastExitCode;
+  return session.commandResult;
 }
 
 }  // namespace shell

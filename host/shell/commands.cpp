@@ -47,7 +47,8 @@ const std::vector<std::string_view>& InternalNames() {
   static const std::vector<std::string_view> names{
       "ECHO", "SET",   "REM",   "PAUSE",  "CLS",  "EXIT",  "CHDIR", "CD",  "MKDIR",
       "MD",   "RMDIR", "RD",    "DEL",    "ERASE", "RENAME", "REN", "COPY", "XCOPY",
-      "TYPE", "DIR",   "PATH",  "VER",    "GOTO", "CALL",  "IF",    "SHIFT", "NET"};
+      "TYPE", "DIR",   "PATH",  "VER",    "GOTO", "CALL",  "IF",    "SHIFT", "NET",
+      "FOR",  "PROMPT"};
   return names;
 }
 
@@ -163,12 +164,17 @@ std::string CurrentDirectoryText(char drive) {
   return std::string(1, drive) + ":" + dir;
 }
 
+// `tail` is all that follows the word ECHO: exactly one delimiter after it is skipped
+// ("ECHO  two" shows " two"); "ECHO." and "ECHO:" with nothing behind show an empty line.
 int Echo(Session& session, std::string_view tail) {
   std::string text(tail);
-  std::string upper = UpperAscii(TrimBlanks(text));
   if (!text.empty() && std::string_view("./\\:").find(text[0]) != std::string_view::npos) {
     SayLine(text.substr(1));
-  } else if (upper.empty()) {
+    return 0;
+  }
+  if (!text.empty() && (text[0] == ' ' || text[0] == '\t')) text.erase(0, 1);
+  std::string upper = UpperAscii(TrimBlanks(text));
+  if (upper.empty()) {
     SayLine(session.echo ? "ECHO is on" : "ECHO is off");
   } else if (upper == "ON" || upper == "OFF") {
     session.echo = upper == "ON";
@@ -305,8 +311,9 @@ int Rename(std::string_view tail) {
   return failures ? 1 : 0;
 }
 
-// Copies one file with its date and time; 0 or a DOS error.
-int CopyOne(const std::string& source, const std::string& target, bool append) {
+// Copies one file with its date and time; 0 or a DOS error. In text mode the source
+// ends at its first CTRL+Z, and the target gets its date and time from the clock.
+int CopyOne(const std::string& source, const std::string& target, bool append, bool text = false) {
   std::string hostSource, hostTarget;
   if (dosfs::HostPathOf(source, hostSource) == 0 && dosfs::HostPathOf(target, hostTarget) == 0 &&
       hostSource == hostTarget) {
@@ -326,15 +333,22 @@ int CopyOne(const std::string& source, const std::string& target, bool append) {
     error = dosfs::Create(target, out);
   }
   std::vector<char> buffer(1 << 16);
-  while (!error) {
+  for (bool end = false; !error && !end;) {
     size_t got = 0, put = 0;
     error = dosfs::Read(in, buffer.data(), buffer.size(), got);
     if (error || got == 0) break;
+    if (text) {
+      const auto z = std::find(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got), '\x1a');
+      end = z != buffer.begin() + static_cast<std::ptrdiff_t>(got);
+      got = static_cast<size_t>(z - buffer.begin());
+    }
     error = dosfs::Write(out, buffer.data(), got, put);
     if (!error && put != got) error = 29;
   }
   uint16_t date = 0, time = 0;
-  if (!error && !append && dosfs::GetHandleDateTime(in, date, time) == 0) dosfs::SetHandleDateTime(out, date, time);
+  if (!error && !append && !text && dosfs::GetHandleDateTime(in, date, time) == 0) {
+    dosfs::SetHandleDateTime(out, date, time);
+  }
   dosfs::Close(in);
   if (out) {
     int closeError = dosfs::Close(out);
@@ -356,8 +370,28 @@ int CopyFailure(int error) {
   return 1;
 }
 
+// Appends the CTRL+Z that ends a text file made by joining files.
+int EndTextFile(const std::string& target) {
+  int out = 0;
+  int64_t end = 0;
+  int error = dosfs::Open(target, 1, 0, out);
+  if (error) return error;
+  size_t put = 0;
+  error = dosfs::Seek(out, 0, 2, end);
+  if (!error) error = dosfs::Write(out, "\x1a", 1, put);
+  if (!error && put != 1) error = 29;
+  const int closeError = dosfs::Close(out);
+  return error ? error : closeError;
+}
+
+// COPY source[+source...] [target] [/A] [/B]. Joining several files into one copies
+// them as text (each up to its CTRL+Z, the target ended by one) unless /B asks for bytes;
+// /A makes a single copy a text copy as well.
 int Copy(std::string_view tail) {
-  std::vector<std::string> words = Words(tail);
+  std::vector<std::string> switches;
+  std::vector<std::string> words = Words(tail, &switches);
+  const bool binary = std::find(switches.begin(), switches.end(), "/B") != switches.end();
+  const bool asText = std::find(switches.begin(), switches.end(), "/A") != switches.end();
   if (words.empty()) {
     SayError("Required parameter missing");
     return 1;
@@ -373,7 +407,7 @@ int Copy(std::string_view tail) {
   bool targetIsDir = target.empty() || target.back() == '\\' || target.back() == ':' || IsDirectory(target);
   bool concatenate = sources.size() > 1 && !targetIsDir;
   int copied = 0;
-  bool first = true;
+  bool first = true, joined = false;
   for (const std::string& source : sources) {
     std::string pattern = FilePattern(source);
     std::vector<Found> found = Matches(pattern, 0);
@@ -391,12 +425,18 @@ int Copy(std::string_view tail) {
       } else {
         to = target;
       }
-      bool append = !targetIsDir && !HasWildcard(target) && !first && (concatenate || found.size() > 1);
-      int error = CopyOne(from, to, append);
+      const bool joining = !targetIsDir && !HasWildcard(target) && (concatenate || found.size() > 1);
+      const bool append = joining && !first;
+      const bool text = asText || (joining && !binary);
+      int error = CopyOne(from, to, append, text);
       if (error) return CopyFailure(error);
+      joined = joined || (text && !targetIsDir && !HasWildcard(target));
       if (!append || copied == 0) ++copied;
       first = false;
     }
+  }
+  if (joined) {
+    if (int error = EndTextFile(target)) return CopyFailure(error);
   }
   SayLine("        " + std::to_string(copied) + " file(s) copied");
   return copied ? 0 : 1;
@@ -597,10 +637,18 @@ int Dir(std::string_view tail) {
 
 }  // namespace
 
+std::vector<std::string> FilesMatching(std::string_view pattern) {
+  std::vector<std::string> names;
+  const std::string dir = DirOf(pattern);
+  for (const Found& f : Matches(pattern, 0)) names.push_back(dir + f.name);
+  return names;
+}
+
 int RunInternal(Session& session, const std::string& word, std::string_view tail) {
   if (word == "ECHO") return Echo(session, tail);
   if (word == "SET") return Set(session, tail);
   if (word == "PATH") return Path(session, tail);
+  if (word == "PROMPT") return PromptCommand(session, tail);
   if (word == "VER") {
     SayLine("");
     SayLine("NX command interpreter, DOS Version 7.10");

@@ -20,6 +20,10 @@ int RunInternal(Session& session, const std::string& upperWord, std::string_view
 // disconnects one.
 int NetCommand(std::string_view tail);
 
+// The files (not directories) a DOS pattern matches, in directory order, each with the
+// directory part of the pattern as written before its 8.3 name.
+std::vector<std::string> FilesMatching(std::string_view pattern);
+
 // Waits for one key press on the terminal (any byte of standard input); false at the
 // end of the input.
 bool WaitForKey();

@@ -32,7 +32,10 @@ struct Session {
   std::vector<std::pair<std::string, std::string>> environment;  // in the order set
   bool echo = true;
   bool exitRequested = false;
-  int lastExitCode = 0;  // ERRORLEVEL
+  int lastExitCode = 0;   // ERRORLEVEL: only programs set it, as under DOS
+  int commandResult = 0;  // how the last command ended, internal ones too (nx /C's code)
+  bool echoingLine = false;  // the line running now was shown (a FOR shows each command)
+  bool inFor = false;        // a FOR runs its command (a FOR there is refused)
   std::string homeHost;  // the system's home directory (host path)
   RelaunchWatch relaunch;
 };
@@ -69,6 +72,15 @@ void RunLine(Session& session, std::string_view line, BatchFrame* frame);
 
 // Runs a line whose "%" marks have been substituted already.
 void RunExpandedLine(Session& session, std::string_view line, BatchFrame* frame);
+
+// FOR %V IN (set) DO command: `tail` is what follows the word FOR, "%" marks of the
+// line already substituted (a batch file's "%%V" is "%V" here).
+void RunFor(Session& session, std::string_view tail, BatchFrame* frame);
+
+// The prompt as the PROMPT variable describes it with its "$" codes ("$P$G" when unset).
+std::string PromptText(const Session& session);
+// PROMPT text: sets the PROMPT variable (no text: back to the usual prompt).
+int PromptCommand(Session& session, std::string_view tail);
 
 // Writes text to the interpreter's standard output (CR LF line ends, as DOS writes).
 void Say(std::string_view text);

@@ -1,6 +1,7 @@
 #include "host/shell/line.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace shell {
 
@@ -119,7 +120,16 @@ std::optional<std::vector<Segment>> SplitPipeline(std::string_view line) {
     }
     SkipBlanks(line, i);
     r.target = ReadWord(line, i, "|<>");
+    // A colon other than a drive letter's ends the name, as a device's colon does
+    // ("T.TXT:" names T.TXT).
+    const bool drive = r.target.size() >= 2 && r.target[1] == ':' &&
+                       std::isalpha(static_cast<unsigned char>(r.target[0]));
+    const size_t colon = r.target.find(':', drive ? 2 : 0);
+    if (colon != std::string::npos) r.target.resize(colon);
     if (r.target.empty()) return std::nullopt;
+    // A name ended by the next mark leaves a blank behind in the text, as DOS leaves it
+    // ("ECHO test>A>B" writes "test " into B).
+    if (i < line.size() && (line[i] == '<' || line[i] == '>')) segments.back().text += ' ';
     segments.back().redirects.push_back(r);
   }
   for (Segment& s : segments) {
@@ -185,13 +195,46 @@ CommandParts SplitCommand(std::string_view line, const std::vector<std::string_v
         std::string rest = parts.word.substr(name.size());
         parts.word = parts.word.substr(0, name.size());
         parts.tail = rest + std::string(line.substr(i));
+        parts.rawTail = parts.tail;
         return parts;
       }
     }
   }
+  parts.rawTail = std::string(line.substr(i));
   SkipBlanks(line, i);
   parts.tail = std::string(line.substr(i));
   return parts;
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// What separates the words of a set.
+bool IsSetSeparator(char c) { return IsBlank(c) || c == ',' || c == ';' || c == '='; }
+
+}  // namespace
+
+bool ParseForLine(std::string_view tail, ForLine& out) {
+  std::string rest = TrimLeft(tail);
+  if (rest.size() < 3 || rest[0] != '%' || rest[1] == '%' || IsBlank(rest[1]) || !IsBlank(rest[2])) return false;
+  out.variable = rest.substr(0, 2);
+  rest = TrimLeft(rest.substr(2));
+  if (rest.size() < 3 || UpperAscii(rest.substr(0, 2)) != "IN") return false;
+  rest = TrimLeft(rest.substr(2));
+  if (rest.empty() || rest[0] != '(') return false;
+  const size_t close = rest.find(')');
+  if (close == std::string::npos) return false;
+  const std::string set = rest.substr(1, close - 1);
+  for (size_t i = 0; i < set.size();) {
+    while (i < set.size() && IsSetSeparator(set[i])) ++i;
+    const size_t start = i;
+    while (i < set.size() && !IsSetSeparator(set[i])) ++i;
+    if (i > start) out.set.push_back(set.substr(start, i - start));
+  }
+  rest = TrimLeft(rest.substr(close + 1));
+  if (rest.size() < 3 || UpperAscii(rest.substr(0, 2)) != "DO" || !IsBlank(rest[2])) return false;
+  out.command = TrimLeft(rest.substr(2));
+  return !out.command.empty();
 }
 
 }  // namespace shell

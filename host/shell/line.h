@@ -53,8 +53,19 @@ std::string QuoteArgument(std::string_view word);
 struct CommandParts {
   std::string word;
   std::string tail;
+  std::string rawTail;  // the tail with the blanks before it (ECHO keeps all but one)
 };
 CommandParts SplitCommand(std::string_view line, const std::vector<std::string_view>& internalNames);
+
+// The part of "FOR %V IN (set) DO command" behind the word FOR: the variable ("%V"),
+// the words of the set (separated by blanks, tabs, ",", ";", "=") and the command;
+// false when a part is missing.
+struct ForLine {
+  std::string variable;
+  std::vector<std::string> set;
+  std::string command;
+};
+bool ParseForLine(std::string_view tail, ForLine& out);
 
 std::string UpperAscii(std::string_view text);
 std::string TrimBlanks(std::string_view text);

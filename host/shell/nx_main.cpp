@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     std::string line;
     for (size_t i = 1; i < args.size(); ++i) line += (i > 1 ? " " : "") + args[i];
     shell::RunLine(session, line, nullptr);
-    code = session.lastExitCode;
+    code = session.commandResult;
   } else if (batchFile) {
     code = RunBatch(session, args[0], std::vector<std::string>(args.begin() + 1, args.end()));
   } else {

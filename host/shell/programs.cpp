@@ -323,7 +323,7 @@ int RunPipeline(Session& session, const std::vector<Segment>& segments, BatchFra
       }
       RunExpandedLine(session, segments[i].text, frame);
       HandOverState();
-      _exit(session.lastExitCode & 0xff);
+      _exit(session.commandResult & 0xff);
     }
     if (input >= 0) close(input);
     if (pipeFds[1] >= 0) close(pipeFds[1]);

@@ -1,6 +1,6 @@
 // The command interpreter's reading of a line on any text: "%" substitution, pipes and
-// redirections, words. A word put in quotes by QuoteArgument must come back as exactly
-// that one word, and never as a pipe or a redirection.
+// redirections, words, the parts of a FOR. A word put in quotes by QuoteArgument must
+// come back as exactly that one word, and never as a pipe or a redirection.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)shell::SplitBatchParameters(text);
   (void)shell::SplitCommand(text, {"CD", "ECHO", "DIR"});
+  shell::ForLine forLine;
+  if (shell::ParseForLine(text, forLine)) {
+    if (forLine.variable.size() != 2 || forLine.variable[0] != '%' || forLine.command.empty()) std::abort();
+    for (const auto& element : forLine.set) {
+      if (element.empty() || element.find_first_of(" \t,;=") != std::string::npos) std::abort();
+    }
+  }
 
   std::string word(text.substr(0, text.find('\n')));
   std::string quoted = shell::QuoteArgument(word);

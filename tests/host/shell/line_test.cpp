@@ -46,7 +46,7 @@ TEST(SplitPipeline, RedirectionsAndPipes) {
   auto both = SplitPipeline("sort <in.txt>>\"my out.txt\" | find \"a|b\"");
   ASSERT_TRUE(both);
   ASSERT_EQ(both->size(), 2u);
-  EXPECT_EQ((*both)[0].text, "sort  ");
+  EXPECT_EQ((*both)[0].text, "sort   ");  // a name ended by the next mark leaves a blank
   ASSERT_EQ((*both)[0].redirects.size(), 2u);
   EXPECT_EQ((*both)[0].redirects[0].fd, 0);
   EXPECT_EQ((*both)[0].redirects[0].target, "in.txt");
