@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "host/dosfs/dosfs.h"
 #include "host/shell/commands.h"
@@ -199,25 +200,23 @@ std::string TakeWord(std::string& rest) {
 // directory; "DIR\NUL" names the NUL device in a directory, so it is true for any
 // directory that exists.
 bool FileExists(const std::string& name) {
+  // The host object a name stands for: a DOS path, or a long name.
+  auto hostOf = [](const std::string& dos, std::string& host) {
+    if (dosfs::HostPathOf(dos, host) == 0) return true;
+    const auto shortPath = dosfs::ShortPathOf(dos);
+    return shortPath && dosfs::HostPathOf(*shortPath, host) == 0;
+  };
+  std::error_code error;
+  std::string host;
   const std::string upper = UpperAscii(name);
   if (upper == "NUL" || upper.ends_with("\\NUL") || upper.ends_with(":NUL")) {
     const std::string dir = name.substr(0, name.size() - 3);
-    if (dir.empty() || dir.back() == ':') return true;
-    uint8_t attributes = 0;
-    return dosfs::GetAttributes(dir.size() > 1 && dir.back() == '\\' && dir[dir.size() - 2] != ':'
-                                    ? dir.substr(0, dir.size() - 1) : dir,
-                                attributes) == 0 &&
-           (attributes & 16);
+    return dir.empty() || dir.back() == ':' ||
+           (hostOf(dir, host) && std::filesystem::is_directory(host, error));
   }
-  auto isFile = [](const std::string& path) {
-    uint8_t attributes = 0;
-    return dosfs::GetAttributes(path, attributes) == 0 && !(attributes & 16);
-  };
   dosfs::FindBytes record{};
   if (dosfs::FindFirst(record, name, 0) == 0) return true;
-  if (isFile(name)) return true;
-  const auto shortPath = dosfs::ShortPathOf(name);
-  return shortPath && isFile(*shortPath);
+  return hostOf(name, host) && std::filesystem::exists(host, error) && !std::filesystem::is_directory(host, error);
 }
 
 // "IF [NOT] ERRORLEVEL n", "IF [NOT] EXIST file", "IF [NOT] one==two", then a command.

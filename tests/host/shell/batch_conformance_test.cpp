@@ -36,8 +36,10 @@ const Case kCases[] = {
     {"if with a missing operand", "IF ERRORLEVEL ECHO a\nIF EXIST\nIF a==a\nIF NOT\nECHO goes on\n",
      "goes on\r\n", "Syntax error\r\nSyntax error\r\nSyntax error\r\nSyntax error\r\n"},
     {"if exist and directories", "IF EXIST SUB ECHO dir as file\nIF EXIST SUB\\NUL ECHO dir\n"
-     "IF EXIST NOSUB\\NUL ECHO no dir\nIF EXIST A.TXT ECHO file\nIF EXIST A.TXT\\NUL ECHO file as dir\n",
-     "dir\r\nfile\r\n"},
+     "IF EXIST NOSUB\\NUL ECHO no dir\nIF EXIST A.TXT ECHO file\nIF EXIST A.TXT\\NUL ECHO file as dir\n"
+     "IF EXIST \\NUL ECHO root\nIF EXIST \"Long Dir\\NUL\" ECHO long dir\nIF EXIST \"Long Dir\" ECHO long as file\n"
+     "IF EXIST \"Long Name.text\" ECHO long file\n",
+     "dir\r\nfile\r\nroot\r\nlong dir\r\nlong file\r\n"},
     // GOTO.
     {"goto compares eight characters", "GOTO LongLabel9\nECHO skipped\n:LONGLABE rest of line\nECHO here\n",
      "here\r\n"},
@@ -73,6 +75,8 @@ TEST_P(BatchConformance, AsDosRunsIt) {
   Write(t.work / "B.TXT", "bb\x1ajunk", false);
   Write(t.work / "X.DAT", "data\r\n", false);
   std::filesystem::create_directories(t.work / "SUB");
+  std::filesystem::create_directories(t.work / "Long Dir");
+  Write(t.work / "Long Name.text", "long", false);
   Write(t.work / "SUB" / "S.TXT", "sub\r\n", false);
   Write(t.work / "ON.BAT", "@ECHO ON\n");
   Write(t.work / "T.BAT", std::string("@ECHO OFF\n") + c.batch);
