@@ -26,9 +26,12 @@ for f in ./usr/bin/nx ./usr/lib/nx4/NX4MAIN.EXE ./usr/lib/nx4/NX4HELP.EXE ./usr/
   ./usr/lib/nx4/home/NX4.CFG ./usr/share/man/man1/nx.1.gz ./usr/share/doc/nxfm/copyright; do
   check "the package holds $f" grep -qx -- "$f" "$t/list"
 done
-# What the package unpacks is what an install with PREFIX=/usr lays out.
+# What the package unpacks is what an install with PREFIX=/usr lays out, its programs
+# without their debugging symbols.
 dpkg-deb -x "$deb" "$t/unpacked"
 DESTDIR=$t/installed PREFIX=/usr "$src/tools/install" "$b" install
+for f in "$t/installed/usr/bin/nx" "$t"/installed/usr/lib/nx4/*.EXE; do strip --strip-unneeded "$f"; done
+check "the shipped scripts stay executable" test -x "$t/unpacked/usr/lib/nx4/home/NXTAGGED"
 check "the package is the installation" diff -r "$t/installed/usr/lib" "$t/unpacked/usr/lib"
 if command -v lintian > /dev/null; then
   check "lintian finds no error" lintian --fail-on error "$deb"
