@@ -75,7 +75,11 @@ int main(int argc, char** argv) {
   const int largest = argc > 1 ? std::atoi(argv[1]) : 100000;
   char pattern[] = "/tmp/nxscalebench-XXXXXX";
   std::string base = mkdtemp(pattern);
-  setenv("NX_DRIVES", ("C=" + base).c_str(), 1);
+  // The program lives on a drive, as an installed one does (its home is where it reads
+  // its configuration); outside every drive each look at the configuration would search
+  // the real locations of all drive roots for it.
+  const std::string home = fs::canonical("/proc/self/exe").parent_path().string();
+  setenv("NX_DRIVES", ("C=" + base + ";P=" + home).c_str(), 1);
   unsetenv("NX_SESSION");
   // The scripted face stands in for the terminal: the panels are drawn, nothing is
   // shown, and the looks at the keyboard find nothing.

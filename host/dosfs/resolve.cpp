@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <unordered_map>
 
 #include "host/dosfs/dosfs.h"
 #include "host/dosfs/internal.h"
@@ -25,10 +26,12 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 // The host name of one component in `dir`; error 0, 2 (no such entry) or the error of
 // listing the directory (3 when it is no directory). `directory` tells, when the name was
 // found by its own lstat and is no link, whether it is a directory (saving the walk a
-// second stat of the whole path).
+// second stat of the whole path). `exact` tells whether the name was found by the first
+// lstat the form tries, so that it names the entry whatever else the directory holds.
 int Lookup(const std::string& dir, std::string_view component, NameForm form, std::string& name,
-           std::optional<bool>& directory) {
+           std::optional<bool>& directory, bool& exact) {
   directory.reset();
+  exact = false;
   const auto known = [&](const struct stat& st) {
     if (!S_ISLNK(st.st_mode)) directory = S_ISDIR(st.st_mode);
   };
@@ -43,12 +46,14 @@ int Lookup(const std::string& dir, std::string_view component, NameForm form, st
     // A long name names the entry that has exactly that name before any alias.
     name = *hostForm;
     known(st);
+    exact = true;
     return 0;
   }
   if (short83 && lstat(JoinHost(dir, upper).c_str(), &st) == 0) {
     // An exact upper-case 8.3 host name is always its own alias: no listing needed.
     name = upper;
     known(st);
+    exact = form == NameForm::Short;
     return 0;
   }
   if (!short83 && form == NameForm::Short) return 2;
@@ -80,6 +85,39 @@ int Lookup(const std::string& dir, std::string_view component, NameForm form, st
   return 2;
 }
 
+// The host directories of absolute DOS directory paths walked before, where every
+// component was found by the exact name the walk tries first (never through an alias or
+// a listing): such a path names the same host directory for as long as that directory is
+// there, whatever the directories along it come to hold, so one stat of it stands for the
+// walk. A path with a component found through the listing is walked every time, since
+// another entry can take that name over. Keyed by the drive (its serial and root), the
+// name form and the path text.
+constexpr size_t kMostKnownDirectories = 512;
+
+std::unordered_map<std::string, std::string>& KnownDirectories() {
+  static std::unordered_map<std::string, std::string> known;
+  return known;
+}
+
+// The directory part of an absolute path below the drive's root ("A\B" of "\A\B\C"),
+// when it holds only plain names (no ".", "..", wildcard or empty component).
+std::optional<std::string_view> PlainDirectoryPart(std::string_view absolute) {
+  std::string_view body = absolute.substr(1);
+  if (!body.empty() && IsSeparator(body.back())) body.remove_suffix(1);
+  size_t cut = body.find_last_of("\\/");
+  if (cut == std::string_view::npos || cut == 0) return std::nullopt;
+  std::string_view part = body.substr(0, cut);
+  if (IsSeparator(part.back())) return std::nullopt;
+  for (std::string_view rest = part; !rest.empty();) {
+    size_t end = 0;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    std::string_view component = rest.substr(0, end);
+    if (component.empty() || component == "." || component == ".." || HasWildcard(component)) return std::nullopt;
+    rest.remove_prefix(end == rest.size() ? end : end + 1);
+  }
+  return part;
+}
+
 }  // namespace
 
 int Resolve(std::string_view path, NameForm form, Resolved& out) {
@@ -98,13 +136,29 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
   Drive* drive = DriveOf(letter);
   if (!drive) return 15;
   out.drive = letter;
-  if (!IsDirectory(drive->root)) return 21;
 
   std::string host;
+  std::string knownKey;
+  bool exactWalk = true;  // every directory component so far found by its exact name
   if (!path.empty() && IsSeparator(path[0])) {
-    host = drive->root;
-    path.remove_prefix(1);
+    if (auto part = PlainDirectoryPart(path)) {
+      knownKey = std::to_string(drive->serial) + '\0' + drive->root + '\0' +
+                 (form == NameForm::Long ? 'L' : 'S') + std::string(*part);
+      auto found = KnownDirectories().find(knownKey);
+      if (found != KnownDirectories().end() && IsDirectory(found->second)) {
+        // (It lies below the root, so the root is there too.)
+        host = found->second;
+        path.remove_prefix(part->size() + 2);
+        knownKey.clear();
+      }
+    }
+    if (host.empty()) {
+      if (!IsDirectory(drive->root)) return 21;
+      host = drive->root;
+      path.remove_prefix(1);
+    }
   } else {
+    if (!IsDirectory(drive->root)) return 21;
     if (int error = ReadyCurrent(*drive)) return error;
     host = drive->current;
   }
@@ -116,7 +170,6 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
     if (path.empty() || IsSeparator(path.back())) return 3;
   }
 
-  std::string parent = HostParent(host);
   std::string_view last;
   while (!path.empty()) {
     size_t end = 0;
@@ -142,6 +195,10 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
       host = HostParent(host);
       continue;
     }
+    if (isLast && !knownKey.empty() && exactWalk) {
+      if (KnownDirectories().size() >= kMostKnownDirectories) KnownDirectories().clear();
+      KnownDirectories()[knownKey] = host;
+    }
     if (isLast) {
       if (auto own = SessionFileOf(host, component)) {
         // A file of the session, named in the home directory.
@@ -156,7 +213,9 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
     }
     std::string name;
     std::optional<bool> directory;
-    int error = Lookup(host, component, form, name, directory);
+    bool exact = false;
+    int error = Lookup(host, component, form, name, directory, exact);
+    exactWalk = exactWalk && exact;
     if (error == 2 && isLast && !mustBeDirectory) {
       out.parentHost = host;
       out.lastName = std::string(component);

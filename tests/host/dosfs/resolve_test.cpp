@@ -275,6 +275,47 @@ TEST_F(Resolve, CurrentDirectoryFollowsARename) {
   EXPECT_TRUE(FileExists("NOTES"));
 }
 
+// The layer remembers the host directories of paths it walked. Another program's
+// renames, replacements and new names show at the very next call: a path never leads to
+// where its directory used to be.
+TEST_F(Resolve, DirectoriesWalkedBeforeFollowOtherProgramsChanges) {
+  t.write("c/DATA/SUB/F.TXT", "first");
+  t.write("c/DATA/SUB/G.TXT", "second");
+  struct Step {
+    const char* shell;  // what another program does first, in the tree's root
+    const char* dos;
+    int error;
+    const char* host;  // below the tree
+  } steps[] = {
+      {nullptr, "C:\\DATA\\SUB\\F.TXT", 0, "c/DATA/SUB/F.TXT"},
+      {"mv c/DATA c/MOVED", "C:\\DATA\\SUB\\F.TXT", 3, nullptr},
+      {nullptr, "C:\\MOVED\\SUB\\F.TXT", 0, "c/MOVED/SUB/F.TXT"},
+      {"mkdir -p c/DATA/SUB && echo new > c/DATA/SUB/H.TXT", "C:\\DATA\\SUB\\F.TXT", 2, "c/DATA/SUB/F.TXT"},
+      {nullptr, "C:\\DATA\\SUB\\H.TXT", 0, "c/DATA/SUB/H.TXT"},
+      {"rm -r c/DATA/SUB && echo x > c/DATA/SUB", "C:\\DATA\\SUB\\H.TXT", 3, nullptr},
+      // A link in the directory's place leads where it points.
+      {"rm c/DATA/SUB && ln -s ../MOVED/SUB c/DATA/SUB", "C:\\DATA\\SUB\\G.TXT", 0, "c/DATA/SUB/G.TXT"},
+      {nullptr, "C:\\DATA\\SUB\\H.TXT", 2, "c/DATA/SUB/H.TXT"},
+      // A directory reached through its alias gives the alias up to an exact name.
+      {"mv c/MOVED c/moved", "C:\\MOVED\\SUB\\F.TXT", 0, "c/moved/SUB/F.TXT"},
+      {"mkdir -p c/MOVED/SUB && echo y > c/MOVED/SUB/F.TXT", "C:\\MOVED\\SUB\\F.TXT", 0, "c/MOVED/SUB/F.TXT"},
+      {"rm -r c/MOVED", "C:\\MOVED\\SUB\\F.TXT", 0, "c/moved/SUB/F.TXT"},
+  };
+  for (const auto& step : steps) {
+    if (step.shell) ASSERT_EQ(std::system(("cd '" + t.root() + "' && " + step.shell).c_str()), 0) << step.shell;
+    for (int again = 0; again < 2; ++again) {
+      std::string host = Host(step.dos, step.error);
+      if (step.host) EXPECT_EQ(host, t.path(step.host)) << step.dos;
+    }
+  }
+  EXPECT_EQ(t.read("c/moved/SUB/G.TXT"), "second");
+  // Long names likewise.
+  EXPECT_EQ(LongPathOf("C:\\Projects\\nx source\\Main Program.cpp"), "C:\\Projects\\nx source\\Main Program.cpp");
+  ASSERT_EQ(std::system(("cd '" + t.root() + "/c' && mv Projects Old && mkdir -p Projects/'nx source'").c_str()), 0);
+  EXPECT_EQ(LongPathOf("C:\\Projects\\nx source\\Main Program.cpp"), "");
+  EXPECT_EQ(LongPathOf("C:\\Old\\nx source\\Main Program.cpp"), "C:\\Old\\nx source\\Main Program.cpp");
+}
+
 TEST(HostErrors, BecomeDosErrorNumbers) {
   struct Case {
     int host;
