@@ -4,6 +4,8 @@
 // largest positive value, and no host failure ever read as success.
 #include "common/dos_services.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -534,6 +536,14 @@ int RenameLong(std::string_view oldPath, std::string_view newPath) {
 // --- The program itself ------------------------------------------------------------
 
 std::string ProgramPath() { return dosfs::ProgramPath(); }
+
+int OpenFileCount() { return dosfs::OpenHandleCount(); }
+
+std::vector<std::string> EnvironmentStrings() {
+  std::vector<std::string> strings;
+  for (char** e = environ; e && *e; ++e) strings.emplace_back(*e);
+  return strings;
+}
 
 // --- Session ------------------------------------------------------------------------
 

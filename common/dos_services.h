@@ -321,6 +321,11 @@ std::string DosPathOfHostPath(std::string_view hostPath);
 // --- The program itself ------------------------------------------------------------
 // The DOS path of the running executable, upper case ("C:\NX4\NX4MAIN.EXE").
 std::string ProgramPath();
+// The program's environment block: its NAME=value strings in their order, as the
+// command interpreter handed them down.
+std::vector<std::string> EnvironmentStrings();
+// How many files the program holds open now.
+int OpenFileCount();
 
 // --- Session ------------------------------------------------------------------------
 // The shared DOS state (current drive and each drive's current directory) is the

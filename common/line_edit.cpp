@@ -54,9 +54,9 @@ LineEditServices ConfigLineEditServices() {
 }
 
 std::string LineEdit(std::string& text, int maxLength, int visibleWidth, int cursor,
-                     std::string& keyName) {
+                     std::string& keyName, bool keepLeadingBlanks) {
   const FieldPlace at{CursorRow(), CursorColumn()};
-  LineEditState state = StartLineEdit(text, maxLength, visibleWidth, cursor);
+  LineEditState state = StartLineEdit(text, maxLength, visibleWidth, cursor, keepLeadingBlanks);
   const LineEditServices services = ConfigLineEditServices();
   LineEditOutcome outcome = LineEditOutcome::kContinue;
   while (outcome == LineEditOutcome::kContinue) {
@@ -82,13 +82,13 @@ std::string LineEdit(std::string& text, int maxLength, int visibleWidth, int cur
 
 std::string InputBox(std::string_view prompt, std::string_view defaultText, int maxLength,
                      std::string& keyName, std::string_view cancelText,
-                     std::string_view bottomText) {
-  return InputBox(PlainShown(prompt), defaultText, maxLength, keyName, cancelText, bottomText);
+                     std::string_view bottomText, bool keepLeadingBlanks) {
+  return InputBox(PlainShown(prompt), defaultText, maxLength, keyName, cancelText, bottomText, keepLeadingBlanks);
 }
 
 std::string InputBox(const ShownText& shownPrompt, std::string_view defaultText, int maxLength,
                      std::string& keyName, std::string_view cancelText,
-                     std::string_view bottomText) {
+                     std::string_view bottomText, bool keepLeadingBlanks) {
   const std::string_view prompt = shownPrompt.bytes;
   SaveScreen(1);
   const bool password = maxLength == -1;
@@ -114,7 +114,7 @@ std::string InputBox(const ShownText& shownPrompt, std::string_view defaultText,
   PrintAt(15, centred(bottomText), bottomText);
   Locate(14, l + 2);
   std::string text(defaultText);
-  std::string answer = LineEdit(text, maxLength, password ? -1 : w - 3, 0, keyName);
+  std::string answer = LineEdit(text, maxLength, password ? -1 : w - 3, 0, keyName, keepLeadingBlanks);
   if (keyName == "ESC") answer = std::string(cancelText);
   RestoreScreen(1);
   return TrimRight(answer);

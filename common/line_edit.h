@@ -36,8 +36,10 @@ enum class LineEditOutcome { kContinue, kDone, kCancelled };
 
 // The state at the start of editing. Visible width -1 selects password mode and -2
 // overwrite mode (both then show the whole field); above 74 counts as 74. Cursor 0
-// puts the cursor one blank behind the text.
-LineEditState StartLineEdit(std::string_view text, int maxLength, int visibleWidth, int cursor);
+// puts the cursor one blank behind the text. Leading blanks are dropped unless kept
+// (a value whose blanks belong to it).
+LineEditState StartLineEdit(std::string_view text, int maxLength, int visibleWidth, int cursor,
+                            bool keepLeadingBlanks = false);
 
 // Keeps the cursor in the field and the window over the cursor (before each drawing).
 void ScrollLineEdit(LineEditState& state);
@@ -63,15 +65,15 @@ LineEditServices ConfigLineEditServices();
 // Edits `text` in place at the screen cursor and returns it (padded to maxLength), or
 // the empty text after ESC; `text` holds the edited text whatever key ended it.
 std::string LineEdit(std::string& text, int maxLength, int visibleWidth, int cursor,
-                     std::string& keyName);
+                     std::string& keyName, bool keepLeadingBlanks = false);
 
 // A framed box with a prompt, one field and a bottom line. Maximum length -1 asks for a
 // password of up to 20 characters. Returns the answer without trailing blanks, or
 // `cancelText` after ESC.
 std::string InputBox(std::string_view prompt, std::string_view defaultText, int maxLength,
                      std::string& keyName, std::string_view cancelText,
-                     std::string_view bottomText);
+                     std::string_view bottomText, bool keepLeadingBlanks = false);
 // The same with a prompt that shows a host name as the terminal shows it.
 std::string InputBox(const ShownText& prompt, std::string_view defaultText, int maxLength,
                      std::string& keyName, std::string_view cancelText,
-                     std::string_view bottomText);
+                     std::string_view bottomText, bool keepLeadingBlanks = false);

@@ -99,12 +99,13 @@ void SelectRight(LineEditState& s) {
 
 }  // namespace
 
-LineEditState StartLineEdit(std::string_view text, int maxLength, int visibleWidth, int cursor) {
+LineEditState StartLineEdit(std::string_view text, int maxLength, int visibleWidth, int cursor,
+                            bool keepLeadingBlanks) {
   LineEditState s;
   s.maxLength = std::max(maxLength, 1);
   std::string t(text);
   while (!t.empty() && t.back() == '\0') t.pop_back();
-  t.erase(0, std::min(t.find_first_not_of(' '), t.size()));
+  if (!keepLeadingBlanks) t.erase(0, std::min(t.find_first_not_of(' '), t.size()));
   s.text = t;
   Normalise(s);
   if (cursor == 0) {

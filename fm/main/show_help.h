@@ -8,6 +8,7 @@
 // The topics the file manager opens besides the contents (an empty topic).
 inline constexpr std::string_view kHelpSystemInformation = "SYSTEM INFORMATION";
 inline constexpr std::string_view kHelpMenu = "MENU";
+inline constexpr std::string_view kHelpEnvironmentEditor = "ENVIRONMENT EDITOR";
 
 // Runs HomeDir + "\NX4HELP " + topic and restores the screen afterwards. Says so on
 // the screen when the viewer is missing or cannot be run.

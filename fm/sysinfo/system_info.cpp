@@ -11,6 +11,7 @@
 #include "common/names.h"
 #include "common/text_screen.h"
 #include "common/windows.h"
+#include "fm/config/environment_editor.h"
 #include "fm/fileops/prompts.h"
 #include "fm/main/show_help.h"
 #include "fm/screen/date_time_dialog.h"
@@ -138,12 +139,7 @@ void SystemInfoMenu() {
       case 1: DiskInfo(); break;
       case 2: HardwareInfo(); break;
       case 3: SoftwareInfo(); break;
-      case 4:
-        // The environment editor is still to come; the entry says so.
-        MessageBox("The environment editor is not available yet", 2);
-        GetKey(0);
-        RestoreScreen(1);
-        break;
+      case 4: EditEnvironment(); break;
       case 5: SetDateTime(); break;
       default: return;
     }

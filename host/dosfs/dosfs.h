@@ -154,6 +154,8 @@ int Length(int handle, int64_t& length);
 int Close(int handle);
 int GetHandleDateTime(int handle, uint16_t& date, uint16_t& time);
 int SetHandleDateTime(int handle, uint16_t date, uint16_t time);
+// How many handles are open now.
+int OpenHandleCount();
 
 // --- Copies (copies.cpp) ---------------------------------------------------------------
 // What an entry is, its last component not followed: a copy reads only files as data.

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "host/dosfs/dosfs.h"
@@ -268,6 +269,11 @@ int Close(int handle) {
   int error = result != 0 && errno != EINTR ? DosErrorOf(errno, entry->writable) : 0;
   Table()[static_cast<size_t>(handle - kFirstHandle)].reset();
   return error;
+}
+
+int OpenHandleCount() {
+  const auto& table = Table();
+  return static_cast<int>(std::count_if(table.begin(), table.end(), [](const auto& slot) { return slot.has_value(); }));
 }
 
 int GetHandleDateTime(int handle, uint16_t& date, uint16_t& time) {
