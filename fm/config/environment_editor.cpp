@@ -220,7 +220,9 @@ void EditEnvironment() {
   for (;;) {
     // Every entry is listed, however many there are: the pick list scrolls.
     std::vector<std::string> items{""};
-    for (const EnvironmentEntry& e : entries) items.push_back(ShownEnvironmentEntry(e.text));
+    for (const EnvironmentEntry& e : entries) {
+      items.push_back(e.kind == EnvironmentEntry::Kind::kFixed ? e.text : ShownEnvironmentEntry(e.text));
+    }
     PickListState state = StartPickList(items, static_cast<int>(entries.size()), current, {.labelMode = 1});
     std::string key;
     const int choice = ShowPickList(items, state, 0, key);

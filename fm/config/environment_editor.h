@@ -31,7 +31,8 @@ struct EnvironmentEntry {
 std::vector<EnvironmentEntry> EnvironmentList(const std::vector<std::string>& environment,
                                               const std::vector<std::string>& programmerLines = {});
 
-// An entry as the list shows it: longer than 44 characters, its first 42 and " >".
+// A directory or a variable as the list shows it: longer than 44 characters, its
+// first 42 and " >" (the 50-character headers are shown whole).
 std::string ShownEnvironmentEntry(std::string_view text);
 
 // The field that edits `text`: 60 characters, and room for 60 more on a longer text,

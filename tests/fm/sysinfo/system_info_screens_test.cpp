@@ -119,7 +119,9 @@ TEST(SystemInfoScreens, HardwareAndSoftwareShowTheMachine) {
   EXPECT_GT(NumberAfter(software, "String Space        :"), 0) << software;
 
   EXPECT_TRUE(Holds(Snap(r.screens, "disks"), "DISK INFORMATION")) << Snap(r.screens, "disks");
-  EXPECT_TRUE(Holds(Snap(r.screens, "configuration"), "The environment editor is not available yet"));
+  // CONFIGURATION INFORMATION is the environment editor.
+  EXPECT_TRUE(Holds(Snap(r.screens, "configuration"), "\u2500 PATH \u2500")) << Snap(r.screens, "configuration");
+  EXPECT_TRUE(Holds(Snap(r.screens, "configuration"), "\u2500 ENVIRONMENT VARIABLES \u2500"));
   EXPECT_GE(NumberAfter(Snap(r.screens, "speed"), "CPU Speed :"), 0) << Snap(r.screens, "speed");
   EXPECT_FALSE(Holds(Snap(r.screens, "after"), "CPU Speed :")) << "any key closes the meter";
 }
