@@ -75,11 +75,13 @@ TEST(LineEdit, StartState) {
     const char* expectedText;
     int expectedCursor, expectedWidth;
     bool insert, password;
+    bool keepLeadingBlanks = false;
   } cases[] = {
       {"COPY", 20, 30, 0, "COPY", 6, 30, true, false},
       {"", 20, 30, 0, "", 1, 30, true, false},
       {"ABCDEFGH", 8, 10, 0, "ABCDEFGH", 1, 10, true, false},  // beyond the field: to 1
       {"  LEAD", 10, 10, 0, "LEAD", 6, 10, true, false},        // leading blanks go
+      {"  LEAD", 10, 10, 0, "  LEAD", 8, 10, true, false, true},  // unless they belong to a value
       {std::string("AB\0\0", 4), 10, 5, 0, "AB", 4, 5, true, false},
       {"TOO LONG TEXT", 5, 5, 2, "TOO L", 2, 5, true, false},
       {"X", 8, -2, 0, "X", 3, 8, false, false},
@@ -88,7 +90,7 @@ TEST(LineEdit, StartState) {
       {"C", 6, 4, 9, "C", 1, 4, true, false},
   };
   for (const Case& c : cases) {
-    LineEditState s = StartLineEdit(c.text, c.max, c.width, c.cursor);
+    LineEditState s = StartLineEdit(c.text, c.max, c.width, c.cursor, c.keepLeadingBlanks);
     EXPECT_EQ(Trim(s.text), c.expectedText) << c.text;
     EXPECT_EQ(static_cast<int>(s.text.size()), c.max) << c.text;
     EXPECT_EQ(s.cursor, c.expectedCursor) << c.text;
