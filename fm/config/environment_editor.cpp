@@ -96,8 +96,8 @@ bool AskToSave(const std::vector<EnvironmentEntry>& entries) {
   }
   // CALL so that the interpreter comes back from the file to the relaunch batch file
   // and starts the program again; given here rather than guessed from the name, which
-  // a "." in a directory of the home path would hide.
-  // RunCommands says so itself when it cannot write the relaunch batch file.
+  // a "." in a directory of the home path would hide. RunCommands says so itself when
+  // it cannot write the relaunch batch file.
   RunCommands({"CALL " + DoublePercents(path)}, AfterRun::NoPause);
   return false;
 }
