@@ -146,6 +146,9 @@ KeyPress GetKey(int helpMode) {
     if ((saver > 0 && idle > saver) || (mouse && column == 79 && row == 0)) {
       if (GetKeyHooks().runScreenSaver) GetKeyHooks().runScreenSaver();
       idleStart = MonotonicSeconds();
+      // A click that put the pointer into the corner started the saver; it is no
+      // click at the cell the pointer stands on afterwards.
+      r.input = PolledInput{};
     }
     if (Keyboard().mainLoopWaiting && GetKeyHooks().whileMainLoopWaits && GetKeyHooks().whileMainLoopWaits())
       lastShift = -1;

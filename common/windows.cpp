@@ -128,11 +128,15 @@ void RestoreScreen(int slot) {
   }
 }
 
+// A 50-row screen is kept whole: the header's length says 8000, and its last 25 rows
+// follow the first 25 (a reader of 25-row images takes the first 4000 bytes).
 int SaveScreenFile(std::string_view fileName) {
   ScreenImage image;
-  auto cells = ReadVideoMemory(0, static_cast<int>(image.cells.size()));
-  std::copy(cells.begin(), cells.end(), image.cells.begin());
-  return WriteWholeFile(HomeFile(fileName), WriteScreenImage(image));
+  const auto cells = ReadVideoMemory(0, ScreenRows() * 160);
+  std::copy_n(cells.begin(), image.cells.size(), image.cells.begin());
+  image.length = static_cast<uint16_t>(cells.size());
+  const std::string rest(cells.begin() + static_cast<long>(image.cells.size()), cells.end());
+  return WriteWholeFile(HomeFile(fileName), WriteScreenImage(image) + rest);
 }
 
 int LoadScreenFile(std::string_view fileName, int deleteFlag) {
@@ -141,7 +145,11 @@ int LoadScreenFile(std::string_view fileName, int deleteFlag) {
   if (error != 0) return error;
   auto image = ReadScreenImage(bytes);
   if (!image) return 11;  // invalid format: the screen stays
-  WriteVideoMemory(0, std::vector<uint8_t>(image->cells.begin(), image->cells.end()));
+  std::vector<uint8_t> cells(image->cells.begin(), image->cells.end());
+  const size_t whole = std::min({size_t{image->length}, bytes.size() - 7, static_cast<size_t>(ScreenRows()) * 160});
+  if (whole > cells.size())
+    cells.insert(cells.end(), bytes.begin() + 7 + static_cast<long>(cells.size()), bytes.begin() + 7 + static_cast<long>(whole));
+  WriteVideoMemory(0, cells);
   if (deleteFlag == 1) return DeleteFile(HomeFile(fileName));
   return 0;
 }

@@ -21,8 +21,9 @@ void Box(int left, int top, int right, int bottom, int foreground, int backgroun
 // files "TEMP.001" to "TEMP.004" in the home directory).
 void SaveScreen(int slot);
 void RestoreScreen(int slot);
-// The visible screen to or from a screen image file in the home directory. Return 0
-// or a DOS error number; a file that cannot be read leaves the screen as it is.
+// The visible screen to or from a screen image file in the home directory, all its
+// rows (a 50-row screen makes an image 8000 bytes long). Return 0 or a DOS error
+// number; a file that cannot be read leaves the screen as it is.
 int SaveScreenFile(std::string_view fileName);
 int LoadScreenFile(std::string_view fileName, int deleteFlag);
 

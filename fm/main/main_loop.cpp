@@ -29,6 +29,7 @@
 #include "fm/panes/tagging.h"
 #include "fm/screen/command_help.h"
 #include "fm/screen/pane_display.h"
+#include "fm/screen/screen_saver.h"
 #include "fm/sysinfo/log_disk.h"
 #include "fm/tree/global_search.h"
 
@@ -71,6 +72,7 @@ bool Prepare(LoopState& loop) {
   gPanes.current = 0;
   GetKeyHooks().drawHelpColumn = DrawHelpColumn;
   InstallDemoCapture();
+  InstallScreenSaver();
   // SHIFT and CTRL held together show both panes in the normal view.
   GetKeyHooks().drawPanesNormal = [] {
     DrawPane(0, 0);

@@ -219,6 +219,52 @@ TEST(Windows, ScreenFilesAndSlotsWithoutEga) {
   EXPECT_TRUE(EgaOrBetter());
 }
 
+// A 50-row screen goes into its file whole, as a 25-row reader still reads it: the
+// header says 8000 bytes, the first 4000 are the top 25 rows.
+TEST(Windows, ScreenFileOfFiftyRows) {
+  unsetenv("NX_DRIVES");
+  unsetenv("NX_SESSION");
+  StartServices();
+  SetScreenRows(50);
+  SetTextColours(7, 0);
+  ClearScreen();
+  for (int row = 1; row <= 50; ++row) {
+    SetTextColours(row % 16, row % 8);
+    PrintAt(row, 1, "row " + std::to_string(row));
+  }
+  const std::vector<uint8_t> shown = ReadVideoMemory(0, 8000);
+  ASSERT_EQ(SaveScreenFile("NXTERMT2.TMP"), 0);
+  std::string bytes;
+  ASSERT_EQ(ReadWholeFile(HomeDir() + "\\NXTERMT2.TMP", bytes), 0);
+  ASSERT_EQ(bytes.size(), 8007u);
+  EXPECT_EQ(bytes.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\x40\x1F", 7));
+  EXPECT_EQ(bytes.substr(7), std::string(shown.begin(), shown.end()));
+  auto top = ReadScreenImage(bytes);
+  ASSERT_TRUE(top);
+  EXPECT_EQ(std::vector<uint8_t>(top->cells.begin(), top->cells.end()),
+            std::vector<uint8_t>(shown.begin(), shown.begin() + 4000));
+  SetTextColours(7, 0);
+  ClearScreen();
+  EXPECT_EQ(LoadScreenFile("NXTERMT2.TMP", 1), 0);
+  EXPECT_EQ(ReadVideoMemory(0, 8000), shown);
+  // On 25 rows the same file gives the top half, and nothing is written past it.
+  ASSERT_EQ(WriteWholeFile(HomeDir() + "\\NXTERMT2.TMP", bytes), 0);
+  Blank();
+  EXPECT_EQ(LoadScreenFile("NXTERMT2.TMP", 1), 0);
+  EXPECT_EQ(ReadVideoMemory(0, 4000), std::vector<uint8_t>(shown.begin(), shown.begin() + 4000));
+  EXPECT_EQ(term::Page(0)[25 * 160], ' ');
+  // A 25-row picture on 50 rows covers the top half and leaves the rest.
+  SetScreenRows(50);
+  PrintAt(50, 1, "kept");
+  ScreenImage picture;
+  picture.cells.fill(0x41);
+  ASSERT_EQ(WriteWholeFile(HomeDir() + "\\NXTERMT2.TMP", WriteScreenImage(picture)), 0);
+  EXPECT_EQ(LoadScreenFile("NXTERMT2.TMP", 1), 0);
+  EXPECT_EQ(RowText(25, 1, 2), "AA");
+  EXPECT_EQ(RowText(50, 1, 4), "kept");
+  Blank();
+}
+
 TEST(DeviceServices, Values) {
   EXPECT_EQ(MakeAttribute(14, 1), 30);
   EXPECT_EQ(MakeAttribute(30, 1), 158);
