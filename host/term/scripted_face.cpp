@@ -154,7 +154,9 @@ class ScriptedFace : public Face {
     WriteFrame(s_, "exit");
     SaveState(s_);
   }
-  void Suspend() override {}
+  // The child goes on from where this program stands: the script's clock and a wait
+  // under way included (else a wait would start again after every child).
+  void Suspend() override { SaveState(s_); }
   // A child program may have taken keys from the script.
   void Resume() override { LoadState(s_); }
   void ShowHost(const std::string& prompt) override;

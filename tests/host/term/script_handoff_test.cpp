@@ -58,4 +58,30 @@ TEST(ScriptHandoff, ParentAndChild) {
   unsetenv("NX_KEYS");
 }
 
+// A child that takes no step (an outside screen saver, a sound command) leaves the
+// parent where it stood: the clock and a wait under way go on, never back to the
+// moment the wait began.
+TEST(ScriptHandoff, ChildInTheMiddleOfAWait) {
+  std::string dir = testing::TempDir() + "/handoff-wait";
+  std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str());
+  std::ofstream(dir + "/keys") << "wait 5\n\"b\"\n";
+  setenv("NX_KEYS", (dir + "/keys").c_str(), 1);
+  setenv("NX_SCREEN", (dir + "/screen").c_str(), 1);
+  setenv("NX_KEYS_STATE", (dir + "/state").c_str(), 1);
+  term::Stop();
+  ASSERT_TRUE(term::Start());
+  EXPECT_FALSE(term::ReadKey());  // takes the wait step
+  for (int i = 0; i < 20; ++i) term::WaitForInput(200);
+  const long long before = machine::ScriptClockElapsedMs();
+  ASSERT_GE(before, 4000);
+  term::Suspend();
+  ASSERT_EQ(std::system("true"), 0);
+  term::Resume();
+  EXPECT_GE(machine::ScriptClockElapsedMs(), before);
+  EXPECT_EQ(KeyNames(1), "b");
+  EXPECT_LT(machine::ScriptClockElapsedMs(), 5500);
+  term::Stop();
+  unsetenv("NX_KEYS");
+}
+
 }  // namespace
