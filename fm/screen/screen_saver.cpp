@@ -148,7 +148,10 @@ void InternalSaver() {
   const int startShift = ShiftStates().Sum();
   for (;;) {
     animation.Step(MonotonicSeconds(), TimeText());
+    // Through the enhanced services, so that every key ends it (F11 and F12 too).
+    EnhancedKeysHook(true);
     const PolledInput in = PollInput(mouse);
+    EnhancedKeysHook(false);
     if (in.character != 0 || in.scan != 0) {
       // The key is consumed; a paste goes whole.
       if (in.pasted) TakePastedText(0);

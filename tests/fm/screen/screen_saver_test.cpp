@@ -197,8 +197,8 @@ TEST_F(Saver, NotBeforeTheIdleTime) {
   EXPECT_EQ(frames[1].cells, frames[0].cells);
 }
 
-TEST_F(Saver, EndsOnAnyMouseEventOrShiftAndHandsNothingOn) {
-  for (const char* ending : {"move 3 3", "click 5 5", "click 5 5 right", "wheel 5 5 down", "hold SHIFT"}) {
+TEST_F(Saver, EndsOnAnyKeyOrMouseEventAndHandsNothingOn) {
+  for (const char* ending : {"F11", "ESC", "move 3 3", "click 5 5", "click 5 5 right", "wheel 5 5 down", "hold SHIFT"}) {
     const KeyPress press = Wait(std::string("wait 5\n") + ending + "\n\"k\"\n", 25);
     EXPECT_EQ(press.name.substr(press.name.size() - 1), "K") << ending;
     EXPECT_EQ(press.mouseButton, 0) << ending;

@@ -31,15 +31,21 @@ TEST(ScriptHandoff, Child) {
   term::Stop();
 }
 
-TEST(ScriptHandoff, ParentAndChild) {
-  std::string dir = testing::TempDir() + "/handoff";
+// Starts the terminal on a fresh key script in a directory of its own.
+std::string StartScript(const std::string& name, const std::string& keys) {
+  std::string dir = testing::TempDir() + "/" + name;
   std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str());
-  std::ofstream(dir + "/keys") << "\"a\"\nwait 5\n\"bc\"\n\"d\"\n";
+  std::ofstream(dir + "/keys") << keys;
   setenv("NX_KEYS", (dir + "/keys").c_str(), 1);
   setenv("NX_SCREEN", (dir + "/screen").c_str(), 1);
   setenv("NX_KEYS_STATE", (dir + "/state").c_str(), 1);
   term::Stop();
-  ASSERT_TRUE(term::Start());
+  EXPECT_TRUE(term::Start());
+  return dir;
+}
+
+TEST(ScriptHandoff, ParentAndChild) {
+  const std::string dir = StartScript("handoff", "\"a\"\nwait 5\n\"bc\"\n\"d\"\n");
   EXPECT_EQ(KeyNames(1), "a");
   term::Suspend();
   std::string child = "NX_HANDOFF_CHILD=" + dir + "/child " + NX_BUILD_DIR +
@@ -62,14 +68,7 @@ TEST(ScriptHandoff, ParentAndChild) {
 // parent where it stood: the clock and a wait under way go on, never back to the
 // moment the wait began.
 TEST(ScriptHandoff, ChildInTheMiddleOfAWait) {
-  std::string dir = testing::TempDir() + "/handoff-wait";
-  std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str());
-  std::ofstream(dir + "/keys") << "wait 5\n\"b\"\n";
-  setenv("NX_KEYS", (dir + "/keys").c_str(), 1);
-  setenv("NX_SCREEN", (dir + "/screen").c_str(), 1);
-  setenv("NX_KEYS_STATE", (dir + "/state").c_str(), 1);
-  term::Stop();
-  ASSERT_TRUE(term::Start());
+  StartScript("handoff-wait", "wait 5\n\"b\"\n");
   EXPECT_FALSE(term::ReadKey());  // takes the wait step
   for (int i = 0; i < 20; ++i) term::WaitForInput(200);
   const long long before = machine::ScriptClockElapsedMs();
