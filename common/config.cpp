@@ -75,6 +75,13 @@ int ConfigSet(std::string_view section, std::string_view key, std::string_view v
   return error;
 }
 
+int ConfigSetEach(const std::vector<ConfigChange>& changes) {
+  return UpdateSharedFile(ConfigPath(), ConfigTempPath(), [&](std::optional<std::string>& contents) {
+    contents = ConfigSetEachIn(contents.value_or(""), changes);
+    return contents ? 0 : kErrInvalidData;
+  });
+}
+
 int ConfigReadSection(std::string_view section, std::vector<std::string>& list, int maximum) {
   int error = 0;
   auto contents = ReadConfig(error);

@@ -16,6 +16,15 @@ std::string ConfigGet(std::string_view key, std::string_view section);
 // Sets (or, with an empty value, removes) a key. Returns 0, or an error number when
 // the file could not be rewritten (the old file then stays whole).
 int ConfigSet(std::string_view section, std::string_view key, std::string_view value);
+// Sets several keys in one write, each where its line stands, every other byte of the
+// file kept (ConfigSetEachIn of config_text.h). Returns 0, an error number when the file
+// could not be rewritten, or 13 for a change that would not read back (nothing is
+// written then). A missing file is made: this is how the configuration program writes
+// the settings, and it is what makes the file.
+struct ConfigChange {
+  std::string section, key, value;
+};
+int ConfigSetEach(const std::vector<ConfigChange>& changes);
 // Reads up to `maximum` items of a list section into list[0..]; returns the count.
 int ConfigReadSection(std::string_view section, std::vector<std::string>& list, int maximum);
 // Replaces a list section by the first `count` items of `list`. Returns 0 or an error.

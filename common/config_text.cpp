@@ -98,6 +98,96 @@ std::optional<std::string> ConfigSetIn(std::string_view contents, std::string_vi
   return JoinConfigLines(out);
 }
 
+namespace {
+
+// A line with the ending it had in the file ("\r\n", "\n", "\r", or none at the end).
+struct EndedLine {
+  std::string text, ending;
+};
+
+std::vector<EndedLine> EndedLines(std::string_view contents) {
+  std::vector<EndedLine> lines;
+  size_t start = 0;
+  while (start < contents.size()) {
+    size_t end = contents.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back({std::string(contents.substr(start)), ""});
+      break;
+    }
+    const size_t length = contents[end] == '\r' && end + 1 < contents.size() && contents[end + 1] == '\n' ? 2 : 1;
+    lines.push_back({std::string(contents.substr(start, end - start)), std::string(contents.substr(end, length))});
+    start = end + length;
+  }
+  return lines;
+}
+
+bool ChangeReadsBack(const ConfigChange& change) {
+  return !change.key.empty() && !HasControl(change.section) && !HasControl(change.key) &&
+         !HasControl(change.value) && change.key.find('=') == std::string::npos && !IsHeader(change.key);
+}
+
+void ApplyInPlace(std::vector<EndedLine>& lines, const ConfigChange& change, const std::string& newEnding) {
+  bool inside = false, seen = false, done = false;
+  size_t firstEnd = 0;  // behind the last non-empty line of the section's first occurrence
+  bool firstOpen = false;
+  for (size_t i = 0; i < lines.size();) {
+    const std::string& text = lines[i].text;
+    if (IsHeader(text)) {
+      inside = false;
+      firstOpen = false;
+    }
+    if (IsHeaderOf(text, change.section)) {
+      inside = true;
+      if (!seen) firstEnd = i + 1, firstOpen = true;
+      seen = true;
+    } else if (inside && IsKeyLineOf(text, change.key)) {
+      if (!done && !change.value.empty()) {
+        lines[i].text = text.substr(0, text.find('=') + 1) + change.value;
+        done = true;
+      } else {
+        // A later line of the key, or every line of it for an empty value.
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+    }
+    if (firstOpen && !lines[i].text.empty()) firstEnd = i + 1;
+    ++i;
+  }
+  if (done || change.value.empty()) return;
+  const EndedLine keyLine{change.key + "=" + change.value, newEnding};
+  if (seen) {
+    // The line before it ends as a line must, even the file's last.
+    if (lines[firstEnd - 1].ending.empty()) lines[firstEnd - 1].ending = newEnding;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(firstEnd), keyLine);
+    return;
+  }
+  if (!lines.empty()) {
+    if (lines.back().ending.empty()) lines.back().ending = newEnding;
+    if (!lines.back().text.empty()) lines.push_back({"", newEnding});
+  }
+  lines.push_back({"[" + change.section + "]", newEnding});
+  lines.push_back(keyLine);
+}
+
+}  // namespace
+
+std::optional<std::string> ConfigSetEachIn(std::string_view contents, const std::vector<ConfigChange>& changes) {
+  if (!std::all_of(changes.begin(), changes.end(), ChangeReadsBack)) return std::nullopt;
+  std::vector<EndedLine> lines = EndedLines(contents);
+  // New lines end as the file's lines do.
+  std::string newEnding = "\r\n";
+  for (const EndedLine& line : lines) {
+    if (!line.ending.empty()) {
+      newEnding = line.ending;
+      break;
+    }
+  }
+  for (const ConfigChange& change : changes) ApplyInPlace(lines, change, newEnding);
+  std::string out;
+  for (const EndedLine& line : lines) out += line.text + line.ending;
+  return out;
+}
+
 int ConfigReadSectionIn(std::string_view contents, std::string_view section,
                         std::vector<std::string>& list, int maximum) {
   bool inside = false;

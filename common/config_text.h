@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/config.h"
 #include "common/dos_services.h"
 
 // The file's lines: ended by CR LF, a lone LF (a file edited on Linux) or the end of
@@ -25,6 +26,15 @@ std::optional<std::string> ConfigSetIn(std::string_view contents, std::string_vi
                                        std::string_view key, std::string_view value);
 int ConfigReadSectionIn(std::string_view contents, std::string_view section,
                         std::vector<std::string>& list, int maximum);
+// Several keys set in one go, each where its line stands: the value after the first
+// "=" of the key's first line in the section is replaced (the key as the file spells
+// it), later lines of the key in that section go, an empty value removes them all, a
+// missing key is added behind the last line of the section's first occurrence (a
+// missing section at the end of the file). Every other line, the empty ones and the
+// line endings included, is kept byte for byte. nullopt when a change would not read
+// back as written (as ConfigSetIn refuses, and an empty key); the text is then not
+// changed at all.
+std::optional<std::string> ConfigSetEachIn(std::string_view contents, const std::vector<ConfigChange>& changes);
 // nullopt when an item holds a control character or begins with "[" (it would end
 // the section).
 std::optional<std::string> ConfigWriteSectionIn(std::string_view contents, std::string_view section,

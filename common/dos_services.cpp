@@ -382,6 +382,25 @@ DriveKindInfo DriveKind(std::string_view drive) {
   return DriveKindInfo{kind.removable, kind.remote, 0};
 }
 
+std::vector<MappedDrive> MappedDrives() {
+  std::vector<MappedDrive> drives;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::optional<std::string> root = dosfs::DriveRoot(letter);
+    if (!root || dosfs::IsSubstituteDrive(letter)) continue;
+    const std::string image = dosfs::DriveImage(letter);
+    std::string kind;
+    switch (dosfs::DriveTypeOf(letter)) {
+      case dosfs::DriveType::Floppy: kind = image.empty() ? "floppy" : "image"; break;
+      case dosfs::DriveType::Fixed: kind = "fixed"; break;
+      case dosfs::DriveType::Cdrom: kind = "cdrom"; break;
+      case dosfs::DriveType::Remote: kind = "remote"; break;
+      case dosfs::DriveType::Unmarked: break;
+    }
+    drives.push_back({std::string(1, letter), image.empty() ? *root : image, kind});
+  }
+  return drives;
+}
+
 bool IsDisketteImage(std::string_view drive) { return !dosfs::DriveImage(DriveLetter(drive)).empty(); }
 
 std::string FileSystemOf(std::string_view drive) {

@@ -220,6 +220,14 @@ struct DriveKindInfo {
   int status = -1;  // 0 known, -1 cannot be asked, -2 DOS before 3.10
 };
 DriveKindInfo DriveKind(std::string_view drive);
+// The drives the host gives the session (its drive map, and drives connected with NET),
+// substitute drives left out: the letter, the host directory (or disk image) it stands
+// for, and the kind the map marks ("floppy", "fixed", "cdrom", "remote", "image"; empty
+// when unmarked). The configuration program shows them.
+struct MappedDrive {
+  std::string letter, hostRoot, kind;
+};
+std::vector<MappedDrive> MappedDrives();
 // Whether the drive is a diskette drive whose disk is an image file of the drive map:
 // its label and serial are those inside the image, and it has no directories to show.
 bool IsDisketteImage(std::string_view drive);

@@ -15,6 +15,7 @@
 #include "fm/main/commands.h"
 #include "fm/main/expand_command.h"
 #include "fm/main/loop_helpers.h"
+#include "fm/main/relaunch.h"
 #include "fm/menu/associations.h"
 #include "fm/screen/command_help.h"
 
@@ -117,4 +118,12 @@ void Execute(LoopState& loop, const std::string& pressed) {
   RedrawBoth(loop);
 }
 
-void RunConfiguration(LoopState&, const std::string&) { Run(CommandLiteral(HomeDir() + "\\INSTALL.EXE", false)); }
+// The configuration program fills the screen and leaves nothing on it to read: no pause
+// after it, whatever "Pause After Execution" says.
+void RunConfiguration(LoopState&, const std::string&) {
+  if (!FileExists(HomeDir() + "\\INSTALL.EXE")) {
+    ShowPaneMessage("Configuration program INSTALL.EXE not found!", gPanes.current);
+    return;
+  }
+  RunOutside(CommandLiteral(HomeDir() + "\\INSTALL.EXE", false), "", OtherPane().directory, AfterRun::NoPause);
+}
