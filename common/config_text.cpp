@@ -127,7 +127,9 @@ bool ChangeReadsBack(const ConfigChange& change) {
 }
 
 void ApplyInPlace(std::vector<EndedLine>& lines, const ConfigChange& change, const std::string& newEnding) {
-  bool inside = false, seen = false, done = false;
+  // Lines before the first header belong to every section, as ConfigGetIn reads them:
+  // a key there is the one every read finds, so it is the one changed.
+  bool inside = true, seen = false, done = false;
   size_t firstEnd = 0;  // behind the last non-empty line of the section's first occurrence
   bool firstOpen = false;
   for (size_t i = 0; i < lines.size();) {

@@ -30,8 +30,10 @@ int ConfigReadSectionIn(std::string_view contents, std::string_view section,
 // "=" of the key's first line in the section is replaced (the key as the file spells
 // it), later lines of the key in that section go, an empty value removes them all, a
 // missing key is added behind the last line of the section's first occurrence (a
-// missing section at the end of the file). Every other line, the empty ones and the
-// line endings included, is kept byte for byte. nullopt when a change would not read
+// missing section at the end of the file). Lines before the first header count as
+// in every section, as ConfigGetIn reads them. New lines end as the file's first line
+// does (CR LF in an empty file). Every other line, the empty ones and the line endings
+// included, is kept byte for byte. nullopt when a change would not read
 // back as written (as ConfigSetIn refuses, and an empty key); the text is then not
 // changed at all.
 std::optional<std::string> ConfigSetEachIn(std::string_view contents, const std::vector<ConfigChange>& changes);

@@ -140,6 +140,84 @@ TEST(ConfigSet, RefusesWhatWouldNotReadBack) {
   EXPECT_TRUE(ConfigSetIn(file, "General", "A", "\x81\x9a\xe1"));
 }
 
+// The configuration program's write: only the changed lines change; blank lines, line
+// endings, comments and the other keys keep every byte.
+TEST(ConfigSetEach, ChangesOnlyItsOwnLines) {
+  const std::string file =
+      "; comment\r\n"
+      "Top=1\r\n"
+      "[Copy Options]\n"
+      "confirm mode=1\n"
+      "Other=keep\r\n"
+      "Confirm Mode=0\r\n"
+      "\r\n"
+      "[General]\r\n"
+      "Keep Log=0\r\n"
+      "\r\n"
+      "[Copy Options]\r\n"
+      "Confirm Mode=2\r\n"
+      "[Last]\r\n"
+      "Final=x";
+  struct Case {
+    const char* what;
+    std::vector<ConfigChange> changes;
+    const char* expected;
+  } cases[] = {
+      {"a value where it stands, in the file's spelling; later lines of the key go",
+       {{"Copy Options", "Confirm Mode", "2"}},
+       "; comment\r\nTop=1\r\n[Copy Options]\nconfirm mode=2\nOther=keep\r\n\r\n[General]\r\nKeep Log=0\r\n\r\n"
+       "[Copy Options]\r\n[Last]\r\nFinal=x"},
+      {"an empty value removes every line of the key",
+       {{"copy options", "CONFIRM MODE", ""}},
+       "; comment\r\nTop=1\r\n[Copy Options]\nOther=keep\r\n\r\n[General]\r\nKeep Log=0\r\n\r\n"
+       "[Copy Options]\r\n[Last]\r\nFinal=x"},
+      {"a new key behind the section's last line, before its blank lines",
+       {{"General", "Pause After Copy", "1"}},
+       "; comment\r\nTop=1\r\n[Copy Options]\nconfirm mode=1\nOther=keep\r\nConfirm Mode=0\r\n\r\n"
+       "[General]\r\nKeep Log=0\r\nPause After Copy=1\r\n\r\n[Copy Options]\r\nConfirm Mode=2\r\n[Last]\r\nFinal=x"},
+      {"a new key in the last section ends the line before it",
+       {{"Last", "More", "y"}},
+       "; comment\r\nTop=1\r\n[Copy Options]\nconfirm mode=1\nOther=keep\r\nConfirm Mode=0\r\n\r\n"
+       "[General]\r\nKeep Log=0\r\n\r\n[Copy Options]\r\nConfirm Mode=2\r\n[Last]\r\nFinal=x\r\nMore=y\r\n"},
+      {"a new section at the end, after an empty line",
+       {{"COLOURS", "CURSOR", "0,2"}, {"COLOURS", "TAGGED", "14,4"}},
+       "; comment\r\nTop=1\r\n[Copy Options]\nconfirm mode=1\nOther=keep\r\nConfirm Mode=0\r\n\r\n"
+       "[General]\r\nKeep Log=0\r\n\r\n[Copy Options]\r\nConfirm Mode=2\r\n[Last]\r\nFinal=x\r\n\r\n[COLOURS]\r\n"
+       "CURSOR=0,2\r\nTAGGED=14,4\r\n"},
+      {"a line before the first header is the one every section reads",
+       {{"General", "Top", "2"}},
+       "; comment\r\nTop=2\r\n[Copy Options]\nconfirm mode=1\nOther=keep\r\nConfirm Mode=0\r\n\r\n"
+       "[General]\r\nKeep Log=0\r\n\r\n[Copy Options]\r\nConfirm Mode=2\r\n[Last]\r\nFinal=x"},
+      {"no change, no byte changed", {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto out = ConfigSetEachIn(file, c.changes);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(*out, c.expected ? c.expected : file);
+    for (const ConfigChange& change : c.changes) {
+      EXPECT_EQ(ConfigGetIn(*out, change.key, change.section), change.value);
+    }
+  }
+  // New lines end as the file's first line does; an empty file's with CR LF.
+  EXPECT_EQ(ConfigSetEachIn("[General]\nKeep Log=0\n", {{"General", "Keep Log", "1"}, {"New", "Key", "v"}}),
+            "[General]\nKeep Log=1\n\n[New]\nKey=v\n");
+  EXPECT_EQ(ConfigSetEachIn("", {{"General", "Keep Log", "1"}}), "[General]\r\nKeep Log=1\r\n");
+}
+
+TEST(ConfigSetEach, RefusesAllWhenOneWouldNotReadBack) {
+  const std::string file = "[General]\r\nKeep Log=0\r\n";
+  const ConfigChange good{"General", "Keep Log", "1"};
+  for (const ConfigChange& bad : std::vector<ConfigChange>{{"General", "", "1"},
+                                                           {"General", "A=B", "1"},
+                                                           {"General", "[X]", "1"},
+                                                           {"General", "Key", "line\r\nbreak"},
+                                                           {"Gen\neral", "Key", "1"}}) {
+    SCOPED_TRACE(bad.key + "=" + bad.value);
+    EXPECT_EQ(ConfigSetEachIn(file, {good, bad}), std::nullopt);
+  }
+}
+
 TEST(ConfigReadSection, ItemsAndLimits) {
   std::vector<const char*> lines{"[History]"};
   std::vector<std::string> names;

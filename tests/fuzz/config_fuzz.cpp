@@ -1,6 +1,7 @@
 // The configuration reader and writer on any text: the input is the file, then a NUL
 // and the section, a NUL and the key, a NUL and the value. Besides not crashing, a
-// write that is accepted must read back and be stable when repeated.
+// write that is accepted must read back and be stable when repeated (ConfigSet's and
+// the configuration program's ConfigSetEach alike).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (first < lines.size() && (lines[first].empty() || lines[first][0] != '[')) ++first;
     lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
     if (!value.empty() && ConfigGetIn(JoinConfigLines(lines), key, section) != value) std::abort();
+  }
+  // The configuration program's write: it reads back at once (lines before the first
+  // header included, since it changes the one every read finds), and a second time
+  // changes nothing.
+  const std::vector<ConfigChange> changes{{std::string(section), std::string(key), std::string(value)}};
+  if (auto once = ConfigSetEachIn(file, changes)) {
+    if (ConfigGetIn(*once, key, section) != value) std::abort();
+    auto twice = ConfigSetEachIn(*once, changes);
+    if (!twice || *twice != *once) std::abort();
   }
   if (auto written = ConfigWriteSectionIn(file, section, list, count)) {
     std::vector<std::string> back;
