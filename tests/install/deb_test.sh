@@ -22,7 +22,7 @@ check "the package is nxfm" grep -qx "Package: nxfm" "$t/fields"
 check "it depends on the C++ runtime" grep -q "^Depends:.*libstdc++6 (>= " "$t/fields"
 check "it is built for this machine" grep -qx "Architecture: $(dpkg --print-architecture)" "$t/fields"
 dpkg-deb -c "$deb" | awk '{ print $6 }' > "$t/list"
-for f in ./usr/bin/nx ./usr/lib/nx4/NX4MAIN.EXE ./usr/lib/nx4/NX4HELP.EXE ./usr/lib/nx4/SNDOUT.EXE \
+for f in ./usr/bin/nx ./usr/lib/nx4/NX4MAIN.EXE ./usr/lib/nx4/NX4HELP.EXE ./usr/lib/nx4/SNDOUT.EXE ./usr/lib/nx4/INSTALL.EXE \
   ./usr/lib/nx4/home/NX4.CFG ./usr/share/man/man1/nx.1.gz ./usr/share/doc/nxfm/copyright; do
   check "the package holds $f" grep -qx -- "$f" "$t/list"
 done

@@ -25,7 +25,7 @@ lib=$dest/opt/nxfm/lib/nx4
 installit() { "$src/tools/install" "$b" install > "$t/install.out" 2>&1 || { cat "$t/install.out"; fail "install"; }; }
 installit
 check "nx is installed" test -x "$dest/opt/nxfm/bin/nx"
-for p in NX4MAIN.EXE NX4HELP.EXE SNDOUT.EXE; do check "$p is installed" test -x "$lib/$p"; done
+for p in NX4MAIN.EXE NX4HELP.EXE SNDOUT.EXE INSTALL.EXE; do check "$p is installed" test -x "$lib/$p"; done
 check "the shipped configuration is installed" cmp -s "$src/home/NX4.CFG" "$lib/home/NX4.CFG"
 check "the manual page is installed" test -s "$dest/opt/nxfm/share/man/man1/nx.1.gz"
 if command -v man > /dev/null; then
@@ -58,7 +58,7 @@ run XDG_DATA_HOME="$t/data"
 check "the first run makes the home" cmp -s "$src/home/NX4.CFG" "$home/NX4.CFG"
 check "the help file is copied" cmp -s "$src/home/NX4HELP.HLP" "$home/NX4HELP.HLP"
 check "the sounds are copied" cmp -s "$src/home/SOUNDS/DONE.WAV" "$home/SOUNDS/DONE.WAV"
-for p in NX4MAIN.EXE NX4HELP.EXE SNDOUT.EXE; do
+for p in NX4MAIN.EXE NX4HELP.EXE SNDOUT.EXE INSTALL.EXE; do
   check "$p is linked, not copied" test "$(readlink "$home/$p")" = "$lib/$p"
 done
 check "no home under ~/.local when XDG_DATA_HOME is set" test ! -e "$t/user/.local"
@@ -86,6 +86,18 @@ check "the user's menu survives" test "$(cat "$home/NX4.MNU")" = $'My menu\r'
 check "a new shipped file is added" cmp -s "$lib/home/NEWFILE.TXT" "$home/NEWFILE.TXT"
 check "the help file follows the installation" cmp -s "$lib/home/NX4HELP.HLP" "$home/NX4HELP.HLP"
 check "the help file is not offered as .new" test ! -e "$home/NX4HELP.HLP.new"
+
+# The installed configuration program (ALT+C) writes the user's NX4.CFG, not the
+# installation's: Keep Log, the last setting of its page, goes back to 0, and no other
+# byte of the file changes.
+printf 'ALT+C\nDOWN\nENTER\nEND\nENTER\nCTRL+Y\n"0"\nENTER\nESC\nESC\n"y"\nALT+Q\n' > "$t/keys.install"
+rm -f "$t/screens" "$t/state"
+env -i PATH=/usr/bin:/bin HOME="$t/user" TMPDIR="$t" NX_KEYS="$t/keys.install" NX_SCREEN="$t/screens" \
+  NX_KEYS_STATE="$t/state" NX_CLOCK="2026-12-22 10:00:00" XDG_DATA_HOME="$t/data" "$dest/opt/nxfm/bin/nx" \
+  > "$t/out" 2> "$t/err" || fail "nx with INSTALL ended with $?: $(cat "$t/err")"
+sed 's/^Keep Log=1/Keep Log=0/' "$t/mine.cfg" > "$t/expected.cfg"
+check "INSTALL changed Keep Log in the user's home and nothing else" cmp -s "$t/expected.cfg" "$home/NX4.CFG"
+check "INSTALL left the installation alone" grep -q "New Setting=1" "$lib/home/NX4.CFG"
 
 # NX_HOME still chooses the home.
 rm "$home/NEWFILE.TXT"
