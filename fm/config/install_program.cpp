@@ -30,7 +30,7 @@ namespace {
 constexpr int kListTop = 4;
 constexpr int kListRows = 17;  // rows 4 to 20
 constexpr int kHelpRow = 22;
-constexpr int kKeysRow = 25;
+constexpr int kKeysRow = 25;  // the clock takes its columns from 62 on
 
 struct ListRow {
   std::string text;
@@ -214,7 +214,7 @@ struct Program {
 
   void RunColours(const SettingsPage& page) {
     ListScreen screen{page.title,
-                      "ENTER type it  LEFT/RIGHT foreground  CTRL+LEFT/RIGHT background  ESC back",
+                      "ENTER type  LEFT/RIGHT fg  CTRL+LEFT/RIGHT bg  ESC back",
                       52,
                       {},
                       {}};
