@@ -48,7 +48,13 @@ std::string BatchCallPrefix(std::string_view command) {
   size_t blank = command.find(' ');
   // The command word as the interpreter reads it: quotes removed, "%%" a plain "%".
   std::string word;
-  std::string_view written = blank != std::string_view::npos ? command.substr(0, blank) : command.substr(0, command.find('.'));
+  // Without a blank the word ends at the extension's "." of the last path component:
+  // a "." in a directory name ("C:\NX4.DIR\NX4TMP.BAT") is part of the word.
+  std::string_view written = command.substr(0, blank);
+  if (blank == std::string_view::npos) {
+    const size_t nameStart = command.find_last_of("\\/:") + 1;  // 0 when there is none
+    written = command.substr(0, command.find('.', nameStart));
+  }
   for (size_t i = 0; i < written.size(); ++i) {
     if (written[i] == '"') continue;
     word += written[i];

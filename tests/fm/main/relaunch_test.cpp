@@ -91,6 +91,12 @@ TEST(BatchCallPrefix, BatchFilesAreCalled) {
       {"ls -l", "ls -l"},
   };
   for (const Case& c : cases) EXPECT_EQ(BatchCallPrefix(c.command), c.expected) << c.command;
+  // A "." in a directory of the path is no extension: the batch file is still called (else
+  // the interpreter would hand control to it for good and the program would not come back).
+  std::filesystem::create_directories(nxtest::HomeSandbox() + "/NX4.DIR");
+  std::ofstream(nxtest::HomeSandbox() + "/NX4.DIR/RUNME.BAT") << "@ECHO OFF\r\n";
+  const std::string dotted = HomeDir() + "\\NX4.DIR\\RUNME.BAT";
+  EXPECT_EQ(BatchCallPrefix(dotted), "CALL " + dotted);
   std::ofstream(nxtest::HomeSandbox() + "/EDIT.BAT") << "@ECHO OFF\r\n";
   EXPECT_EQ(BatchCallPrefix("EDIT X.BAT"), "CALL EDIT X.BAT");
   // The command word as the interpreter reads it: "%%" is a plain "%" there.
