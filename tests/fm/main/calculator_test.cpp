@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -146,10 +147,12 @@ TEST(CalculatorInTheProgram, SumsAndPutsTheScreenBack) {
   EXPECT_TRUE(nxtest::Holds(Frame(r.screens, "sum"), "                42 =")) << Frame(r.screens, "sum");
   EXPECT_TRUE(nxtest::Holds(Frame(r.screens, "hex"), "dec HEX bin asc")) << Frame(r.screens, "hex");
   EXPECT_TRUE(nxtest::Holds(Frame(r.screens, "hex"), "                2A =")) << Frame(r.screens, "hex");
-  // Every line but the last, where the clock is drawn only once the loop waits.
+  // Every line but the last, where the clock is drawn only once the loop waits; the
+  // free-space figures are left out, since other programs fill the disk meanwhile.
   auto panes = [&](const std::string& label) {
     const std::string frame = Frame(r.screens, label);
-    return frame.substr(0, frame.rfind('\n'));
+    static const std::regex freeSpace("[0-9]+[KMGTP]B");
+    return std::regex_replace(frame.substr(0, frame.rfind('\n')), freeSpace, "#");
   };
   EXPECT_FALSE(panes("before").empty());
   EXPECT_EQ(panes("after"), panes("before"));
