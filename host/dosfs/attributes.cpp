@@ -125,17 +125,23 @@ int SetAttributes(std::string_view path, uint8_t attributes) {
   if (target.isRoot) return 5;
   ShownAs shownAs;
   if (int mismatch = CheckShown(target, NameForm::Short, shownAs)) return mismatch;
+  if (int failed = StoreAttributes(target.host, attributes)) return failed;
+  return WriteThrough({{MirrorStep::Attributes, target.host, ""}});
+}
+
+int detail::StoreAttributes(const std::string& host, uint8_t attributes) {
+  int error = 0;
   struct stat st;
-  if (stat(target.host.c_str(), &st) != 0) return DosErrorOf(errno, false);
+  if (stat(host.c_str(), &st) != 0) return DosErrorOf(errno, false);
   bool directory = S_ISDIR(st.st_mode);
   uint8_t keep = directory ? (kRO | kHidden | kSystem | kArchive) : (kHidden | kSystem | kArchive);
   uint8_t stored = attributes & keep;
   uint8_t plain = directory ? 0 : kArchive;
   auto writeStored = [&]() -> int {
-    if (stored == plain && !StoredAttributes(target.host)) return 0;
+    if (stored == plain && !StoredAttributes(host)) return 0;
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", stored);
-    if (setxattr(target.host.c_str(), kAttrName, text, 4, 0) == 0) return 0;
+    if (setxattr(host.c_str(), kAttrName, text, 4, 0) == 0) return 0;
     // A file system without extended attributes keeps the plain attributes, silently.
     if (errno == ENOTSUP || errno == EOPNOTSUPP) return 0;
     return DosErrorOf(errno, true);
@@ -144,11 +150,11 @@ int SetAttributes(std::string_view path, uint8_t attributes) {
   // The owner cannot change the extended attribute of a file without write permission,
   // so the write bit is given first and taken last.
   bool readOnly = attributes & kRO;
-  if (!readOnly && !(st.st_mode & S_IWUSR) && chmod(target.host.c_str(), st.st_mode | S_IWUSR) != 0)
+  if (!readOnly && !(st.st_mode & S_IWUSR) && chmod(host.c_str(), st.st_mode | S_IWUSR) != 0)
     return DosErrorOf(errno, true);
   error = writeStored();
   if (readOnly && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) &&
-      chmod(target.host.c_str(), st.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && !error)
+      chmod(host.c_str(), st.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && !error)
     error = DosErrorOf(errno, true);
   return error;
 }

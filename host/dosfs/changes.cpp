@@ -110,6 +110,7 @@ int RenameResolved(NameForm form, std::string_view oldPath, std::string_view new
   detail::NoteGone(from.parentHost, shownAs);
   detail::NoteMoved(from.parentHost, detail::HostNameOf(from.host), to.parentHost, name, TypeOf(st));
   detail::NoteMade(target);
+  if (int failed = detail::WriteThrough({{detail::MirrorStep::Move, from.host, target}})) return failed;
   for (auto& drive : detail::TheState().drives) {
     // A current directory that moved along keeps being current under its new name, and
     // a substitute drive stands for its directory where it went.
@@ -141,7 +142,7 @@ int MakeDirectoryResolved(NameForm form, std::string_view path) {
   if (mkdir(made.c_str(), 0777) != 0) return errno == EEXIST ? 5 : DosErrorOf(errno, true);
   detail::NoteAdded(target.parentHost, name, DT_DIR);
   detail::NoteMade(made);
-  return 0;
+  return detail::WriteThrough({{detail::MirrorStep::MakeDirectory, made, ""}});
 }
 
 }  // namespace
@@ -237,7 +238,8 @@ int ReplaceEntry(std::string_view temporary, std::string_view target) {
   detail::NoteMoved(from.parentHost, detail::HostNameOf(from.host), to.parentHost, detail::HostNameOf(to.host),
                     TypeOf(fromSt));
   detail::NoteMade(to.host);
-  return 0;
+  return detail::WriteThrough(
+      {{detail::MirrorStep::Remove, to.host, ""}, {detail::MirrorStep::Move, from.host, to.host}});
 }
 
 int DeleteFile(std::string_view path) {
@@ -256,7 +258,7 @@ int DeleteFile(std::string_view path) {
   // unlink removes a symbolic link itself, never what it points to.
   if (unlink(target.host.c_str()) != 0) return DosErrorOf(errno, true);
   Removed(target, shownAs);
-  return 0;
+  return detail::WriteThrough({{detail::MirrorStep::Remove, target.host, ""}});
 }
 
 int Rename(std::string_view oldPath, std::string_view newPath) {
@@ -297,7 +299,7 @@ int RemoveDirectory(std::string_view path) {
   detail::DropSubstitutesAt(target.host);
   detail::ForgetDirectory(target.host);
   detail::ForgetShown(target.host);
-  return 0;
+  return detail::WriteThrough({{detail::MirrorStep::RemoveDirectory, target.host, ""}});
 }
 
 }  // namespace dosfs

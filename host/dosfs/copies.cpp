@@ -48,6 +48,8 @@ int CopyNode(std::string_view source, std::string_view target) {
   std::string name = detail::DosName(to.lastName);
   if (!IsValid83(name)) return 3;
   std::string host = detail::JoinHost(to.parentHost, name);
+  // A FAT diskette holds files and directories only.
+  if (detail::ImageFreeBytes(to.parentHost)) return 5;
   struct stat st;
   if (lstat(from.host.c_str(), &st) != 0) return DosErrorOf(errno, false);
   int made = -1;
@@ -153,6 +155,10 @@ int FreeBytesAt(std::string_view path, int64_t& bytes) {
   detail::Resolved where;
   int error = detail::Resolve(path, detail::NameForm::Long, where);
   if (error) return error;
+  if (auto image = detail::ImageFreeBytes(where.host)) {
+    bytes = *image;
+    return 0;
+  }
   struct statvfs vfs;
   if (statvfs(where.host.c_str(), &vfs) != 0) return DosErrorOf(errno, false);
   uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;

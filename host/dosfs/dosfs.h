@@ -196,9 +196,24 @@ int FileSystemType(char drive, std::string& type);
 // The drive map's mark of a drive; Unmarked also for a letter that is not mapped.
 DriveType DriveTypeOf(char drive);
 // The disk image file of a diskette drive mapped as "A,image=/path/disk.img"; empty for
-// every other drive. The panes cannot look inside an image (the drive reads as not
-// ready); FORMAT formats it and the label services write its label.
+// every other drive. The drive's root is a mirror of the image in the layer's state
+// directory, and every change the services make there goes into the image at once
+// (image_drives.cpp); an image that is missing or not formatted is a drive not ready.
 std::string DriveImage(char drive);
+// A program outside the DOS services (an editor, an archiver) changes the files of an
+// image drive's mirror directly. The command interpreter marks the mirrors before it
+// starts one and writes what it changed into the images after it ended.
+struct MirrorMark {
+  bool directory = false;
+  uint64_t size = 0;
+  int64_t modifiedNs = 0;
+  uint8_t attributes = 0;
+};
+using MirrorMarks = std::map<char, std::map<std::string, MirrorMark>>;
+MirrorMarks MarkImageMirrors();
+// The letters of the drives whose images could not take the changes (full, or write-
+// protected); their mirrors then hold what the images hold.
+std::string WriteBackImageMirrors(const MirrorMarks& before);
 
 // --- The host layer's own state --------------------------------------------------------
 // Small text files that outlive the session, as a PC keeps its CMOS clock: read whole

@@ -147,7 +147,10 @@ void ReadDriveMap(State& state) {
     if (letter < 'A' || letter > 'Z' || !type) continue;
     std::string root = AbsoluteHostPath(item.substr(eq + 1));
     Drive drive{root, root, *type};
-    if (eq > 2 && UpperAscii(item.substr(2, eq - 2)) == "IMAGE") drive.image = root;
+    if (eq > 2 && UpperAscii(item.substr(2, eq - 2)) == "IMAGE") {
+      drive.image = root;
+      drive.root = drive.current = MirrorOf(root);
+    }
     state.drives[static_cast<size_t>(letter - 'A')] = drive;
     any = true;
   }
@@ -469,6 +472,8 @@ int SetCurrentDrive(char drive) {
 namespace detail {
 
 int ReadyCurrent(Drive& drive) {
+  if (!drive.image.empty())
+    if (int error = ReadyImage(drive)) return error;
   if (!IsDirectory(drive.root) || access(drive.root.c_str(), R_OK | X_OK) != 0) return 21;
   // Another program may have removed the directory; DOS then finds itself in the
   // nearest directory above that still exists.

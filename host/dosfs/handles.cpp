@@ -265,9 +265,14 @@ int Length(int handle, int64_t& length) {
 int Close(int handle) {
   OpenEntry* entry = EntryOf(handle);
   if (!entry) return 6;
+  struct stat st;
+  // A file written on a diskette drive goes into its image as it is closed.
+  const bool put = entry->writable && fstat(entry->fd, &st) == 0 && S_ISREG(st.st_mode);
   int result = close(entry->fd);
   int error = result != 0 && errno != EINTR ? DosErrorOf(errno, entry->writable) : 0;
+  const std::string host = entry->host;
   Table()[static_cast<size_t>(handle - kFirstHandle)].reset();
+  if (!error && put) error = detail::WriteThrough({{detail::MirrorStep::Put, host, ""}});
   return error;
 }
 

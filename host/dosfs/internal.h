@@ -35,7 +35,8 @@ struct Drive {
   bool substitute = false;  // given to a deep directory by the layer, for the session
   uint64_t used = 0;        // a substitute's last use, on the session's clock
   uint64_t serial = NextDriveSerial();  // DriveSerial
-  std::string image;        // a diskette drive's disk image file (the root is then no directory)
+  std::string image;        // a diskette drive's disk image file (the root is then its mirror)
+  std::string imageStamp;   // the image's state the mirror was last seen to hold (ReadyImage)
 };
 // A directory a tree walk is in (EnterReach): the DOS path that named it, with the
 // letter and that drive's root at the time; the host path when the letter is a
@@ -201,6 +202,8 @@ std::optional<timespec> UnpackDateTime(uint16_t date, uint16_t time);
 bool IsReadOnly(const std::string& hostPath, const struct stat& st);
 // Back to plain attributes (a file made anew); sets archive after a change.
 void ClearStoredAttributes(const std::string& hostPath);
+// Gives a host entry the DOS attributes (read-only as the write bit on a file).
+int StoreAttributes(const std::string& hostPath, uint8_t attributes);
 void MarkArchive(const std::string& hostPath);
 
 // --- Names (aliases.cpp) ---------------------------------------------------------------
@@ -240,6 +243,29 @@ std::optional<std::string> SessionFileOf(const std::string& directory, std::stri
 
 // --- Handles (handles.cpp) --------------------------------------------------------------
 int HandleFd(int handle);  // the host descriptor of an open DOS handle; -1 for none
+
+// --- Diskette images (image_drives.cpp) -----------------------------------------------
+// The directory that stands for the image as the drive's root (its mirror).
+std::string MirrorOf(const std::string& image);
+// 0 when the drive's mirror holds what its image holds (unpacked again when the image
+// changed since); 21 for an image that is missing, unreadable or not formatted, which
+// then has no mirror.
+int ReadyImage(Drive& drive);
+// One change a DOS service made in a mirror, to be made in the image as well.
+struct MirrorStep {
+  enum Kind { Put, Remove, RemoveDirectory, RemoveTree, MakeDirectory, Move, Attributes } kind;
+  std::string host;  // the entry in the mirror (for Move, where it was)
+  std::string to;    // for Move: where it is now
+};
+// Makes the steps (all on one drive) in the image: 0, or when the image could not take
+// them (a full disk, a name FAT cannot hold, an image that cannot be rewritten) the DOS
+// error, with the entries the steps touched put back in the mirror as the image has
+// them. 0 at once when the entries are on no image drive.
+int WriteThrough(const std::vector<MirrorStep>& steps);
+// The free bytes of the image drive whose mirror holds `host`; nullopt on other drives.
+std::optional<int64_t> ImageFreeBytes(const std::string& host);
+// The geometry of the image of a drive: 0, or 21 when it is no formatted image.
+int ImageSpace(const Drive& drive, FreeSpace& space, std::string& fileSystem);
 
 // --- Host file systems (volumes.cpp) --------------------------------------------------
 bool IsRemoteFileSystem(int64_t type);

@@ -136,6 +136,8 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
   Drive* drive = DriveOf(letter);
   if (!drive) return 15;
   out.drive = letter;
+  if (!drive->image.empty())
+    if (int error = ReadyImage(*drive)) return error;
 
   std::string host;
   std::string knownKey;

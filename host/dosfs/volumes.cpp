@@ -49,6 +49,8 @@ namespace {
 int ReadyRoot(char drive, std::string& root) {
   auto mapped = DriveRoot(drive);
   if (!mapped) return 15;
+  if (detail::Drive* image = detail::DriveOf(drive); image && !image->image.empty())
+    if (int error = detail::ReadyImage(*image)) return error;
   struct stat st;
   if (stat(mapped->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 21;
   root = *mapped;
@@ -98,6 +100,10 @@ int DiskFree(char drive, FreeSpace& space) {
   space = FreeSpace{};
   std::string root;
   if (int error = ReadyRoot(drive, root)) return error;
+  if (const detail::Drive* image = detail::DriveOf(drive); !image->image.empty()) {
+    std::string ignored;
+    return detail::ImageSpace(*image, space, ignored);
+  }
   struct statvfs vfs;
   if (statvfs(root.c_str(), &vfs) != 0) return DosErrorOf(errno, false);
   uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
@@ -121,6 +127,10 @@ int FileSystemType(char drive, std::string& type) {
   type.clear();
   std::string root;
   if (int error = ReadyRoot(drive, root)) return error;
+  if (const detail::Drive* image = detail::DriveOf(drive); !image->image.empty()) {
+    FreeSpace ignored;
+    return detail::ImageSpace(*image, ignored, type);
+  }
   struct stat st;
   if (stat(root.c_str(), &st) != 0) return DosErrorOf(errno, false);
   // mountinfo: "id parent major:minor root mount-point options ... - type source ...".

@@ -14,5 +14,7 @@ std::string FindHostTool(const std::string& name);
 // Runs argv[0] (a path) and waits; its exit status, -1 when it could not run or was
 // killed. With `quiet` its output goes nowhere.
 int RunHostTool(const std::vector<std::string>& argv, bool quiet);
+// Runs it as RunHostTool does, its standard output kept in `output` (errors go nowhere).
+int RunHostToolOutput(const std::vector<std::string>& argv, std::string& output);
 
 }  // namespace machine

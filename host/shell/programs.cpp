@@ -281,6 +281,9 @@ bool OpenRedirect(const Redirect& r) {
 
 int StartProgram(Session& session, const Program& program, std::string_view tail,
                  const std::vector<Redirect>& redirects) {
+  // A host program changes a diskette image's files in its mirror, not through DOS.
+  const bool outside = program.kind != ProgramKind::DosProgram;
+  const dosfs::MirrorMarks marks = outside ? dosfs::MarkImageMirrors() : dosfs::MirrorMarks{};
   HandOverState();
   RestoreTerminal(false);
   const int watches = program.kind == ProgramKind::DosProgram ? dosfs::SessionWatches() : -1;
@@ -302,6 +305,9 @@ int StartProgram(Session& session, const Program& program, std::string_view tail
   sigaction(SIGQUIT, &oldQuit, nullptr);
   RestoreTerminal(WIFSIGNALED(status));
   TakeBackState();
+  if (outside)
+    for (char letter : dosfs::WriteBackImageMirrors(marks))
+      SayError(std::string("Write fault error writing drive ") + letter + ": the disk image kept its files");
   return ExitCodeOf(status);
 }
 
