@@ -139,9 +139,11 @@ TEST_F(ImageDrive, ChangesGoIntoTheImageAtOnce) {
   EXPECT_TRUE(Holds(Output("mattrib -i '" + image + "' ::/KEEP.TXT"), "S R")) << Output("mattrib -i '" + image + "' ::/KEEP.TXT");
   ASSERT_EQ(dosfs::DeleteFile("A:\\DEL.TXT"), 0);
   ASSERT_EQ(dosfs::RemoveDirectory("A:\\GONE"), 0);
+  ASSERT_EQ(WriteFile("A:\\README.TXT", "r"), 0);
+  ASSERT_EQ(dosfs::Rename("A:\\README.TXT", "A:\\RENAMED.TXT"), 0);
   // A change of case only is a rename too.
   ASSERT_EQ(dosfs::RenameLong("A:\\Long directory", "A:\\LONG DIRECTORY"), 0);
-  EXPECT_EQ(Listing(), "::/KEEP.TXT\n::/LONG DIRECTORY/\n::/LONG DIRECTORY/Moved file.txt\nexit 0\n");
+  EXPECT_EQ(Listing(), "::/KEEP.TXT\n::/LONG DIRECTORY/\n::/LONG DIRECTORY/Moved file.txt\n::/RENAMED.TXT\nexit 0\n");
   EXPECT_TRUE(Clean()) << Output("/usr/sbin/fsck.fat -n '" + image + "'");
   // An overwritten file is overwritten in the image.
   ASSERT_EQ(dosfs::SetAttributes("A:\\KEEP.TXT", 0x20), 0);
