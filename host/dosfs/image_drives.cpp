@@ -317,8 +317,14 @@ std::string CopyBeside(const std::string& image) {
 // One step on the copy of the image: 0 or the DOS error.
 int RunStep(const std::string& copy, const std::string& root, const MirrorStep& step) {
   const std::string relative = Below(root, step.host);
-  if (relative.empty()) return 5;
+  if (relative.empty() && step.kind != MirrorStep::Label) return 5;
   switch (step.kind) {
+    case MirrorStep::Label:
+      // mlabel keeps the boot sector and the root directory's label entry together.
+      return Run(step.to.empty() ? std::vector<std::string>{"mlabel", "-c", "-i", copy, "::"}
+                                 : std::vector<std::string>{"mlabel", "-i", copy, "::" + step.to})
+                 ? 0
+                 : 5;
     case MirrorStep::Put:
       if (!FatCanName(relative)) return 5;
       if (!Run({"mcopy", "-o", "-m", "-i", copy, step.host, InImage(relative)})) return 29;
@@ -430,7 +436,7 @@ int WriteThrough(const std::vector<MirrorStep>& steps) {
   if (error) {
     if (!copy.empty()) unlink(copy.c_str());
     for (const MirrorStep& step : steps) {
-      Restore(image, root, Below(root, step.host));
+      if (step.kind != MirrorStep::Label) Restore(image, root, Below(root, step.host));
       if (step.kind == MirrorStep::Move) Restore(image, root, Below(root, step.to));
     }
     return error;

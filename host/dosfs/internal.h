@@ -253,9 +253,9 @@ std::string MirrorOf(const std::string& image);
 int ReadyImage(Drive& drive);
 // One change a DOS service made in a mirror, to be made in the image as well.
 struct MirrorStep {
-  enum Kind { Put, Remove, RemoveDirectory, RemoveTree, MakeDirectory, Move, Attributes } kind;
-  std::string host;  // the entry in the mirror (for Move, where it was)
-  std::string to;    // for Move: where it is now
+  enum Kind { Put, Remove, RemoveDirectory, RemoveTree, MakeDirectory, Move, Attributes, Label } kind;
+  std::string host;  // the entry in the mirror (for Move, where it was; for Label, the root)
+  std::string to;    // for Move: where it is now; for Label: the label ("" removes it)
 };
 // Makes the steps (all on one drive) in the image: 0, or when the image could not take
 // them (a full disk, a name FAT cannot hold, an image that cannot be rewritten) the DOS

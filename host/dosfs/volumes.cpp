@@ -207,19 +207,18 @@ int ReadImageVolume(const std::string& image, ImageVolume& volume) {
   return 0;
 }
 
-// Writes (or, with an empty label, removes) the label of a formatted image with mtools'
-// mlabel, which keeps the boot sector and the root directory's label entry together.
-int WriteImageLabel(const std::string& image, std::string_view label) {
+// Writes (or, with an empty label, removes) the label of a formatted image, as every
+// change of an image drive is written (image_drives.cpp).
+int WriteImageLabel(char drive, std::string_view label) {
+  detail::Drive* mapped = detail::DriveOf(drive);
   ImageVolume volume;
-  if (int error = ReadImageVolume(image, volume)) return error;
-  const std::string mlabel = machine::FindHostTool("mlabel");
-  if (mlabel.empty()) return 31;
+  if (int error = ReadImageVolume(mapped->image, volume)) return error;
+  if (int error = detail::ReadyImage(*mapped)) return error;
+  if (machine::FindHostTool("mlabel").empty()) return 31;
   // DOS keeps labels in upper case (fsck.fat finds fault with any other).
   std::string text = detail::UpperAscii(label);
   text.erase(text.find_last_not_of(' ') + 1);
-  const std::vector<std::string> argv = text.empty() ? std::vector<std::string>{mlabel, "-c", "-i", image, "::"}
-                                                     : std::vector<std::string>{mlabel, "-i", image, "::" + text};
-  return machine::RunHostTool(argv, true) == 0 ? 0 : 5;
+  return detail::WriteThrough({{detail::MirrorStep::Label, mapped->root, text}});
 }
 
 }  // namespace
@@ -250,7 +249,7 @@ int GetVolumeLabel(char drive, std::string& label11) {
 int SetVolumeLabel(char drive, std::string_view label11) {
   if (label11.size() != 11 || label11.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos)
     return 13;
-  if (const std::string image = DriveImage(drive); !image.empty()) return WriteImageLabel(image, label11);
+  if (!DriveImage(drive).empty()) return WriteImageLabel(drive, label11);
   std::string root;
   if (int error = ReadyRoot(drive, root)) return error;
   auto fsid = FileSystemId(root);
@@ -267,7 +266,7 @@ int DeleteVolumeLabel(char drive) {
   if (const std::string image = DriveImage(drive); !image.empty()) {
     std::string present;
     if (int error = GetVolumeLabel(drive, present)) return error;
-    return WriteImageLabel(image, "");
+    return WriteImageLabel(drive, "");
   }
   std::string root;
   if (int error = ReadyRoot(drive, root)) return error;
