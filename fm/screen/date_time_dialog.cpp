@@ -7,6 +7,7 @@
 #include "common/keyboard.h"
 #include "common/text_screen.h"
 #include "common/windows.h"
+#include "fm/config/sound_events.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ void SetDateTime() {
   } while (!DateTimeKey(fields, key));
   if (key == "ENTER" && !ApplyDateTime(fields)) {
     MessageBox("Invalid Time/Date entered!", 40);
+    Beep();
     GetKey(0);
   }
   RestoreScreen(2);

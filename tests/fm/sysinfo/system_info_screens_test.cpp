@@ -180,6 +180,9 @@ TEST(SystemInfoScreens, DateDialogRefusesTheImpossibleAndMovesTheDosClock) {
   for (int i = 0; i < 9; ++i) keys += "RIGHT\n";  // the 22nd to the 31st
   keys += "snap thirty-first\nENTER\nsnap refused\nESC\nEND\nENTER\nRIGHT\nENTER\nESC\n";
   keys += "X\n\"VER\"\nENTER\nALT+I\nEND\nENTER\nsnap relaunched\nESC\nESC\nALT+Q\n";
+  // The speaker's sound goes to a WAV file: the refusal beeps (no other sound is on).
+  const fs::path sound = t.root / "speaker.wav";
+  t.env["NX_SOUND_OUT"] = sound.string();
   auto r = t.Drive(keys);
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string dialog = Snap(r.screens, "dialog");
@@ -188,6 +191,9 @@ TEST(SystemInfoScreens, DateDialogRefusesTheImpossibleAndMovesTheDosClock) {
   EXPECT_TRUE(Holds(Snap(r.screens, "thirty-first"), " Month  : 02   "));
   EXPECT_TRUE(Holds(Snap(r.screens, "thirty-first"), " Date   : 31   "));
   EXPECT_TRUE(Holds(Snap(r.screens, "refused"), "Invalid Time/Date entered!")) << Snap(r.screens, "refused");
+  const std::string wav = nxtest::Read(sound);
+  ASSERT_GT(wav.size(), 44u) << "no beep";
+  EXPECT_NE(wav.find_first_not_of(std::string_view("\0\x80", 2), 44), std::string::npos) << "a silent beep";
   // The dialog opens on the DOS clock: in the program nx starts again after X, and in a
   // later session.
   const std::string relaunched = Snap(r.screens, "relaunched");
