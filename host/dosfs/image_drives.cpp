@@ -126,7 +126,11 @@ bool ReadGeometry(const std::string& image, Geometry& g) {
       reserved == 0 || fats == 0 || fats > 2 || perFat == 0)
     return false;
   const uint64_t first = uint64_t{reserved} + uint64_t{fats} * perFat + (uint64_t{rootEntries} * 32 + bps - 1) / bps;
-  if (total <= first) return false;
+  // (A FAT that would lie beyond the end of the file is no disk's: nothing is read
+  // or allocated for it.)
+  in.seekg(0, std::ios::end);
+  const uint64_t size = static_cast<uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
+  if (total <= first || uint64_t{reserved} * bps + uint64_t{perFat} * bps > size) return false;
   g.clusters = static_cast<uint32_t>((total - first) / spc);
   g.fatBits = g.clusters < 4085 ? 12 : g.clusters < 65525 ? 16 : 32;
   g.fatOffset = reserved * bps;
@@ -252,13 +256,16 @@ void TakeAttributes(const std::string& image, const std::string& root, const std
     // "  A  SHR     ::/PATH": the flags, then the entry's path.
     const size_t at = line.find("::/");
     if (at == std::string::npos || at + 3 >= line.size()) continue;
+    // A name of a crafted disk never leads out of the mirror.
+    const std::string path = line.substr(at + 3);
+    if (("/" + path + "/").find("/../") != std::string::npos || path.find('\0') != std::string::npos) continue;
     const std::string flags = line.substr(0, at);
     uint8_t attributes = 0;
     if (flags.find('A') != std::string::npos) attributes |= kArchive;
     if (flags.find('R') != std::string::npos) attributes |= kReadOnly;
     if (flags.find('S') != std::string::npos) attributes |= kSystem;
     if (flags.find('H') != std::string::npos) attributes |= kHidden;
-    StoreAttributes(JoinHost(root, line.substr(at + 3)), attributes);
+    StoreAttributes(JoinHost(root, path), attributes);
   }
 }
 
