@@ -21,4 +21,7 @@ inline std::string Shell(const std::string& command) {
   return out;
 }
 
+// Its standard output and error, then "exit N" on a line of its own.
+inline std::string Output(const std::string& command) { return Shell("(" + command + ") 2>&1; echo exit $?"); }
+
 }  // namespace nxtest

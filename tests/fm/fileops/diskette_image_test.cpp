@@ -10,21 +10,15 @@
 #include <string>
 
 #include "tests/fm/main/installation.h"
+#include "tests/support/disk_image.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nxtest::Holds;
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>&1; echo exit $?").c_str(), "r")) {
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
+using nxtest::MdirFree;
+using nxtest::Output;
 
 // The screen after the label "snap <name>": up to the next screen.
 [[maybe_unused]] std::string Snap(const std::string& screens, const std::string& name) {
@@ -32,17 +26,6 @@ std::string Output(const std::string& command) {
   if (at == std::string::npos) return "";
   const size_t end = screens.find("\n=== ", at + 1);
   return screens.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
-
-// The free bytes mdir reports ("1 455 616 bytes free"); -1 when it says none.
-int64_t MdirFree(const fs::path& image) {
-  const std::string listing = Output("mdir -i '" + image.string() + "' ::");
-  const size_t at = listing.find(" bytes free");
-  if (at == std::string::npos) return -1;
-  std::string digits;
-  for (size_t i = listing.rfind('\n', at) + 1; i < at; ++i)
-    if (std::isdigit(static_cast<unsigned char>(listing[i]))) digits += listing[i];
-  return digits.empty() ? -1 : std::stoll(digits);
 }
 
 // Bytes as the details box shows them: kilobytes of 1000, rounded, with thousands commas.
@@ -59,7 +42,7 @@ struct Diskette : nxtest::Installation {
     SetConfig("Confirm Mode", "2");
     setenv("MTOOLS_SKIP_CHECK", "1", 1);
   }
-  bool Tools() { return Holds(Output("command -v mcopy && test -x /usr/sbin/fsck.fat"), "exit 0"); }
+  bool Tools() { return nxtest::ImageToolsThere(); }
   void Format(int kilobytes) {
     fs::remove(image);
     ASSERT_TRUE(Holds(Output("/usr/sbin/mkfs.fat -C '" + image.string() + "' " + std::to_string(kilobytes)), "exit 0"));
@@ -67,13 +50,13 @@ struct Diskette : nxtest::Installation {
   int64_t FreshFree(int kilobytes) {
     const fs::path fresh = root / "fresh.img";
     Output("/usr/sbin/mkfs.fat -C '" + fresh.string() + "' " + std::to_string(kilobytes));
-    const int64_t free = MdirFree(fresh);
+    const int64_t free = MdirFree(fresh.string());
     fs::remove(fresh);
     return free;
   }
-  std::string Listing() { return Output("mdir -/ -a -b -i '" + image.string() + "' :: | LC_ALL=C sort"); }
-  std::string Type(const std::string& path) { return Output("mtype -i '" + image.string() + "' '" + path + "'"); }
-  bool Clean() { return Holds(Output("/usr/sbin/fsck.fat -n '" + image.string() + "'"), "exit 0"); }
+  std::string Listing() { return nxtest::ImageListing(image); }
+  std::string Type(const std::string& path) { return nxtest::ImageFile(image, path); }
+  bool Clean() { return nxtest::ImageClean(image); }
 };
 
 // CTRL+F formats the image; the second session copies the seven files of C:\WORK (one
@@ -126,7 +109,7 @@ TEST(DisketteImage, OutsideFilesDetailsAndLabel) {
   EXPECT_TRUE(Holds(details, "Drive     : A:")) << details;
   EXPECT_TRUE(Holds(details, "File sys. : FAT12"));
   EXPECT_TRUE(Holds(details, "Capacity  : " + Kilobytes(t.FreshFree(1440)) + " KB")) << details;
-  EXPECT_TRUE(Holds(details, "Available : " + Kilobytes(MdirFree(t.image)) + " KB")) << details;
+  EXPECT_TRUE(Holds(details, "Available : " + Kilobytes(MdirFree(t.image.string())) + " KB")) << details;
   EXPECT_TRUE(Holds(Output("mlabel -s -i " + t.image.string() + " ::"), "Volume label is FLOPPY1"))
       << Output("mlabel -s -i " + t.image.string() + " ::");
   EXPECT_TRUE(t.Clean());

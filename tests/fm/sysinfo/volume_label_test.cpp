@@ -11,6 +11,7 @@
 #include "common/dos_services.h"
 #include "fm/sysinfo/volume_label.h"
 #include "fm/sysinfo/write_label.h"
+#include "tests/support/shell.h"
 
 namespace fs = std::filesystem;
 
@@ -61,16 +62,7 @@ TEST_F(VolumeTexts, SerialText) {
   EXPECT_EQ(SerialText("C"), "");
 }
 
-// The output of a command, with its exit status at the end.
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>&1; echo exit $?").c_str(), "r")) {
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
+using nxtest::Output;
 
 // A diskette image's label is written into the image itself: mtools reads it back,
 // fsck.fat finds the file system sound, and removing it leaves none.

@@ -13,39 +13,20 @@
 #include <string>
 
 #include "host/dosfs/dosfs.h"
+#include "tests/support/disk_image.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
 
-// The standard output and error of a shell command, and its exit status after "exit ".
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>&1; echo exit $?").c_str(), "r")) {
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
+using nxtest::MdirFree;
+using nxtest::Output;
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The free bytes mdir reports ("1 455 616 bytes free").
-int64_t MdirFree(const std::string& image) {
-  const std::string listing = Output("mdir -i '" + image + "' ::");
-  const size_t at = listing.find(" bytes free");
-  if (at == std::string::npos) return -1;
-  size_t start = listing.rfind('\n', at) + 1;
-  std::string digits;
-  for (size_t i = start; i < at; ++i)
-    if (std::isdigit(static_cast<unsigned char>(listing[i]))) digits += listing[i];
-  return digits.empty() ? -1 : std::stoll(digits);
-}
 
 class ImageDrive : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Holds(Output("command -v mkfs.fat || command -v /usr/sbin/mkfs.fat; command -v mcopy"), "mcopy"))
+    if (!nxtest::ImageToolsThere())
       GTEST_SKIP() << "dosfstools or mtools missing (tools/deps test installs them)";
     setenv("MTOOLS_SKIP_CHECK", "1", 1);
     image = t.path("disk.img");
@@ -60,11 +41,9 @@ class ImageDrive : public ::testing::Test {
     unsetenv("NX_SESSION");
     dosfs::Init();
   }
-  // The image's whole listing, one path a line in name order (directories end in "/"),
-  // and whether fsck.fat finds it clean.
-  std::string Listing() { return Output("mdir -/ -a -b -i '" + image + "' :: | LC_ALL=C sort"); }
-  bool Clean() { return Holds(Output("/usr/sbin/fsck.fat -n '" + image + "'"), "exit 0"); }
-  std::string Type(const std::string& path) { return Output("mtype -i '" + image + "' '" + path + "'"); }
+  std::string Listing() { return nxtest::ImageListing(image); }
+  bool Clean() { return nxtest::ImageClean(image); }
+  std::string Type(const std::string& path) { return nxtest::ImageFile(image, path); }
   // Writes a file through the DOS handles: the error of the close (or of the write).
   int WriteFile(const std::string& dosPath, const std::string& data, bool create = true) {
     int handle = 0;
