@@ -211,9 +211,10 @@ struct MirrorMark {
 };
 using MirrorMarks = std::map<char, std::map<std::string, MirrorMark>>;
 MirrorMarks MarkImageMirrors();
-// The letters of the drives whose images could not take the changes (full, or write-
-// protected); their mirrors then hold what the images hold.
-std::string WriteBackImageMirrors(const MirrorMarks& before);
+// The drives whose images could not take the changes (full, or write-protected), each
+// with the host directory that keeps the files the program wrote there, under their
+// paths on the drive; the mirrors then hold what the images hold.
+std::map<char, std::string> WriteBackImageMirrors(const MirrorMarks& before);
 
 // --- The host layer's own state --------------------------------------------------------
 // Small text files that outlive the session, as a PC keeps its CMOS clock: read whole

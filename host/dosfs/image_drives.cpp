@@ -28,6 +28,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -426,7 +428,7 @@ int ReadyImage(Drive& drive) {
   return 0;
 }
 
-int WriteThrough(const std::vector<MirrorStep>& steps) {
+int WriteThrough(const std::vector<MirrorStep>& steps, const std::string& keepIn) {
   if (steps.empty()) return 0;
   Drive* drive = ImageDriveHolding(steps.front().host);
   if (!drive) return 0;
@@ -442,6 +444,13 @@ int WriteThrough(const std::vector<MirrorStep>& steps) {
   if (!error && rename(copy.c_str(), image.c_str()) != 0) error = DosErrorOf(errno, true);
   if (error) {
     if (!copy.empty()) unlink(copy.c_str());
+    std::error_code ignored;
+    for (const MirrorStep& step : steps) {
+      if (step.kind != MirrorStep::Put || keepIn.empty()) continue;
+      const std::string kept = JoinHost(keepIn, Below(root, step.host));
+      std::filesystem::create_directories(HostParent(kept), ignored);
+      std::filesystem::rename(step.host, kept, ignored);
+    }
     for (const MirrorStep& step : steps) {
       if (step.kind != MirrorStep::Label) Restore(image, root, Below(root, step.host));
       if (step.kind == MirrorStep::Move) Restore(image, root, Below(root, step.to));
@@ -490,8 +499,8 @@ MirrorMarks MarkImageMirrors() {
   return marks;
 }
 
-std::string WriteBackImageMirrors(const MirrorMarks& before) {
-  std::string failed;
+std::map<char, std::string> WriteBackImageMirrors(const MirrorMarks& before) {
+  std::map<char, std::string> failed;
   for (const auto& [letter, old] : before) {
     Drive* drive = DriveOf(letter);
     if (!drive || drive->image.empty() || !IsDirectory(drive->root)) continue;
@@ -525,7 +534,10 @@ std::string WriteBackImageMirrors(const MirrorMarks& before) {
         steps.push_back({MirrorStep::Attributes, host(relative), ""});
       }
     }
-    if (WriteThrough(steps) != 0) failed += letter;
+    // Kept apart for each failure, so that a later one never mixes with this one.
+    const std::string keepIn = ImageDirectory(drive->image) + "/kept/" + std::to_string(time(nullptr)) + "-" +
+                               std::to_string(getpid());
+    if (WriteThrough(steps, keepIn) != 0) failed[letter] = keepIn;
   }
   return failed;
 }

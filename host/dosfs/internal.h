@@ -261,7 +261,9 @@ struct MirrorStep {
 // them (a full disk, a name FAT cannot hold, an image that cannot be rewritten) the DOS
 // error, with the entries the steps touched put back in the mirror as the image has
 // them. 0 at once when the entries are on no image drive.
-int WriteThrough(const std::vector<MirrorStep>& steps);
+// With `keepIn`, a file a failed Put step would have written is moved there first (under
+// its path below the drive's root), so that no one's work is lost with the mirror's.
+int WriteThrough(const std::vector<MirrorStep>& steps, const std::string& keepIn = "");
 // The free bytes of the image drive whose mirror holds `host`; nullopt on other drives.
 std::optional<int64_t> ImageFreeBytes(const std::string& host);
 // The geometry of the image of a drive: 0, or 21 when it is no formatted image.

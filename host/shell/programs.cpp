@@ -306,8 +306,8 @@ int StartProgram(Session& session, const Program& program, std::string_view tail
   RestoreTerminal(WIFSIGNALED(status));
   TakeBackState();
   if (outside)
-    for (char letter : dosfs::WriteBackImageMirrors(marks))
-      SayError(std::string("Write fault error writing drive ") + letter + ": the disk image kept its files");
+    for (const auto& [letter, keptIn] : dosfs::WriteBackImageMirrors(marks))
+      SayError(std::string("Write fault error writing drive ") + letter + ": the files written there are in " + keptIn);
   return ExitCodeOf(status);
 }
 

@@ -23,6 +23,11 @@ using nxtest::Output;
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+std::string Slurp(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class ImageDrive : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -206,15 +211,22 @@ TEST_F(ImageDrive, ChangesOfOtherProgramsAreWrittenBack) {
   std::filesystem::create_directories(root + "/made by editor");
   std::ofstream(root + "/made by editor/notes.txt") << "notes";
   std::ofstream(root + "/EDIT.TXT") << "after, longer";
-  EXPECT_EQ(dosfs::WriteBackImageMirrors(marks), "");
+  EXPECT_TRUE(dosfs::WriteBackImageMirrors(marks).empty());
   EXPECT_EQ(Listing(), "::/EDIT.TXT\n::/made by editor/\n::/made by editor/notes.txt\nexit 0\n");
   EXPECT_EQ(Type("::/EDIT.TXT"), "after, longerexit 0\n");
   EXPECT_TRUE(Clean());
 
   marks = dosfs::MarkImageMirrors();
   std::ofstream(root + "/HUGE.DAT") << std::string(400000, 'h');
-  EXPECT_EQ(dosfs::WriteBackImageMirrors(marks), "A");
+  std::ofstream(root + "/made by editor/notes.txt") << "notes, edited";
+  const auto failed = dosfs::WriteBackImageMirrors(marks);
+  ASSERT_EQ(failed.size(), 1u);
+  ASSERT_EQ(failed.begin()->first, 'A');
   EXPECT_FALSE(std::filesystem::exists(root + "/HUGE.DAT"));
+  EXPECT_EQ(Slurp(root + "/made by editor/notes.txt"), "notes");
+  // What the program wrote is kept, under its path on the drive.
+  EXPECT_EQ(std::filesystem::file_size(failed.begin()->second + "/HUGE.DAT"), 400000u);
+  EXPECT_EQ(Slurp(failed.begin()->second + "/made by editor/notes.txt"), "notes, edited");
   EXPECT_EQ(Listing(), "::/EDIT.TXT\n::/made by editor/\n::/made by editor/notes.txt\nexit 0\n");
   EXPECT_TRUE(Clean());
 }
