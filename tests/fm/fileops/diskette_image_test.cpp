@@ -88,15 +88,19 @@ TEST(DisketteImage, FormatCopyMakeRenameDelete) {
 }
 
 // A file mcopy puts into the image while the session runs (a host program started from
-// the command line) shows when the pane is read again; CTRL+S shows the image's capacity
-// and free space; CTRL+L writes the label into the image, where mlabel reads it.
+// the command line) shows when the pane is read again; a file cp writes on A: goes into
+// the image; CTRL+S shows the image's capacity and free space; CTRL+L writes the label
+// into the image, where mlabel reads it.
 TEST(DisketteImage, OutsideFilesDetailsAndLabel) {
   Diskette t;
   if (!t.Tools()) GTEST_SKIP() << "mtools or dosfstools missing (tools/deps test installs them)";
   t.Format(1440);
   nxtest::Write(t.work / "OUTSIDE.TXT", "put there by mcopy\n");
   const std::string mcopy = "/usr/bin/mcopy -i " + t.image.string() + " " + (t.work / "OUTSIDE.TXT").string() + " ::/LATE.TXT";
+  // cp, a host program, writes into the drive's mirror: nx writes that into the image.
+  const std::string cp = "/usr/bin/cp C:\\WORK\\OUTSIDE.TXT A:\\BYCP.TXT";
   const auto r = t.Drive("L\nA\nsnap before\nX\n\"" + mcopy + "\"\nENTER\nSHIFT+HOME\nsnap after\n"
+                         "X\nCTRL+Y\n\"" + cp + "\"\nENTER\n"
                          "CTRL+S\nsnap list\nENTER\nsnap details\nESC\nESC\n"
                          "CTRL+L\nsnap label\n\"FLOPPY1\"\nENTER\nALT+Q\n",
                          t.drives);
@@ -112,6 +116,7 @@ TEST(DisketteImage, OutsideFilesDetailsAndLabel) {
   EXPECT_TRUE(Holds(details, "Available : " + Kilobytes(MdirFree(t.image.string())) + " KB")) << details;
   EXPECT_TRUE(Holds(Output("mlabel -s -i " + t.image.string() + " ::"), "Volume label is FLOPPY1"))
       << Output("mlabel -s -i " + t.image.string() + " ::");
+  EXPECT_EQ(t.Type("::/BYCP.TXT"), "put there by mcopy\r\nexit 0\n") << r.err;
   EXPECT_TRUE(t.Clean());
 }
 
