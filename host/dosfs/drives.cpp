@@ -148,8 +148,10 @@ void ReadDriveMap(State& state) {
     std::string root = AbsoluteHostPath(item.substr(eq + 1));
     Drive drive{root, root, *type};
     if (eq > 2 && UpperAscii(item.substr(2, eq - 2)) == "IMAGE") {
-      drive.image = root;
-      drive.root = drive.current = MirrorOf(root);
+      // The file a link names: it is that file that each change replaces, never the link.
+      char real[PATH_MAX];
+      drive.image = realpath(root.c_str(), real) ? real : root;
+      drive.root = drive.current = MirrorOf(drive.image);
     }
     state.drives[static_cast<size_t>(letter - 'A')] = drive;
     any = true;

@@ -231,6 +231,20 @@ TEST_F(ImageDrive, ChangesOfOtherProgramsAreWrittenBack) {
   EXPECT_TRUE(Clean());
 }
 
+// An image reached through a link: the file it names takes the changes, the link stays.
+TEST_F(ImageDrive, ImageBehindALinkKeepsTheLink) {
+  Format(720);
+  const std::string link = t.path("link.img");
+  ASSERT_EQ(symlink(image.c_str(), link.c_str()), 0);
+  setenv("NX_DRIVES", ("C=" + t.root() + ";A,image=" + link).c_str(), 1);
+  dosfs::Init();
+  ASSERT_EQ(WriteFile("A:\\VIA.TXT", "via the link"), 0);
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Type("::/VIA.TXT"), "via the linkexit 0\n");
+}
+
 // Two sessions on one image: the writes of each stay in it.
 TEST_F(ImageDrive, TwoSessionsKeepEachOthersWrites) {
   Format(720);
