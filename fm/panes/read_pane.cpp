@@ -1,5 +1,7 @@
 // Reading a pane's list: a directory, a global search list or an archive's members, all
 // into the same records of the pane files.
+#include <chrono>
+
 #include "common/device_services.h"
 #include "common/dir_walk.h"
 #include "common/dos_services.h"
@@ -89,6 +91,50 @@ void ScanPattern(Scan& scan, const std::string& pattern, bool directories,
 
 bool MatchesAll(std::string_view piece) { return piece == "*.*" || piece == "*"; }
 
+// The directory last read into a pane, as the pane's records now hold it. Both panes
+// often show one directory (at start-up both show the current one, and both are read
+// again after a command): the second then takes the first one's records, as long as the
+// kernel's watch reports no change at all in the directory since (a file written,
+// redated or given other marks counts) and it is a moment later.
+struct LastRead {
+  int pane = -1;
+  std::string directory, filespec;
+  uint64_t stamp = 0;
+  int count = 0;
+  int64_t totalBytes = 0;
+  int parents = 0;
+  std::chrono::steady_clock::time_point at;
+};
+constexpr auto kSharedReadAge = std::chrono::seconds(2);
+
+LastRead& TheLastRead() {
+  static LastRead last;
+  return last;
+}
+
+bool TakeOtherPanesRead(int pane, const Pane& p, int& count, int64_t& totalBytes, int& parents) {
+  const LastRead& last = TheLastRead();
+  if (last.pane != 1 - pane) return false;
+  const Pane& other = gPanes.pane[static_cast<size_t>(last.pane)];
+  // (A stamp with its low bit set counts the watch's reports; one made from the
+  // directory's times would miss a file written in place.)
+  if (!(p.stamp & 1) || p.stamp != last.stamp || other.stamp != last.stamp) return false;
+  if (!other.source.empty() || other.directory != last.directory || p.directory != last.directory ||
+      other.filespec != last.filespec || p.filespec != last.filespec || other.count != last.count)
+    return false;
+  if (std::chrono::steady_clock::now() - last.at > kSharedReadAge) return false;
+  std::vector<FileEntry> records = ReadRecords(last.pane, last.count);
+  if (static_cast<int>(records.size()) != last.count) return false;
+  count = 0;
+  for (FileEntry& entry : records) {
+    entry.attributes &= ~kEntryTagged;  // tags belong to the pane that made them
+    if (!AppendEntry(pane, entry, count)) return false;
+  }
+  totalBytes = last.totalBytes;
+  parents = last.parents;
+  return true;
+}
+
 }  // namespace
 
 bool EntryFromFound(const FindRecord& record, std::string_view prefix, FileEntry& entry) {
@@ -143,10 +189,19 @@ void ReadPane(int pane) {
   int parents = 0;
   // Taken before the reading, so that a change made while it reads is not missed.
   p.stamp = p.source.empty() ? DirectoryStamp(p.directory) : 0;
+  LastRead& last = TheLastRead();
+  if (last.pane == pane) last.pane = -1;  // this pane's records are about to change
   SaveScreen(1);
   if (p.source.empty()) {
     ProgressBox("Reading directory...", pane);
-    complete = ReadDirectoryList(pane, p.directory, p.filespec, count, totalBytes, &parents);
+    if (!TakeOtherPanesRead(pane, p, count, totalBytes, parents)) {
+      count = 0;
+      complete = ReadDirectoryList(pane, p.directory, p.filespec, count, totalBytes, &parents);
+      // A cut list is read anew by the other pane, which may then say so itself.
+      if (complete)
+        last = LastRead{pane, p.directory, p.filespec, p.stamp, count, totalBytes, parents,
+                        std::chrono::steady_clock::now()};
+    }
   } else if (p.source == kGlobalSource) {
     bool cancelled = true;
     if (gPaneSourceReaders.global) cancelled = gPaneSourceReaders.global(pane, count, totalBytes, p.filespec);

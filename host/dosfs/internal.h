@@ -153,6 +153,10 @@ void TakeHandedWatches();
 // A number that changes whenever the directory changes (see DirectoryStamp in dosfs.h).
 uint64_t DirectoryStamp(const std::string& hostDir);
 std::optional<uint32_t> FindAlias(Snapshot& snapshot, std::string_view alias);
+// Whether each listing is still the one in use for its directory and the kernel has
+// reported no change of the directory's names since (its watch still on): a name found
+// in it would be found again.
+bool ListingsKept(const std::vector<std::weak_ptr<Snapshot>>& listings);
 std::optional<uint32_t> FindName(Snapshot& snapshot, std::string_view name);
 
 // Asked of listings this process changed itself: the change is made in them (an entry

@@ -6,6 +6,7 @@
 // longer than DOS can name is refused rather than cut, since a cut path can name
 // another file. A file of the session named in the home directory resolves to the
 // session's own (session_files.cpp).
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <optional>
@@ -27,11 +28,13 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 // listing the directory (3 when it is no directory). `directory` tells, when the name was
 // found by its own lstat and is no link, whether it is a directory (saving the walk a
 // second stat of the whole path). `exact` tells whether the name was found by the first
-// lstat the form tries, so that it names the entry whatever else the directory holds.
+// lstat the form tries, so that it names the entry whatever else the directory holds;
+// `listing` is the watched listing a name found through it (no link) came from.
 int Lookup(const std::string& dir, std::string_view component, NameForm form, std::string& name,
-           std::optional<bool>& directory, bool& exact) {
+           std::optional<bool>& directory, bool& exact, std::shared_ptr<Snapshot>& listing) {
   directory.reset();
   exact = false;
+  listing.reset();
   const auto known = [&](const struct stat& st) {
     if (!S_ISLNK(st.st_mode)) directory = S_ISDIR(st.st_mode);
   };
@@ -60,9 +63,14 @@ int Lookup(const std::string& dir, std::string_view component, NameForm form, st
   int error = 0;
   auto snapshot = SnapshotOf(dir, error);
   if (!snapshot) return error;
+  const auto from = [&](uint32_t index) {
+    const Entry& entry = snapshot->entries[index];
+    name = entry.name;
+    if (snapshot->watched && entry.type == DT_DIR) listing = snapshot;
+  };
   if (short83) {
     if (auto index = FindAlias(*snapshot, upper)) {
-      name = snapshot->entries[*index].name;
+      from(*index);
       return 0;
     }
   }
@@ -78,25 +86,38 @@ int Lookup(const std::string& dir, std::string_view component, NameForm form, st
       found = static_cast<int>(i);
     }
     if (found >= 0) {
-      name = snapshot->entries[static_cast<size_t>(found)].name;
+      from(static_cast<uint32_t>(found));
       return 0;
     }
   }
   return 2;
 }
 
-// The host directories of absolute DOS directory paths walked before, where every
-// component was found by the exact name the walk tries first (never through an alias or
-// a listing): such a path names the same host directory for as long as that directory is
-// there, whatever the directories along it come to hold, so one stat of it stands for the
-// walk. A path with a component found through the listing is walked every time, since
-// another entry can take that name over. Keyed by the drive (its serial and root), the
-// name form and the path text.
+// The host directories of absolute DOS directory paths walked before. A component found
+// by the exact name the walk tries first names the same entry for as long as that entry
+// is there, whatever its directory comes to hold; one found through its directory's
+// listing (an alias) names it as long as the kernel reports no change of that
+// directory's names. So while the directory is still there (the same one) and those
+// listings are kept, one stat stands for the walk. A path through a link found in a
+// listing is walked every time. Keyed by the drive (its serial and root), the name form
+// and the path text.
+struct KnownDirectory {
+  std::string host;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::vector<std::weak_ptr<Snapshot>> listings;
+};
 constexpr size_t kMostKnownDirectories = 512;
 
-std::unordered_map<std::string, std::string>& KnownDirectories() {
-  static std::unordered_map<std::string, std::string> known;
+std::unordered_map<std::string, KnownDirectory>& KnownDirectories() {
+  static std::unordered_map<std::string, KnownDirectory> known;
   return known;
+}
+
+bool StillKnown(const KnownDirectory& known) {
+  struct stat st;
+  return stat(known.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == known.dev &&
+         st.st_ino == known.ino && ListingsKept(known.listings);
 }
 
 // The directory part of an absolute path below the drive's root ("A\B" of "\A\B\C"),
@@ -141,15 +162,16 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
 
   std::string host;
   std::string knownKey;
-  bool exactWalk = true;  // every directory component so far found by its exact name
+  bool knowable = true;  // every directory component so far found by its exact name or a kept listing
+  std::vector<std::weak_ptr<Snapshot>> listings;
   if (!path.empty() && IsSeparator(path[0])) {
     if (auto part = PlainDirectoryPart(path)) {
       knownKey = std::to_string(drive->serial) + '\0' + drive->root + '\0' +
                  (form == NameForm::Long ? 'L' : 'S') + std::string(*part);
       auto found = KnownDirectories().find(knownKey);
-      if (found != KnownDirectories().end() && IsDirectory(found->second)) {
+      if (found != KnownDirectories().end() && StillKnown(found->second)) {
         // (It lies below the root, so the root is there too.)
-        host = found->second;
+        host = found->second.host;
         path.remove_prefix(part->size() + 2);
         knownKey.clear();
       }
@@ -197,9 +219,11 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
       host = HostParent(host);
       continue;
     }
-    if (isLast && !knownKey.empty() && exactWalk) {
+    if (isLast && !knownKey.empty() && knowable) {
+      struct stat st;
       if (KnownDirectories().size() >= kMostKnownDirectories) KnownDirectories().clear();
-      KnownDirectories()[knownKey] = host;
+      if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        KnownDirectories()[knownKey] = KnownDirectory{host, st.st_dev, st.st_ino, std::move(listings)};
     }
     if (isLast) {
       if (auto own = SessionFileOf(host, component)) {
@@ -216,8 +240,12 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
     std::string name;
     std::optional<bool> directory;
     bool exact = false;
-    int error = Lookup(host, component, form, name, directory, exact);
-    exactWalk = exactWalk && exact;
+    std::shared_ptr<Snapshot> listing;
+    int error = Lookup(host, component, form, name, directory, exact, listing);
+    if (!isLast && !exact) {
+      knowable = knowable && listing;
+      if (knowable) listings.push_back(listing);
+    }
     if (error == 2 && isLast && !mustBeDirectory) {
       out.parentHost = host;
       out.lastName = std::string(component);

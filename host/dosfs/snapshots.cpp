@@ -488,6 +488,17 @@ std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error) {
   return snapshot;
 }
 
+bool ListingsKept(const std::vector<std::weak_ptr<Snapshot>>& listings) {
+  Cache& cache = TheCache();
+  Drain(cache);
+  for (const auto& listing : listings) {
+    auto s = listing.lock();
+    if (!s || !s->watched || s->stale || s->remote || s->generation != cache.generations[s->dirId]) return false;
+    if (std::find(cache.recent.begin(), cache.recent.end(), s) == cache.recent.end()) return false;
+  }
+  return true;
+}
+
 std::shared_ptr<Snapshot> CachedSnapshot(uint32_t dirId, uint8_t generation) {
   Cache& cache = TheCache();
   for (auto it = cache.recent.begin(); it != cache.recent.end(); ++it) {

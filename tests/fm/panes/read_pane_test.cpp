@@ -357,3 +357,57 @@ TEST_F(PaneFilesTest, TheLimitIsExactWithAndWithoutDirectories) {
 }
 
 }  // namespace
+
+// Both panes on one directory: the second read may take the first one's records, but
+// what it shows is always what a reading of its own would show, with every change
+// another program made in between, and none of the first pane's tags.
+TEST_F(PaneFilesTest, TwoPanesOnOneDirectoryShowWhatIsThere) {
+  fs::path tree = root / "TREE";
+  MakeFile(tree / "A.TXT", "alpha");
+  MakeFile(tree / "B.TXT", "beta");
+  MakeFile(tree / "SUB" / "C.TXT", "gamma");
+  auto bytesOf = [](int pane, int count) {
+    std::vector<std::string> bytes;
+    for (const FileEntry& e : ReadRecords(pane, count)) bytes.push_back(FileEntryToBytes(e));
+    return bytes;
+  };
+  struct Case {
+    const char* change;  // by another program, between the two panes' reads ("" none)
+    const char* filespec1;
+  } cases[] = {
+      {"", "*.*"},
+      {"echo more >> TREE/A.TXT", "*.*"},
+      {"touch -d '2001-02-03 04:05' TREE/B.TXT", "*.*"},
+      {"chmod a-w TREE/B.TXT", "*.*"},
+      {"mv TREE/B.TXT TREE/D.TXT", "*.*"},
+      {"cp TREE/A.TXT TREE/E.TXT", "*.*"},
+      {"rm TREE/A.TXT", "*.*"},
+      {"", "*.TXT;SUB"},
+  };
+  for (const auto& c : cases) {
+    gPanes = PaneState{};
+    for (int pane = 0; pane < 2; ++pane) gPanes.pane[static_cast<size_t>(pane)].directory = "C:\\TREE";
+    gPanes.pane[1].filespec = c.filespec1;
+    ReadPane(0);
+    // A tag in the first pane.
+    FileEntry tagged;
+    ASSERT_TRUE(GetEntry(tagged, 2, 0));
+    tagged.attributes |= kEntryTagged;
+    ASSERT_TRUE(PutEntry(tagged, 2, 0));
+    if (*c.change) ASSERT_EQ(std::system(("cd '" + root.string() + "' && " + c.change).c_str()), 0) << c.change;
+    ReadPane(1);
+    const Pane shown = gPanes.pane[1];
+    const std::vector<std::string> second = bytesOf(1, shown.count);
+    for (const FileEntry& e : ReadRecords(1, shown.count)) EXPECT_FALSE(e.attributes & kEntryTagged) << e.name;
+    // A reading of its own, into the first pane's files.
+    int count = 0;
+    int64_t total = 0;
+    int parents = 0;
+    ASSERT_TRUE(ReadDirectoryList(0, "C:\\TREE", c.filespec1, count, total, &parents));
+    EXPECT_EQ(shown.count, count) << c.change;
+    EXPECT_EQ(shown.totalBytes, total) << c.change;
+    EXPECT_EQ(shown.parentEntries, parents) << c.change;
+    EXPECT_EQ(second, bytesOf(0, count)) << c.change;
+    ASSERT_EQ(std::system(("chmod -R u+w '" + tree.string() + "'").c_str()), 0);
+  }
+}

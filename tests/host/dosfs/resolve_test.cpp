@@ -300,6 +300,12 @@ TEST_F(Resolve, DirectoriesWalkedBeforeFollowOtherProgramsChanges) {
       {"mv c/MOVED c/moved", "C:\\MOVED\\SUB\\F.TXT", 0, "c/moved/SUB/F.TXT"},
       {"mkdir -p c/MOVED/SUB && echo y > c/MOVED/SUB/F.TXT", "C:\\MOVED\\SUB\\F.TXT", 0, "c/MOVED/SUB/F.TXT"},
       {"rm -r c/MOVED", "C:\\MOVED\\SUB\\F.TXT", 0, "c/moved/SUB/F.TXT"},
+      // Below a link that comes to point elsewhere, the aliases are those of where it points.
+      {"mkdir -p T1/deep T2/DEEP T2/deep && echo 1 > T1/deep/F.TXT && echo 2 > T2/DEEP/G.TXT && "
+       "echo 3 > T2/deep/F.TXT && ln -s ../T1 c/LNK",
+       "C:\\LNK\\DEEP\\F.TXT", 0, "c/LNK/deep/F.TXT"},
+      {"ln -sfn ../T2 c/LNK", "C:\\LNK\\DEEP\\F.TXT", 2, "c/LNK/DEEP/F.TXT"},
+      {nullptr, "C:\\LNK\\DEEP\\G.TXT", 0, "c/LNK/DEEP/G.TXT"},
   };
   for (const auto& step : steps) {
     if (step.shell) ASSERT_EQ(std::system(("cd '" + t.root() + "' && " + step.shell).c_str()), 0) << step.shell;
