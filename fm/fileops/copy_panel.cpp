@@ -2,7 +2,9 @@
 #include "fm/fileops/copy_panel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "common/colours.h"
@@ -25,8 +27,24 @@ void EditBorderAt(int row, int column, std::string_view text) {
   PrintAt(row, column, text);
 }
 
+// The free space of a drive as the panel shows it: asked of the file system at most every
+// 50 ms, since a copy of many small files would ask it three times a file.
+int32_t ShownFreeBytes(std::string_view drive) {
+  struct Asked {
+    int32_t free = 0;
+    std::chrono::steady_clock::time_point at;
+  };
+  static std::map<std::string, Asked, std::less<>> asked;
+  const auto now = std::chrono::steady_clock::now();
+  auto found = asked.find(drive);
+  if (found != asked.end() && now - found->second.at < std::chrono::milliseconds(50)) return found->second.free;
+  const int32_t free = DiskFreeBytes(drive);
+  asked[std::string(drive)] = Asked{free, now};
+  return free;
+}
+
 void ShowSpaceOf(int row, std::string_view label, std::string_view drive) {
-  int32_t free = DiskFreeBytes(drive);
+  int32_t free = ShownFreeBytes(drive);
   EditBorderAt(row, 43, std::string(label) + FormatUsing("####.##MB ", std::max<int32_t>(free, 0) / 1000000.0));
 }
 

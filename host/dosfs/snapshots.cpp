@@ -489,6 +489,7 @@ std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error) {
 }
 
 bool ListingsKept(const std::vector<std::weak_ptr<Snapshot>>& listings) {
+  if (listings.empty()) return true;
   Cache& cache = TheCache();
   Drain(cache);
   for (const auto& listing : listings) {
