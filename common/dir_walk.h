@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,3 +50,38 @@ struct DirEntry {
 // "." and ".." left out, in the order of the search; taken whole before the caller
 // changes anything in the directory.
 std::vector<DirEntry> ListDirectory(std::string_view directory, int attributeMask);
+
+// One directory of a tree walk (the tree scan, the global search), read once and held
+// open while the walk is in it or below it: each entry's 8.3 name as a directory search
+// gives it and whether it shows as a directory, from the directory itself; the rest of
+// an entry (attributes, date, size) only when asked for. A subdirectory is opened from
+// its parent, never through a link. "." and ".." are not among the entries, nor is the
+// volume label.
+class WalkDirectory {
+ public:
+  // The start of a walk ("C:\", "C:\WORK").
+  explicit WalkDirectory(std::string_view path);
+  // The subdirectory `index` of `parent`.
+  WalkDirectory(const WalkDirectory& parent, size_t index);
+  ~WalkDirectory();
+  WalkDirectory(const WalkDirectory&) = delete;
+  WalkDirectory& operator=(const WalkDirectory&) = delete;
+
+  // 0 when the directory was read, else the DOS error that kept it from being read.
+  int error() const { return error_; }
+  // The device of its file system (that of WalkKind).
+  uint64_t device() const;
+  size_t size() const;
+  const std::string& Name(size_t index) const;  // "NAME.EXT"
+  // Links followed, as a directory search shows the entry.
+  bool IsDirectory(size_t index);
+  // What WalkKindOf tells of the entry `index`, a directory.
+  WalkKind KindOf(size_t index) const;
+  // The entry as a directory search finds it; false when it has gone meanwhile.
+  bool Record(size_t index, FindRecord& record) const;
+
+ private:
+  struct Listing;
+  std::unique_ptr<Listing> listing_;
+  int error_ = 0;
+};

@@ -1,6 +1,8 @@
 // The global file search and the directory search by name.
 #include "fm/tree/global_search.h"
 
+#include <optional>
+
 #include "common/colours.h"
 #include "common/device_services.h"
 #include "common/line_edit.h"
@@ -105,13 +107,16 @@ GlobalSearchCounts SearchDirectories(const std::vector<std::string>& starts, con
   std::vector<std::vector<FileEntry>> found(patterns.size());
   TreeWalk walk;
   walk.otherFileSystems = WalkOtherFileSystems();
-  walk.file = [&](const std::string& directory, const FindRecord& record) {
-    if (result.cut || (FoundAttr(record) & kAttrVolume)) return;
-    const std::string name = FoundName(record);
+  walk.file = [&](const std::string& directory, const WalkDirectory& listing, size_t index) {
+    if (result.cut) return;
+    const std::string& name = listing.Name(index);
+    // The entry's attributes, date and size are read only for a match.
+    std::optional<FindRecord> record;
     for (size_t i = 0; i < patterns.size(); ++i) {
       if (!MatchesDosPattern(patterns[i], name)) continue;
+      if (!record && !listing.Record(index, record.emplace())) return;
       FileEntry entry;
-      if (!EntryFromFound(record, directory, entry)) continue;
+      if (!EntryFromFound(*record, directory, entry)) continue;
       found[i].push_back(std::move(entry));
       if (++result.matches >= kMaxPaneEntries) result.cut = true;
     }

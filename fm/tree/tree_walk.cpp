@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kAllEntries = 255;
 constexpr size_t kLongestDirectory = 79;  // with its "\", the 80 of a tree record's path
 
 struct Walker {
@@ -28,30 +27,19 @@ struct Walker {
   }
 
   // False once the walk is to end.
-  bool Visit(const std::string& directory) {
+  bool Visit(const std::string& directory, WalkDirectory& listing) {
     if (counts.stopped) return false;
     if (walk.enter && !walk.enter(directory)) {
       counts.stopped = true;
       return false;
     }
     ++counts.directories;
-    std::vector<std::string> subdirectories;
-    {
-      // Listed from a name DOS can hold, however deep the directory lies.
-      // The whole listing is taken before the walk goes below, so the name holds for it.
-      const DirectoryInReach reached(directory.size() == 2 ? directory + "\\" : directory);
-      std::string base;
-      const int named = reached.Name(base);
-      if (!base.empty() && base.back() == '\\') base.pop_back();
-      const int end = named ? named
-                                      : ListEntries(base + "\\*.*", kAllEntries, [&](const FindRecord& record) {
-                                          const std::string name = FoundName(record);
-                                          if (name.empty() || name[0] == '.') return true;
-                                          if (FoundAttr(record) & kAttrDirectory) subdirectories.push_back(name);
-                                          else if (walk.file) walk.file(directory, record);
-                                          return true;
-                                        });
-      if (end != 0 && end != kErrNoMoreFiles && end != kErrFileNotFound) ++counts.unreadable;
+    if (listing.error()) ++counts.unreadable;
+    std::vector<size_t> subdirectories;
+    for (size_t i = 0; i < listing.size(); ++i) {
+      if (listing.Name(i)[0] == '.') continue;
+      if (listing.IsDirectory(i)) subdirectories.push_back(i);
+      else if (walk.file) walk.file(directory, listing, i);
     }
     // A stop asked for now ends the walk after this directory's own entries.
     if (!Report(directory)) {
@@ -60,14 +48,15 @@ struct Walker {
     }
     // The names are the upper-case 8.3 names, so byte order is the order without regard
     // to case.
-    std::sort(subdirectories.begin(), subdirectories.end());
-    for (const std::string& name : subdirectories) {
-      const std::string path = directory + "\\" + name;
+    std::sort(subdirectories.begin(), subdirectories.end(),
+              [&](size_t a, size_t b) { return listing.Name(a) < listing.Name(b); });
+    for (const size_t index : subdirectories) {
+      const std::string path = directory + "\\" + listing.Name(index);
       if (path.size() > kLongestDirectory) {
         ++counts.tooDeep;
         continue;
       }
-      const WalkKind kind = WalkKindOf(path);
+      const WalkKind kind = listing.KindOf(index);
       if (kind.error) {
         ++counts.unreadable;
         continue;
@@ -89,7 +78,9 @@ struct Walker {
         }
         continue;
       }
-      if (!Visit(path)) return false;
+      // Opened from this directory, so its path is never resolved again.
+      WalkDirectory child(listing, index);
+      if (!Visit(path, child)) return false;
     }
     return true;
   }
@@ -108,8 +99,9 @@ void WalkTree(std::string_view start, const TreeWalk& walk, TreeWalkCounts& coun
     ++counts.unreadable;
     return;
   }
-  walker.startDevice = kind.device;
-  walker.Visit(directory);
+  WalkDirectory listing(directory.size() == 2 ? directory + "\\" : directory);
+  walker.startDevice = listing.error() ? kind.device : listing.device();
+  walker.Visit(directory, listing);
 }
 
 bool EscapePressed() { return PollInput(false).character == 27; }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/dir_walk.h"
 #include "common/dos_services.h"
 
 struct TreeWalkCounts {
@@ -27,8 +28,10 @@ struct TreeWalk {
   // A directory entered: its path ("C:\DOS", the root "C:"); a mount point not walked
   // is told here too. False ends the walk.
   std::function<bool(const std::string& directory)> enter;
-  // Each entry of that directory that is no directory ("." and ".." never come).
-  std::function<void(const std::string& directory, const FindRecord& record)> file;
+  // Each entry of that directory that is no directory ("." and ".." never come): its
+  // name is `listing.Name(index)`, its record (attributes, date, size) is read only when
+  // asked for with `listing.Record`.
+  std::function<void(const std::string& directory, const WalkDirectory& listing, size_t index)> file;
   // Told now and then (a few times a second) how far the walk has come; returns false
   // to stop it. Given: the counts and the directory being listed.
   std::function<bool(const TreeWalkCounts& counts, const std::string& directory)> progress;

@@ -93,6 +93,43 @@ struct WalkKind {
   uint64_t device = 0;
 };
 WalkKind WalkKindOf(std::string_view path);
+// A directory a tree walk is in, read once and held open while the walk is in it or
+// below it: every entry's host name, its alias as a directory search shows it (a
+// listing the panes' searches keep gives its own), and the kind the directory itself
+// tells (DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN...). Nothing else is asked of an entry
+// until the walk asks for it, and each subdirectory is opened from this one, never
+// through a link and without a path resolved from the drive's root again.
+struct WalkEntry {
+  std::string name, alias;
+  uint8_t type = 0;
+};
+struct WalkListing {
+  int fd = -1;
+  std::string host;
+  uint64_t device = 0, inode = 0;
+  std::vector<WalkEntry> entries;  // without "." and "..", and without names DOS cannot show
+  WalkListing() = default;
+  WalkListing(const WalkListing&) = delete;
+  WalkListing& operator=(const WalkListing&) = delete;
+  ~WalkListing();
+};
+// The directory a DOS path names (links followed), as the start of a walk: 0, or the
+// DOS error that kept it from being read (3 no directory, 5 not readable...).
+int ListWalkStart(std::string_view path, WalkListing& out);
+// The subdirectory `index` of `parent`: 0, 3 when it is no directory any more or has
+// become a link, 5 when it cannot be read.
+int ListWalkChild(const WalkListing& parent, size_t index, WalkListing& out);
+// Whether the entry shows as a directory (a link to a directory does): asked of the
+// host only where the directory did not tell (a link, DT_UNKNOWN), then kept.
+bool WalkEntryIsDirectory(WalkListing& listing, size_t index);
+// WalkKindOf for the entry `index`, without resolving its path: the file system's kind
+// is asked only where the device changes (a virtual file system is always a mount of
+// its own), and no automounter is woken.
+WalkKind WalkKindAt(const WalkListing& listing, size_t index);
+// The entry as a directory search finds it (attributes, date, time, size, alias), and
+// noted as shown as a search notes it: 0, or 2 when it has gone since the listing.
+// The record's search is ended (find next gives 18).
+int WalkEntryRecord(const WalkListing& listing, size_t index, FindBytes& record);
 // True when both paths reach the same host file (through links as well).
 bool SameEntry(std::string_view a, std::string_view b);
 int DeleteFile(std::string_view path);

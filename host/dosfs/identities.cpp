@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <unordered_set>
 
 #include "host/dosfs/dosfs.h"
 #include "host/dosfs/internal.h"
@@ -141,6 +142,17 @@ void Evict(Tables& tables, const Table* keep) {
   std::vector<std::string> dirs;
   dirs.reserve(tables.all.size());
   for (const auto& t : tables.all) dirs.push_back(DirectoryText(t->dirId));
+  // Whether another table's directory lies above a directory: each directory above it
+  // is looked up, not every table compared with every other.
+  const std::unordered_set<std::string_view> tabled(dirs.begin(), dirs.end());
+  auto belowAnother = [&](std::string_view path) {
+    if (path.empty() || path[0] != '/') return false;
+    if (path.size() > 1 && tabled.count("/")) return true;
+    for (size_t cut = path.rfind('/');; cut = path.rfind('/', cut - 1)) {
+      if (tabled.count(path.substr(0, cut))) return true;
+      if (cut == 0) return false;
+    }
+  };
   struct Candidate {
     size_t index;
     bool below;
@@ -150,9 +162,7 @@ void Evict(Tables& tables, const Table* keep) {
   for (size_t i = 0; i < tables.all.size(); ++i) {
     const Table& t = *tables.all[i];
     if (&t == keep || (!keepDir.empty() && IsBelow(keepDir, dirs[i]))) continue;
-    bool below = false;
-    for (size_t j = 0; j < dirs.size() && !below; ++j) below = j != i && IsBelow(dirs[i], dirs[j]);
-    candidates.push_back({i, below, t.used});
+    candidates.push_back({i, belowAnother(dirs[i]), t.used});
   }
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
     return a.below != b.below ? a.below : a.used < b.used;

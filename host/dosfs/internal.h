@@ -171,6 +171,14 @@ void NoteMoved(const std::string& fromParent, std::string_view fromName, const s
                std::string_view toName, uint8_t type);
 // The key of a directory listed before; nullopt for one never listed.
 std::optional<uint32_t> KnownDirectoryId(const std::string& hostDir);
+// The key of a directory, given to it now when it had none.
+uint32_t DirectoryIdOf(const std::string& hostDir);
+// The listing of a directory the cache keeps while it is still current, the directory
+// (device, inode) being `st`; nullptr when there is none (none is made for it).
+std::shared_ptr<Snapshot> KeptSnapshot(const std::string& hostDir, const struct stat& st);
+// The aliases of a directory's host names (ComputeAliases with the directory's ages and
+// remembered choices); `dirFd` is the directory open, `st` its stat data.
+std::vector<std::string> AliasesOf(const std::vector<std::string>& names, int dirFd, const struct stat& st);
 
 // --- What the searches showed (identities.cpp) ----------------------------------------
 // The error of a step whose name no longer leads to the file the search showed: the

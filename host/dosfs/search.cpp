@@ -227,4 +227,31 @@ int FindFirst(FindBytes& record, std::string_view pattern, int attributeMask) {
 
 int FindNext(FindBytes& record) { return Advance(record); }
 
+int WalkEntryRecord(const WalkListing& listing, size_t index, FindBytes& record) {
+  const WalkEntry& entry = listing.entries[index];
+  SearchState ended;
+  ended.pattern = std::string(11, ' ');
+  Store(ended, record);
+  // As a search gives it: a link as what it points to, a dangling one as itself.
+  struct stat st;
+  if (fstatat(listing.fd, entry.name.c_str(), &st, AT_NO_AUTOMOUNT) != 0 &&
+      fstatat(listing.fd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+    return 2;
+  const std::string host = detail::JoinHost(listing.host, entry.name);
+  const uint8_t attributes = detail::AttributesOf(host, st, entry.name);
+  // What a walk shows is what a later delete or overwrite must still find, as for a
+  // search.
+  Snapshot shown;
+  shown.dirId = detail::DirectoryIdOf(listing.host);
+  shown.dev = listing.device;
+  shown.ino = listing.inode;
+  detail::Entry noted{entry.name, entry.alias};
+  struct stat own;
+  if (entry.type != DT_LNK && entry.type != DT_UNKNOWN) detail::NoteShown(shown, noted, st.st_dev, st.st_ino);
+  else if (fstatat(listing.fd, entry.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0)
+    detail::NoteShown(shown, noted, own.st_dev, own.st_ino);
+  Fill(record, attributes, st.st_mtim, S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0, entry.alias);
+  return 0;
+}
+
 }  // namespace dosfs

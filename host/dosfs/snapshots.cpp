@@ -297,6 +297,22 @@ AliasMemory MemoryOf(const struct stat& dir, int dirFd) {
   return memory;
 }
 
+}  // namespace
+
+std::vector<std::string> AliasesOf(const std::vector<std::string>& names, int dirFd, const struct stat& st) {
+  auto age = [&names, dirFd](size_t i) -> uint64_t {
+    struct statx sx;
+    if (statx(dirFd, names[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_INO, &sx) != 0)
+      return UINT64_MAX;
+    if (sx.stx_mask & STATX_BTIME)
+      return static_cast<uint64_t>(sx.stx_btime.tv_sec) * 1'000'000'000u + sx.stx_btime.tv_nsec;
+    return sx.stx_ino;
+  };
+  return ComputeAliases(names, age, MemoryOf(st, dirFd));
+}
+
+namespace {
+
 std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int& error) {
   auto snapshot = std::make_shared<Snapshot>();
   // The watch comes first, so that a change made while the listing is read is seen.
@@ -338,15 +354,7 @@ std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int&
     error = DosErrorOf(readError, false);
     return nullptr;
   }
-  auto age = [&names, fd](size_t i) -> uint64_t {
-    struct statx sx;
-    if (statx(fd, names[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_INO, &sx) != 0)
-      return UINT64_MAX;
-    if (sx.stx_mask & STATX_BTIME)
-      return static_cast<uint64_t>(sx.stx_btime.tv_sec) * 1'000'000'000u + sx.stx_btime.tv_nsec;
-    return sx.stx_ino;
-  };
-  auto aliases = ComputeAliases(names, age, MemoryOf(st, fd));
+  auto aliases = AliasesOf(names, fd, st);
   snapshot->remote = IsRemote(fd);
   closedir(dir);
   snapshot->entries.reserve(names.size());
@@ -499,6 +507,22 @@ bool ListingsKept(const std::vector<std::weak_ptr<Snapshot>>& listings) {
   }
   return true;
 }
+
+std::shared_ptr<Snapshot> KeptSnapshot(const std::string& hostDir, const struct stat& st) {
+  Cache& cache = TheCache();
+  auto found = cache.ids.find(hostDir);
+  if (found == cache.ids.end()) return nullptr;
+  const uint32_t id = found->second;
+  Drain(cache);
+  for (const auto& s : cache.recent) {
+    if (s->dirId != id || s->generation != cache.generations[id]) continue;
+    if (s->dev != st.st_dev || s->ino != st.st_ino || !StillCurrent(*s)) return nullptr;
+    return s;
+  }
+  return nullptr;
+}
+
+uint32_t DirectoryIdOf(const std::string& hostDir) { return IdOf(hostDir); }
 
 std::shared_ptr<Snapshot> CachedSnapshot(uint32_t dirId, uint8_t generation) {
   Cache& cache = TheCache();
