@@ -49,6 +49,7 @@ bool VirtualPlace(const std::string& host) {
 
 // Reads the directory open as `fd` (taken over by `out`, closed with it).
 int ReadListing(int fd, std::string host, WalkListing& out) {
+  if (out.fd >= 0) close(out.fd);
   out.fd = fd;
   out.host = std::move(host);
   out.entries.clear();

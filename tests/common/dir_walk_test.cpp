@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
+#include "host/dosfs/dosfs.h"
 #include "tests/support/shell.h"
 #include "tests/support/temp_tree.h"
 
@@ -90,6 +96,65 @@ TEST_F(DirWalk, SearchesUnderWayAtOnceKeepTheirOwnPlace) {
   }
   EXPECT_EQ(a.status(), 18);
   EXPECT_EQ(seen, (std::multiset<std::string>{"1", "2", "3", "4", "5", "4", "5", "4", "5"}));
+}
+
+// The walk's names are the aliases the panes show: where long names meet, the alias of
+// each depends on the directory's other names, their ages and the choices remembered for
+// the directory, and the walk must come to the same, whether it reads the directory
+// first, after a pane, or after the name that won a contest has gone.
+TEST_F(DirWalk, AWalkNamesEntriesAsTheSearchDoes) {
+  // Alias -> size (each file has a size of its own, so the sizes tell which file has
+  // which alias), -1 for a directory.
+  auto walked = [](const std::string& path) {
+    std::map<std::string, int> names;
+    WalkDirectory listing(path);
+    EXPECT_EQ(listing.error(), 0) << path;
+    for (size_t i = 0; i < listing.size(); ++i) {
+      FindRecord record;
+      EXPECT_TRUE(listing.Record(i, record)) << listing.Name(i);
+      names[listing.Name(i)] = listing.IsDirectory(i) ? -1 : FoundSize(record);
+    }
+    return names;
+  };
+  auto searched = [](const std::string& path) {
+    std::map<std::string, int> names;
+    ListEntries(path + "\\*.*", 255, [&](const FindRecord& record) {
+      const std::string name = FoundName(record);
+      if (name != "." && name != "..") names[name] = (FoundAttr(record) & kAttrDirectory) ? -1 : FoundSize(record);
+      return true;
+    });
+    return names;
+  };
+  // Two names that want one alias (the first variant of each is the same), made one
+  // after the other: the older keeps it, the younger takes the next variant.
+  const std::string older = "file0001403.txt", younger = "file0000416.txt";
+  const std::string wanted = dosfs::ComputeAliases({older}, [](size_t) { return 0; })[0];
+  ASSERT_EQ(wanted, dosfs::ComputeAliases({younger}, [](size_t) { return 0; })[0]) << "the names are meant to meet";
+  std::string contents = "x";
+  for (const std::string& name : {std::string("readme.txt"), older, younger, std::string("Program Files"), std::string(".hidden")}) {
+    if (name == "Program Files") t.mkdir("c/D/" + name);
+    else t.write("c/D/" + name, contents += "x");
+    usleep(20000);
+  }
+  const auto first = walked("C:\\D");  // read by the walk before any search
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_EQ(first.count("README.TXT"), 1u);
+  EXPECT_EQ(first.at(wanted), 3) << "the older file keeps the alias both want";
+  EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const auto& entry) { return entry.second < 0; }), 1);
+  EXPECT_EQ(first, searched("C:\\D"));
+  EXPECT_EQ(walked("C:\\D"), first);  // now that the search's listing is kept
+  // The older goes behind the program's back: the younger keeps its variant, as the
+  // panes remember it, and the alias both wanted stays free.
+  std::filesystem::remove(t.path("c/D/" + older));
+  const auto after = walked("C:\\D");
+  EXPECT_EQ(after.size(), 4u);
+  EXPECT_EQ(after.count(wanted), 0u);
+  for (const auto& [alias, size] : after) EXPECT_EQ(first.at(alias), size) << alias;
+  EXPECT_EQ(after, searched("C:\\D"));
+  // A directory that is not there: an error and no entries.
+  WalkDirectory missing("C:\\NONE");
+  EXPECT_EQ(missing.error(), kErrPathNotFound);
+  EXPECT_EQ(missing.size(), 0u);
 }
 
 }  // namespace
