@@ -513,13 +513,13 @@ std::shared_ptr<Snapshot> KeptSnapshot(const std::string& hostDir, const struct 
   auto found = cache.ids.find(hostDir);
   if (found == cache.ids.end()) return nullptr;
   const uint32_t id = found->second;
+  std::shared_ptr<Snapshot> kept;
+  for (const auto& s : cache.recent)
+    if (s->dirId == id && s->generation == cache.generations[id]) kept = s;
+  if (!kept || kept->dev != st.st_dev || kept->ino != st.st_ino) return nullptr;
+  // Only now the kernel's latest reports: a walk meets many directories that have none.
   Drain(cache);
-  for (const auto& s : cache.recent) {
-    if (s->dirId != id || s->generation != cache.generations[id]) continue;
-    if (s->dev != st.st_dev || s->ino != st.st_ino || !StillCurrent(*s)) return nullptr;
-    return s;
-  }
-  return nullptr;
+  return StillCurrent(*kept) ? kept : nullptr;
 }
 
 uint32_t DirectoryIdOf(const std::string& hostDir) { return IdOf(hostDir); }

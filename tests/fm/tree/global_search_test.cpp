@@ -2,6 +2,8 @@
 // search over the tree files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -12,6 +14,7 @@
 #include "common/dos_services.h"
 #include "common/names.h"
 #include "common/text_helpers.h"
+#include "fm/panes/pane.h"
 #include "fm/tree/global_search.h"
 #include "fm/tree/scan_drive.h"
 #include "fm/tree/tree_file.h"
@@ -103,6 +106,40 @@ TEST_F(GlobalSearchTest, EntriesCarryTheirOwnDirectory) {
   EXPECT_EQ(TrimRight(found[1].directory), "C:\\WORK\\SUB\\DEEP\\");
   EXPECT_EQ(found[1].size, 4);
   EXPECT_FALSE(found[1].attributes & kAttrDirectory);
+}
+
+// The search reads an entry's attributes, date and size only for a match: they must be
+// what the pane's own directory search gives for that file, and what it showed is what a
+// later delete must still find there.
+TEST_F(GlobalSearchTest, MatchesAreAsThePaneShowsThemAndGuardedAsShown) {
+  t.write("WORK/SUB/Read Only Notes.txt", "twelve bytes");
+  SetAttributes("C:\\WORK\\SUB\\C.TXT", kAttrHidden | kAttrArchive);
+  ASSERT_EQ(chmod(t.path("WORK/SUB/Read Only Notes.txt").c_str(), 0444), 0);
+  fs::create_symlink(t.path("WORK/A.TXT"), t.path("WORK/SUB/TOA.TXT"));
+  std::vector<FileEntry> found;
+  SearchDirectories({"C:"}, {"*.TXT"}, [&](const FileEntry& e) {
+    found.push_back(e);
+    return true;
+  });
+  ASSERT_EQ(found.size(), 9u);  // with the link to a file, by its own name
+  for (const FileEntry& e : found) {
+    const std::string path = TrimRight(e.directory) + Unpad83(e.name);
+    FindRecord record;
+    ASSERT_EQ(FindFirst(record, path, 255), 0) << path;
+    FileEntry shown;
+    ASSERT_TRUE(EntryFromFound(record, TrimRight(e.directory).substr(0, TrimRight(e.directory).size() - 1), shown));
+    EXPECT_EQ(e.name, shown.name) << path;
+    EXPECT_EQ(e.attributes, shown.attributes) << path;
+    EXPECT_EQ(e.size, shown.size) << path;
+    EXPECT_EQ(e.date, shown.date) << path;
+    EXPECT_EQ(e.time, shown.time) << path;
+  }
+  // Another program puts a different file in place of one the search listed.
+  ASSERT_EQ(rename(t.path("WORK/SUB/DEEP/X.TXT").c_str(), t.path("ASIDE").c_str()), 0);
+  t.write("WORK/SUB/DEEP/X.TXT", "stranger");
+  EXPECT_NE(DeleteFile("C:\\WORK\\SUB\\DEEP\\X.TXT"), 0);
+  EXPECT_EQ(t.read("WORK/SUB/DEEP/X.TXT"), "stranger");
+  EXPECT_EQ(DeleteFile("C:\\OTHER\\Q.TXT"), 0);  // one left as it was shown goes
 }
 
 TEST_F(GlobalSearchTest, AStoppedSearchListsItsStartAndTheNextFindsAll) {
