@@ -174,6 +174,12 @@ DosTime FileTimeOf(std::string_view path) {
 // --- Changes -----------------------------------------------------------------------
 
 int CopyFileRaw(std::string_view source, std::string_view target, const CopyProgress& progress) {
+  bool whole = true;
+  return CopyFileRaw(source, target, progress, whole);
+}
+
+int CopyFileRaw(std::string_view source, std::string_view target, const CopyProgress& progress, bool& whole) {
+  whole = false;
   if (source.empty() || target.empty()) return kErrFileNotFound;
   OpenResult in = OpenFileToCopy(source);
   if (!in.handle) return in.error;
@@ -200,6 +206,7 @@ int CopyFileRaw(std::string_view source, std::string_view target, const CopyProg
     if (!error && progress && !progress(position, size)) error = -4;
   }
   if (!error) error = SetFileLength(out.handle, size);
+  if (!error) whole = CopiedWhole(source, in.handle, out.handle);
   CloseFile(in.handle);
   if (error) {
     // The partial target stays, as it would on DOS; the caller reports the error.
@@ -467,6 +474,11 @@ OpenResult OpenOrCreateFile(std::string_view path) {
 
 OpenResult OpenFileToCopy(std::string_view path) {
   return Opened(path, [&](int& handle) { return dosfs::OpenToCopy(path, handle); });
+}
+
+bool CopiedWhole(std::string_view sourcePath, int source, int target) {
+  int64_t length = FileLengthOf(source);
+  return length >= 0 && FileLengthOf(target) == length && dosfs::NamesOpenFile(sourcePath, source);
 }
 
 int CopyNextStretch(int in, int out, int64_t& position, int64_t end, int32_t most) {

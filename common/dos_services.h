@@ -99,6 +99,10 @@ using CopyProgress = std::function<bool(int64_t done, int64_t size)>;
 // device, FIFO or socket (never read), -4 when `progress` stopped it. The target holds
 // a part after a failure; the caller deletes it.
 int CopyFileRaw(std::string_view source, std::string_view target, const CopyProgress& progress = {});
+// The same, telling besides whether the copy is whole: `whole` is false when the target
+// came out of another length than the source has at the end, or the source's name
+// leads to another file by then (another program put one in its place).
+int CopyFileRaw(std::string_view source, std::string_view target, const CopyProgress& progress, bool& whole);
 // Makes the missing `target` a copy of the link, FIFO, socket or device node `source`
 // without reading it (a link keeps its text); 80 when the target exists, 5 where the
 // host does not allow it.
@@ -260,6 +264,9 @@ int WriteBlock(int handle, std::string_view data);
 int64_t SeekTo(int handle, int64_t position);  // 1-based; returns the new position
 int64_t TellPos(int handle);                    // 1-based
 int64_t FileLengthOf(int handle);
+// Whether the copy from the open `source` into the open `target` is whole: the same
+// length, and `sourcePath` still names the file open as `source`.
+bool CopiedWhole(std::string_view sourcePath, int source, int target);
 int CloseFile(int handle);  // 0 or the error of the close
 // Opens a file that a copy reads (links followed, deny write); error 5 for anything
 // but a regular file, which is not even opened.

@@ -83,7 +83,9 @@ void ReportShortfall(const CopyRun& run, CopyOp op);
 
 // The buffered copy of one file, the target made anew. 0 success, -4 aborted by the
 // user, otherwise the error the user gave up on. `complete` is false when a block was
-// left out (the user chose to ignore an error), so the target is not a whole copy.
+// left out (the user chose to ignore an error), or when the target's length is not
+// the source's at the end or the source's name leads to another file by then, so the
+// target is not a whole copy.
 // Its gauge and abort question are the panel's.
 int QCopyFile(std::string_view source, std::string_view target, bool& complete,
               CopyPanel& panel = ScreenCopyPanel());

@@ -42,7 +42,12 @@ struct FileJob {
 // Copies the source to a temporary name beside the target and tells whether the copy
 // is whole. 0, -4 (aborted in the buffered copy) or an error number.
 int CopyToTemporary(const FileJob& job, const std::string& temporary, int method, CopyPanel& panel) {
-  if (job.node) return CopyEntryNode(job.source, temporary);
+  if (job.node) {
+    int result = CopyEntryNode(job.source, temporary);
+    // (A node is never read: its sizes are those of what a link points to, or none.)
+    if (result == 0 && FullFileSize(temporary) != FullFileSize(job.source)) result = kErrWriteFault;
+    return result;
+  }
   int result = 0;
   bool complete = true;
   if (method == kMethodLongNames) {
@@ -55,15 +60,18 @@ int CopyToTemporary(const FileJob& job, const std::string& temporary, int method
     result = QCopyFile(job.source, temporary, complete, panel);
   } else {
     // The block copy tells how far it came: the clock goes on and ESC is looked at.
-    result = CopyFileRaw(job.source, temporary, [&panel](int64_t done, int64_t) {
-      panel.ShowClock();
-      return !panel.AskAbort("Abort copy?", done >> 22);
-    });
+    result = CopyFileRaw(
+        job.source, temporary,
+        [&panel](int64_t done, int64_t) {
+          panel.ShowClock();
+          return !panel.AskAbort("Abort copy?", done >> 22);
+        },
+        complete);
   }
-  if (result == 0 && !complete) result = kErrWriteFault;
   // A copy that came out short is no copy, whatever the method said; nor one of a file
-  // that another program put under the source's name meanwhile.
-  if (result == 0 && FullFileSize(temporary) != FullFileSize(job.source)) result = kErrWriteFault;
+  // that another program put under the source's name meanwhile (both methods compare
+  // the lengths and the source's name with the files they hold open).
+  if (result == 0 && !complete) result = kErrWriteFault;
   return result;
 }
 
@@ -378,6 +386,7 @@ int QCopyFile(std::string_view source, std::string_view target, bool& complete, 
   // The copy keeps the source's date and time.
   uint16_t date = 0, time = 0;
   if (result == 0 && HandleDateTime(in.handle, date, time) == 0) SetHandleDateTime(out.handle, date, time);
+  if (result == 0 && !CopiedWhole(source, in.handle, out.handle)) complete = false;
   int closeError = closeBoth();
   if (result) return result;
   return closeError;

@@ -196,7 +196,8 @@ int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath
     int64_t size = FullFileSize(file);
     bytes += size;
     bytesNeeded += size;
-    if (!target.empty() && FileExists(target)) bytesNeeded -= FullFileSize(target);
+    // (A missing target has no size.)
+    if (!target.empty()) bytesNeeded -= FullFileSize(target);
     return 1;
   };
   // A link to a directory counts as one entry: it is copied as a link, and a walk never

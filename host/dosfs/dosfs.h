@@ -206,6 +206,9 @@ int CopyNode(std::string_view source, std::string_view target);
 // Opens a file for a copy to read (links followed, deny write): 5 for anything but a
 // regular file, which is never opened, so no device, FIFO or socket is read as data.
 int OpenToCopy(std::string_view path, int& handle);
+// Whether `path` (links followed, as OpenToCopy takes it) still names the file open
+// under `handle`: the same device and inode.
+bool NamesOpenFile(std::string_view path, int handle);
 // Copies the next stretch of data of an open file to the same place in another, in
 // the kernel where it can: from `position`, holes skipped, at most `most` bytes, never
 // beyond `end`. `position` ends after what was copied (at `end` when only a hole was

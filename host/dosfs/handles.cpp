@@ -143,6 +143,15 @@ int OpenToCopy(std::string_view path, int& handle) {
   return 0;
 }
 
+bool NamesOpenFile(std::string_view path, int handle) {
+  OpenEntry* entry = EntryOf(handle);
+  detail::Resolved target;
+  if (!entry || detail::Resolve(path, detail::NameForm::Short, target) != 0 || target.isRoot) return false;
+  struct stat named, opened;
+  return stat(target.host.c_str(), &named) == 0 && fstat(entry->fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino;
+}
+
 int detail::HandleFd(int handle) {
   OpenEntry* entry = EntryOf(handle);
   return entry ? entry->fd : -1;

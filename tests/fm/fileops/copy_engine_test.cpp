@@ -20,6 +20,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "common/dos_services.h"
 #include "fm/fileops/delete.h"
@@ -740,6 +741,53 @@ TEST_F(CopyEngine, ChangesByAnotherProgramDuringALongCopyAreSeen) {
     if (op == CopyOp::Move) EXPECT_EQ(Shell("ls '" + Host("SRC") + "'"), "NEW.TXT\n");
     else EXPECT_EQ(Shell("diff -r '" + Host("REF") + "' '" + Host("SRC") + "' | grep -v NEW.TXT"), "\n[exit 256]");
     EXPECT_FALSE(SawText("Error"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A face of the copy panel under which another program acts while a file's data goes:
+// at the first sign of progress of the copy.
+class DuringDataPanel final : public QuietPanel {
+ public:
+  explicit DuringDataPanel(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+  void ShowFileProgress(int64_t, int64_t, int) override { Once(); }
+  void ShowClock() override { Once(); }
+
+ private:
+  void Once() {
+    if (meanwhile_) std::exchange(meanwhile_, nullptr)();
+  }
+  std::function<void()> meanwhile_;
+};
+
+// Another program puts a file of the same length under the source's name while the
+// copy reads the first: the copy made is of a file no longer under that name, so it is
+// no copy (the error is given up with Continue), nothing lands, and a move deletes
+// neither file.
+TEST_F(CopyEngine, ASourceReplacedDuringItsCopyIsNoCopy) {
+  for (int method : {kMethodRaw, kMethodBuffered, kMethodLongNames}) {
+    for (CopyOp op : {CopyOp::Copy, CopyOp::Move}) {
+      Start("\"c\"\n");
+      T().write("SRC/A.DAT", std::string(5000, 'a'));
+      T().write("NEWER", std::string(5000, 'b'));
+      T().mkdir("OUT");
+      // (Another drive letter: a move on one drive is a rename.)
+      setenv("NX_DRIVES", ("C=" + T().root() + ";E=" + Host("OUT")).c_str(), 1);
+      StartServices();
+      DuringDataPanel panel([&] { EXPECT_EQ(Shell("mv '" + Host("NEWER") + "' '" + Host("SRC/A.DAT") + "'"), ""); });
+      CopyRun run = RunWith(method, kOverwriteAlways);
+      run.panel = &panel;
+      DoCopy("C:\\SRC\\", "A.DAT", "E:\\", "*.*", op, run);
+      const std::string what = std::to_string(method) + " " + std::string(CopyOpWord(op));
+      EXPECT_EQ(run.copied, 0) << what;
+      EXPECT_EQ(run.failed, 1) << what;
+      EXPECT_EQ(Shell("ls -A '" + Host("OUT") + "'"), "") << what;
+      EXPECT_EQ(T().read("SRC/A.DAT"), std::string(5000, 'b')) << what;
+      EXPECT_TRUE(SawText("Error copying")) << what;
+    }
   }
 }
 
