@@ -276,7 +276,8 @@ int Close(int handle) {
   if (!entry) return 6;
   struct stat st;
   // A file written on a diskette drive goes into its image as it is closed.
-  const bool put = entry->writable && fstat(entry->fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool put = entry->writable && detail::OnImageDrive(entry->host) && fstat(entry->fd, &st) == 0 &&
+                   S_ISREG(st.st_mode);
   int result = close(entry->fd);
   int error = result != 0 && errno != EINTR ? DosErrorOf(errno, entry->writable) : 0;
   const std::string host = entry->host;

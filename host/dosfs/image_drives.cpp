@@ -464,6 +464,8 @@ int WriteThrough(const std::vector<MirrorStep>& steps, const std::string& keepIn
   return 0;
 }
 
+bool OnImageDrive(const std::string& host) { return ImageDriveHolding(host) != nullptr; }
+
 std::optional<int64_t> ImageFreeBytes(const std::string& host) {
   Drive* drive = ImageDriveHolding(host);
   if (!drive) return std::nullopt;

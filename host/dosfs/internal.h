@@ -276,6 +276,8 @@ struct MirrorStep {
 // With `keepIn`, a file a failed Put step would have written is moved there first (under
 // its path below the drive's root), so that no one's work is lost with the mirror's.
 int WriteThrough(const std::vector<MirrorStep>& steps, const std::string& keepIn = "");
+// Whether `host` lies in the mirror of an image drive.
+bool OnImageDrive(const std::string& host);
 // The free bytes of the image drive whose mirror holds `host`; nullopt on other drives.
 std::optional<int64_t> ImageFreeBytes(const std::string& host);
 // The geometry of the image of a drive: 0, or 21 when it is no formatted image.
