@@ -49,7 +49,7 @@ int CopyNode(std::string_view source, std::string_view target) {
   if (!IsValid83(name)) return 3;
   std::string host = detail::JoinHost(to.parentHost, name);
   // A FAT diskette holds files and directories only.
-  if (detail::ImageFreeBytes(to.parentHost)) return 5;
+  if (detail::OnImageDrive(to.parentHost)) return 5;
   struct stat st;
   if (lstat(from.host.c_str(), &st) != 0) return DosErrorOf(errno, false);
   int made = -1;
