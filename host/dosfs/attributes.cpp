@@ -130,6 +130,7 @@ int SetAttributes(std::string_view path, uint8_t attributes) {
 }
 
 int detail::StoreAttributes(const std::string& host, uint8_t attributes) {
+  ++OwnFileChanges();
   int error = 0;
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return DosErrorOf(errno, false);
@@ -159,11 +160,15 @@ int detail::StoreAttributes(const std::string& host, uint8_t attributes) {
   return error;
 }
 
-void detail::ClearStoredAttributes(const std::string& hostPath) { removexattr(hostPath.c_str(), kAttrName); }
+void detail::ClearStoredAttributes(const std::string& hostPath) {
+  ++OwnFileChanges();
+  removexattr(hostPath.c_str(), kAttrName);
+}
 
 void detail::MarkArchive(const std::string& hostPath) {
   auto stored = StoredAttributes(hostPath);
   if (!stored || (*stored & kArchive)) return;
+  ++OwnFileChanges();
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", *stored | kArchive);
   setxattr(hostPath.c_str(), kAttrName, text, 4, 0);

@@ -279,6 +279,7 @@ int Close(int handle) {
   const bool put = entry->writable && detail::OnImageDrive(entry->host) && fstat(entry->fd, &st) == 0 &&
                    S_ISREG(st.st_mode);
   int result = close(entry->fd);
+  if (entry->writable) ++detail::OwnFileChanges();
   int error = result != 0 && errno != EINTR ? DosErrorOf(errno, entry->writable) : 0;
   const std::string host = entry->host;
   Table()[static_cast<size_t>(handle - kFirstHandle)].reset();
@@ -312,6 +313,7 @@ int SetHandleDateTime(int handle, uint16_t date, uint16_t time) {
   if (fstat(entry->fd, &st) == 0 && !S_ISREG(st.st_mode)) return 0;  // a device keeps its own
   timespec times[2] = {{0, UTIME_OMIT}, *when};
   if (futimens(entry->fd, times) != 0) return DosErrorOf(errno, true);
+  ++detail::OwnFileChanges();
   return 0;
 }
 

@@ -117,6 +117,7 @@ struct Entry {
   uint32_t shownIn = 0;
   ino_t shownIno = 0;
 };
+struct ReadAhead;  // stat data a search read ahead (search.cpp)
 struct Snapshot {
   uint32_t dirId = 0;
   uint8_t generation = 0;
@@ -133,6 +134,7 @@ struct Snapshot {
   bool watched = false;  // the kernel reports changes to the directory
   bool remote = false;  // never reused: the change times may not be known here yet
   bool stale = false;   // this process changed the directory since
+  std::shared_ptr<ReadAhead> readAhead;
   ~Snapshot();
 };
 // The current listing of a host directory (from the cache when it cannot have
@@ -158,6 +160,15 @@ std::optional<uint32_t> FindAlias(Snapshot& snapshot, std::string_view alias);
 // in it would be found again.
 bool ListingsKept(const std::vector<std::weak_ptr<Snapshot>>& listings);
 std::optional<uint32_t> FindName(Snapshot& snapshot, std::string_view name);
+// Counts what this process did to files that the watches report without a change of
+// names: a written file closed, attributes or dates set.
+inline uint64_t& OwnFileChanges() {
+  static uint64_t count = 0;
+  return count;
+}
+// The count of the kernel's reports taken in for the directory so far, of any kind;
+// with `takeNew`, after taking in what the kernel reported since the last look.
+uint64_t ReportsTaken(uint32_t dirId, bool takeNew);
 
 // Asked of listings this process changed itself: the change is made in them (an entry
 // dropped, or added under its own name as alias) and they stay in use (the kernel's

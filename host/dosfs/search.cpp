@@ -15,17 +15,197 @@
 // so a search walks a directory in one pass.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "host/dosfs/dosfs.h"
 #include "host/dosfs/internal.h"
 
 namespace dosfs {
+namespace detail {
+
+// Most of a search over a large directory is the kernel's work on one stat (and, the
+// first time, one attribute read) per entry, which a few threads can share: the search
+// reads the entries ahead of its place in blocks, each block in several threads at once,
+// and gives them out in the listing's order as before. What a search shows is what the
+// entry was as the search reached it: a block serves only while it is young (a file
+// another program still holds open for writing shows no report) and while the
+// directory's watch reports nothing; once it reports, the rest of the search reads each
+// entry as it comes, as a search of a small directory does.
+struct ReadAhead {
+  struct Slot {
+    bool asked = false;  // the entry matched the search that read the block
+    bool found = false;  // its stat data (links followed, else the link itself) was had
+    bool attributesRead = false;  // its attributes were read here, the kept ones being old
+    bool ownFound = false;  // a possible link: the entry itself (not followed) was had
+    uint8_t attributes = 0;
+    struct stat st {};
+    dev_t ownDev = 0;
+    ino_t ownIno = 0;
+  };
+  uint32_t first = 0;  // the listing index of slots[0]
+  uint32_t checked = 0;  // the index at which the watch's reports were last asked for
+  int64_t checkedNs = 0;  // and when
+  uint64_t reports = 0;  // ReportsTaken when the block was read
+  uint64_t ownChanges = 0;  // OwnFileChanges when the reports were last asked for
+  int64_t takenNs = 0;   // on the monotonic clock
+  bool changing = false;  // reports came in during the search: no more blocks for it
+  std::vector<Slot> slots;
+};
+
+}  // namespace detail
+
 namespace {
 
 using detail::Snapshot;
+
+// A block of this many listing entries is read at a time, when it holds at least
+// kReadAheadFrom entries the search matches: fewer are read one by one as they come.
+constexpr uint32_t kReadAheadBlock = 2048;
+constexpr size_t kReadAheadFrom = 256;
+constexpr unsigned kReadAheadThreads = 4;  // with the search's own
+constexpr int64_t kReadAheadAgeNs = 50'000'000;
+constexpr uint32_t kReportsEvery = 64;  // entries
+constexpr int64_t kReportsAfterNs = 100'000;
+constexpr size_t kReadAheadHolders = 4;
+
+int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// What a search shows of one entry: links as what they point to, a dangling one as
+// itself. A listing never mounts what an automounter would mount on a look.
+bool StatEntry(int dirFd, const std::string& name, struct stat& st) {
+  return fstatat(dirFd, name.c_str(), &st, AT_NO_AUTOMOUNT) == 0 ||
+         fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0;
+}
+
+bool MaybeLink(const detail::Entry& entry) { return entry.type == DT_LNK || entry.type == DT_UNKNOWN; }
+
+int64_t ChangeTimeNs(const struct stat& st) { return int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec; }
+
+bool KeptAttributesHold(const detail::Entry& entry, const struct stat& st) {
+  return entry.attributesIno == st.st_ino && entry.attributesCtimeNs == ChangeTimeNs(st);
+}
+
+// Runs `work(k)` for k in 0..count-1 on the calling thread and a few others; each k
+// writes only its own results, so the outcome does not depend on which thread ran it.
+void ShareOut(size_t count, const std::function<void(size_t)>& work) {
+  std::atomic<size_t> next{0};
+  constexpr size_t kPiece = 32;
+  auto run = [&] {
+    for (size_t at; (at = next.fetch_add(kPiece)) < count;)
+      for (size_t k = at; k < std::min(count, at + kPiece); ++k) work(k);
+  };
+  std::vector<std::thread> helpers;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned wanted = std::min(kReadAheadThreads, cores) - 1;
+  // Signals stay with the program's own thread.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  for (unsigned t = 0; t < wanted; ++t) {
+    try {
+      helpers.emplace_back(run);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the others do the work
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  run();
+  for (std::thread& helper : helpers) helper.join();
+}
+
+// The slot read ahead for the listing entry `index` (which the search matches), reading
+// a new block from there when none serves and the block is worth it; nullptr when the
+// entry is to be read on its own.
+const detail::ReadAhead::Slot* ReadAheadFor(Snapshot& snapshot, uint32_t index, std::string_view pattern,
+                                            int dirFd) {
+  const size_t entries = snapshot.entries.size();
+  if (entries < kReadAheadFrom || !snapshot.watched || snapshot.stale || snapshot.remote) return nullptr;
+  auto& kept = snapshot.readAhead;
+  if (kept && kept->changing) return nullptr;
+  const int64_t now = MonotonicNs();
+  if (kept && index >= kept->first && index - kept->first < kept->slots.size()) {
+    // The watch is asked every few entries, after every pause of the search and at once
+    // after this process changed a file.
+    if (index - kept->checked >= kReportsEvery || now - kept->checkedNs >= kReportsAfterNs ||
+        detail::OwnFileChanges() != kept->ownChanges) {
+      kept->checked = index;
+      kept->checkedNs = now;
+      kept->ownChanges = detail::OwnFileChanges();
+      detail::ReportsTaken(snapshot.dirId, true);
+    }
+    if (detail::ReportsTaken(snapshot.dirId, false) != kept->reports) {
+      // The directory changes while it is searched: the rest is read entry by entry.
+      kept->changing = true;
+      std::vector<detail::ReadAhead::Slot>().swap(kept->slots);
+      return nullptr;
+    }
+    const auto& slot = kept->slots[index - kept->first];
+    if (slot.asked && now - kept->takenNs < kReadAheadAgeNs) return &slot;
+  }
+  const uint32_t end = static_cast<uint32_t>(std::min<size_t>(entries, size_t{index} + kReadAheadBlock));
+  std::vector<uint32_t> asked;
+  for (uint32_t i = index; i < end; ++i) {
+    const detail::Entry& entry = snapshot.entries[i];
+    if (!entry.alias.empty() && detail::MatchPadded(pattern, entry.alias)) asked.push_back(i);
+  }
+  if (asked.size() < kReadAheadFrom) {
+    snapshot.readAhead.reset();
+    return nullptr;
+  }
+  if (!snapshot.readAhead) snapshot.readAhead = std::make_shared<detail::ReadAhead>();
+  {
+    // A few listings hold blocks at a time (a walk's levels), not every listing kept.
+    static std::vector<std::weak_ptr<detail::ReadAhead>> holders;
+    std::erase_if(holders, [&](const auto& held) { return held.expired() || held.lock() == snapshot.readAhead; });
+    holders.push_back(snapshot.readAhead);
+    if (holders.size() > kReadAheadHolders) {
+      if (auto oldest = holders.front().lock()) std::vector<detail::ReadAhead::Slot>().swap(oldest->slots);
+      holders.erase(holders.begin());
+    }
+  }
+  detail::ReadAhead& ahead = *snapshot.readAhead;
+  ahead.first = index;
+  ahead.checked = index;
+  ahead.checkedNs = now;
+  ahead.reports = detail::ReportsTaken(snapshot.dirId, true);
+  ahead.ownChanges = detail::OwnFileChanges();
+  ahead.takenNs = now;
+  ahead.slots.assign(end - index, {});
+  const std::string& dir = snapshot.hostDir;
+  ShareOut(asked.size(), [&](size_t k) {
+    const detail::Entry& entry = snapshot.entries[asked[k]];
+    auto& slot = ahead.slots[asked[k] - index];
+    slot.asked = true;
+    slot.found = StatEntry(dirFd, entry.name, slot.st);
+    if (!slot.found) return;
+    if (!KeptAttributesHold(entry, slot.st)) {
+      slot.attributes = detail::AttributesOf(detail::JoinHost(dir, entry.name), slot.st, entry.name);
+      slot.attributesRead = true;
+    }
+    struct stat own;
+    if (MaybeLink(entry) && fstatat(dirFd, entry.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0) {
+      slot.ownFound = true;
+      slot.ownDev = own.st_dev;
+      slot.ownIno = own.st_ino;
+    }
+  });
+  return &ahead.slots[0];
+}
 
 constexpr uint8_t kRootFlag = 0x80, kLabelFlag = 0x40, kExactFlag = 0x20;
 constexpr uint8_t kHidden = 2, kSystem = 4, kVolume = 8, kDirectory = 16;
@@ -125,6 +305,7 @@ int Advance(FindBytes& record) {
     std::string_view name;
     struct stat st;
     detail::Entry* cached = nullptr;
+    const detail::ReadAhead::Slot* ahead = nullptr;
     if (i < 2) {
       if (s.flags & kRootFlag) continue;
       alias = i == 0 ? "." : "..";
@@ -137,22 +318,25 @@ int Advance(FindBytes& record) {
       if (entry.alias.empty() || !detail::MatchPadded(s.pattern, entry.alias)) continue;
       alias = entry.alias;
       name = entry.name;
-      // Links show as what they point to; a dangling one as itself, so it can go.
-      // A listing never mounts what an automounter would mount on a look.
-      if (fstatat(dirFd, entry.name.c_str(), &st, AT_NO_AUTOMOUNT) != 0 &&
-          fstatat(dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+      ahead = s.flags & kExactFlag ? nullptr : ReadAheadFor(*snapshot, i - 2, s.pattern, dirFd);
+      if (ahead) {
+        if (!ahead->found) continue;
+        st = ahead->st;
+      } else if (!StatEntry(dirFd, entry.name, st)) {
         continue;  // gone since the listing was made
+      }
       cached = &entry;
     }
-    const int64_t ctimeNs = int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
     uint8_t attributes = 0;
-    if (cached && cached->attributesIno == st.st_ino && cached->attributesCtimeNs == ctimeNs) {
+    if (cached && KeptAttributesHold(*cached, st)) {
       attributes = cached->attributes;
     } else {
-      attributes = detail::AttributesOf(cached ? detail::JoinHost(*dir, cached->name) : host, st, name);
+      attributes = ahead && ahead->attributesRead
+                       ? ahead->attributes
+                       : detail::AttributesOf(cached ? detail::JoinHost(*dir, cached->name) : host, st, name);
       if (cached) {
         cached->attributesIno = st.st_ino;
-        cached->attributesCtimeNs = ctimeNs;
+        cached->attributesCtimeNs = ChangeTimeNs(st);
         cached->attributes = attributes;
       }
     }
@@ -160,18 +344,21 @@ int Advance(FindBytes& record) {
     if (cached && !(s.flags & kExactFlag)) {
       // What the listing shows is what a later delete or overwrite must still find.
       struct stat own;
-      const bool maybeLink = cached->type == DT_LNK || cached->type == DT_UNKNOWN;
-      if (!maybeLink) detail::NoteShown(*snapshot, *cached, st.st_dev, st.st_ino);
-      else if (fstatat(dirFd, cached->name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0)
-        detail::NoteShown(*snapshot, *cached, own.st_dev, own.st_ino);
+      if (!MaybeLink(*cached)) detail::NoteShown(*snapshot, *cached, st.st_dev, st.st_ino);
+      else if (ahead ? ahead->ownFound : fstatat(dirFd, cached->name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0)
+        detail::NoteShown(*snapshot, *cached, ahead ? ahead->ownDev : own.st_dev, ahead ? ahead->ownIno : own.st_ino);
     }
     uint64_t size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     Fill(record, attributes, st.st_mtim, size, alias);
-    if (s.index >= end) detail::ReleaseDirectory(*snapshot);
+    if (s.index >= end) {
+      detail::ReleaseDirectory(*snapshot);
+      snapshot->readAhead.reset();
+    }
     Store(s, record);
     return 0;
   }
   detail::ReleaseDirectory(*snapshot);
+  snapshot->readAhead.reset();
   s.index = 0xFFFFFF;
   Store(s, record);
   return 18;
@@ -204,6 +391,8 @@ int FindFirst(FindBytes& record, std::string_view pattern, int attributeMask) {
   if (!snapshot) return snapshotError;
   s.pattern = detail::PadPattern(name);
   if (s.pattern.empty()) return wild ? 18 : 2;
+  // Each search reads the entries for itself.
+  if (wild) snapshot->readAhead.reset();
   s.dirId = snapshot->dirId;
   s.generation = snapshot->generation;
   s.mask = static_cast<uint8_t>(attributeMask);
@@ -234,9 +423,7 @@ int WalkEntryRecord(const WalkListing& listing, size_t index, FindBytes& record)
   Store(ended, record);
   // As a search gives it: a link as what it points to, a dangling one as itself.
   struct stat st;
-  if (fstatat(listing.fd, entry.name.c_str(), &st, AT_NO_AUTOMOUNT) != 0 &&
-      fstatat(listing.fd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-    return 2;
+  if (!StatEntry(listing.fd, entry.name, st)) return 2;
   const std::string host = detail::JoinHost(listing.host, entry.name);
   const uint8_t attributes = detail::AttributesOf(host, st, entry.name);
   // What a walk shows is what a later delete or overwrite must still find, as for a

@@ -524,6 +524,12 @@ std::shared_ptr<Snapshot> KeptSnapshot(const std::string& hostDir, const struct 
 
 uint32_t DirectoryIdOf(const std::string& hostDir) { return IdOf(hostDir); }
 
+uint64_t ReportsTaken(uint32_t dirId, bool takeNew) {
+  Cache& cache = TheCache();
+  if (takeNew) Drain(cache);
+  return dirId < cache.changes.size() ? cache.changes[dirId] : 0;
+}
+
 std::shared_ptr<Snapshot> CachedSnapshot(uint32_t dirId, uint8_t generation) {
   Cache& cache = TheCache();
   for (auto it = cache.recent.begin(); it != cache.recent.end(); ++it) {

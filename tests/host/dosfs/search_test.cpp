@@ -1,0 +1,209 @@
+// The directory search over a large directory, whose entries it reads ahead of its place
+// in several threads: every record must be what a look-up of that one entry gives, in
+// the directory's order, and changes made while the search goes on must show.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/dosfs/dosfs.h"
+#include "tests/support/shell.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEntries = 3000;
+constexpr int kAll = 0x37;  // hidden, system and directories too; no label
+constexpr uint8_t kHidden = 2, kSystem = 4, kDirectory = 16;
+
+// One entry as a search shows it: its alias and bytes 21 on (attributes, time, date,
+// size, name).
+struct Shown {
+  std::string alias, bytes;
+  bool operator==(const Shown&) const = default;
+};
+
+Shown ShownOf(const dosfs::FindBytes& record) {
+  return {std::string(reinterpret_cast<const char*>(&record[30])), std::string(record.begin() + 21, record.end())};
+}
+
+// What another program does to the directory, out of this process's sight.
+void InAnotherProcess(const std::string& command) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+}
+
+class Search : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("NX_DRIVES", ("C=" + t.root()).c_str(), 1);
+    unsetenv("NX_SESSION");
+    dosfs::Init();
+    t.write("probe", "");
+    xattrs = setxattr(t.path("probe").c_str(), "user.test", "1", 1, 0) == 0;
+    // Every kind of entry, each with a size and a date of its own.
+    const uint8_t stored[] = {0x02, 0x04, 0x06, 0x20, 0x00, 0x21};
+    for (int i = 0; i < kEntries; ++i) {
+      const std::string n = std::to_string(i);
+      std::string name;
+      switch (i % 10) {
+        case 0: name = "a long file name " + n + ".text"; break;
+        case 1: name = "FILE" + n + ".TXT"; break;
+        case 2: name = "low" + n + ".txt"; break;
+        case 3: name = "DIR" + n; t.mkdir("BIG/" + name); break;
+        case 4: name = "LNK" + n; fs::create_symlink(t.path("BIG/FILE" + std::to_string(i - 3) + ".TXT"), t.path("BIG/" + name)); break;
+        case 5: name = "DLN" + n; fs::create_directory_symlink(t.path("BIG/DIR" + std::to_string(i - 2)), t.path("BIG/" + name)); break;
+        case 6: name = "DNG" + n; fs::create_symlink(t.path("BIG/NOWHERE"), t.path("BIG/" + name)); break;
+        case 7: name = ".hidden " + n; break;
+        case 8: name = "RO" + n + ".DAT"; break;
+        case 9: name = "ATT" + n + ".DAT"; break;
+      }
+      const std::string host = t.path("BIG/" + name);
+      if (!fs::exists(fs::symlink_status(host))) t.write("BIG/" + name, std::string(static_cast<size_t>(i % 500), 'x'));
+      const timespec when = {time_t{500'000'000} + time_t{i} * 604'837, 0};
+      const timespec times[2] = {when, when};
+      utimensat(AT_FDCWD, host.c_str(), times, AT_SYMLINK_NOFOLLOW);
+      if (i % 10 == 8) chmod(host.c_str(), 0444);
+      if (i % 10 == 9 && xattrs) {
+        char text[8];
+        std::snprintf(text, sizeof text, "0x%02X", stored[(i / 10) % 6]);
+        setxattr(host.c_str(), "user.DOSATTRIB", text, 4, 0);
+      }
+    }
+  }
+
+  // The whole search in the order it gives the entries, "." and ".." left out.
+  std::vector<Shown> Searched(int mask) {
+    std::vector<Shown> found;
+    dosfs::FindBytes record{};
+    for (int e = dosfs::FindFirst(record, "C:\\BIG\\*.*", mask); e == 0; e = dosfs::FindNext(record)) {
+      Shown shown = ShownOf(record);
+      if (shown.alias != "." && shown.alias != "..") found.push_back(shown);
+    }
+    return found;
+  }
+  // The entry as a search for its own name gives it, which reads that entry alone; and
+  // its attributes as asked of the file itself.
+  Shown LookedUp(const std::string& alias, int mask) {
+    dosfs::FindBytes record{};
+    if (dosfs::FindFirst(record, "C:\\BIG\\" + alias, mask) != 0) return {alias, "none"};
+    Shown shown = ShownOf(record);
+    uint8_t attributes = 0;
+    if (dosfs::GetAttributes("C:\\BIG\\" + alias, attributes) != 0 || attributes != record[21]) shown.bytes += " attributes differ";
+    return shown;
+  }
+
+  nxtest::TempTree t;
+  bool xattrs = false;
+};
+
+TEST_F(Search, ALargeDirectoryShowsEveryEntryAsALookUpOfItsOwn) {
+  // The first search reads the attributes; the second finds them kept.
+  const std::vector<Shown> first = Searched(kAll), second = Searched(kAll);
+  ASSERT_EQ(first.size(), static_cast<size_t>(kEntries));
+  EXPECT_EQ(second, first);
+  std::set<std::string> aliases;
+  for (const Shown& shown : first) {
+    EXPECT_EQ(shown, LookedUp(shown.alias, kAll));
+    aliases.insert(shown.alias);
+  }
+  EXPECT_EQ(aliases.size(), first.size()) << "an alias shown twice";
+  // Without hidden, system and directories, as the attributes shown say.
+  std::vector<Shown> plain;
+  for (const Shown& shown : first)
+    if (!(static_cast<uint8_t>(shown.bytes[0]) & (kHidden | kSystem | kDirectory))) plain.push_back(shown);
+  EXPECT_EQ(Searched(0), plain);
+  EXPECT_LT(plain.size(), first.size());
+  // What the search showed is what a delete finds: links too, by their own identity.
+  int deleted = 0;
+  for (const Shown& shown : first)
+    if (shown.alias.starts_with("LNK") || shown.alias.starts_with("DNG")) {
+      EXPECT_EQ(dosfs::DeleteFile("C:\\BIG\\" + shown.alias), 0) << shown.alias;
+      ++deleted;
+    }
+  EXPECT_EQ(deleted, kEntries / 5);
+}
+
+TEST_F(Search, ChangesMadeWhileALargeDirectoryIsSearchedShow) {
+  const std::vector<Shown> before = Searched(kAll);
+  ASSERT_EQ(before.size(), static_cast<size_t>(kEntries));
+  // The host names of the entries as the search will meet them.
+  std::vector<std::string> hosts;
+  for (const Shown& shown : before) {
+    std::string host;
+    ASSERT_EQ(dosfs::HostPathOf("C:\\BIG\\" + shown.alias, host), 0);
+    hosts.push_back(host);
+  }
+  auto quoted = [&](size_t at) { return "'" + hosts[at] + "'"; };
+  auto at = [&](const std::string& alias) {
+    return static_cast<size_t>(std::find_if(before.begin(), before.end(), [&](const Shown& s) { return s.alias == alias; }) -
+                               before.begin());
+  };
+  auto linkTo = [](const std::string& file) { return "LNK" + std::to_string(std::stoi(file.substr(4)) + 3); };
+  // Another program steps in when the search has shown `from` entries, on plain files
+  // it has yet to meet (and whose links it has yet to meet); this process, a little
+  // later, on files no link points to.
+  const size_t from = 100;
+  std::vector<size_t> others, own;
+  for (size_t k = from; others.size() < 4; ++k)
+    if (before[k].alias.starts_with("FILE") && at(linkTo(before[k].alias)) >= from) others.push_back(k);
+  const size_t ownFrom = others.back() + 1;
+  for (size_t k = ownFrom; own.size() < 3; ++k)
+    if (before[k].alias.starts_with("ATT")) own.push_back(k);
+  const std::set<std::string> gone = {before[others[2]].alias, before[own[1]].alias};
+
+  dosfs::FindBytes record{};
+  std::vector<Shown> seen;
+  for (int e = dosfs::FindFirst(record, "C:\\BIG\\*.*", kAll); e == 0; e = dosfs::FindNext(record)) {
+    Shown shown = ShownOf(record);
+    if (shown.alias == "." || shown.alias == "..") continue;
+    seen.push_back(shown);
+    if (seen.size() == from) {
+      InAnotherProcess("printf more >> " + quoted(others[0]) + " && touch -d '2011-06-05 04:03:02' " +
+                       quoted(others[1]) + " && rm " + quoted(others[2]) + " && chmod a-w " + quoted(others[3]));
+    }
+    if (seen.size() == ownFrom) {
+      int handle = 0;
+      size_t put = 0;
+      ASSERT_EQ(dosfs::Open("C:\\BIG\\" + before[own[0]].alias, 2, 0, handle), 0);
+      ASSERT_EQ(dosfs::Write(handle, "longer", 6, put), 0);
+      ASSERT_EQ(dosfs::Close(handle), 0);
+      ASSERT_EQ(dosfs::DeleteFile("C:\\BIG\\" + before[own[1]].alias), 0);
+      ASSERT_EQ(dosfs::SetAttributes("C:\\BIG\\" + before[own[2]].alias, xattrs ? kHidden : 1), 0);
+    }
+  }
+  ASSERT_EQ(seen.size(), before.size() - gone.size());
+  // Appended, redated, read-only, and the links to these four files, which show what
+  // they point to (the one to the removed file, dangling now, itself); written, marked.
+  std::set<std::string> changed, expected = {before[own[0]].alias, before[own[2]].alias};
+  for (size_t k : others) {
+    if (!gone.count(before[k].alias)) expected.insert(before[k].alias);
+    expected.insert(linkTo(before[k].alias));
+  }
+  for (const Shown& shown : seen) {
+    EXPECT_FALSE(gone.count(shown.alias)) << shown.alias;
+    EXPECT_EQ(shown, LookedUp(shown.alias, kAll));
+    if (std::find(before.begin(), before.end(), shown) == before.end()) changed.insert(shown.alias);
+  }
+  EXPECT_EQ(changed, expected);
+}
+
+}  // namespace
