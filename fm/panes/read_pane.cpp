@@ -67,7 +67,10 @@ void Add(Scan& scan, const FileEntry& entry) {
     return;
   }
   if (entry.name.starts_with("<up-dir>")) ++scan.parents;
-  scan.totalBytes += EntryBytes(entry, scan.directory + "\\" + Unpad83(entry.name));
+  // (The path only where the record cannot hold the size: a large directory has many
+  // entries.)
+  scan.totalBytes +=
+      entry.size < 0x7FFFFFFF ? entry.size : EntryBytes(entry, scan.directory + "\\" + Unpad83(entry.name));
 }
 
 // Adds the entries of one pattern whose directory bit is `directories`. When `others`
@@ -83,7 +86,7 @@ void ScanPattern(Scan& scan, const std::string& pattern, bool directories,
     } else if (others != nullptr && others->size() <= static_cast<size_t>(kMaxPaneEntries) &&
                EntryFromFound(record, "", entry)) {
       // One more than the pane holds is enough to find the list cut.
-      others->push_back(entry);
+      others->push_back(std::move(entry));
     }
     return !(scan.cut && others == nullptr);
   });

@@ -215,15 +215,14 @@ std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
     auto [at, fresh] = wanted.try_emplace(aliases[i], i);
     if (!fresh) at->second = kSeveral;
   }
-  std::unordered_map<std::string_view, size_t> settled;  // first choices nobody contests
+  auto uncontested = [&](size_t i) { return wanted.find(aliases[i])->second == i && !taken.count(aliases[i]); };
   std::vector<size_t> contested;
-  for (size_t i = 0; i < n; ++i) {
-    if (!generated[i]) continue;
-    size_t who = wanted.find(aliases[i])->second;
-    if (who == i && !taken.count(aliases[i])) settled.emplace(aliases[i], i);
-    else contested.push_back(i);
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (generated[i] && !uncontested(i)) contested.push_back(i);
   if (contested.empty()) return aliases;
+  std::unordered_map<std::string_view, size_t> settled;  // first choices nobody contests
+  for (size_t i = 0; i < n; ++i)
+    if (generated[i] && uncontested(i)) settled.emplace(aliases[i], i);
 
   // The contested names take aliases as remembered, then oldest first, each the first
   // variant still free, as if the files had been named one after the other. A settled

@@ -54,6 +54,7 @@ struct ReadAhead {
     ino_t ownIno = 0;
   };
   uint32_t first = 0;  // the listing index of slots[0]
+  uint32_t span = 0;   // of listing entries
   uint32_t checked = 0;  // the index at which the watch's reports were last asked for
   int64_t checkedNs = 0;  // and when
   uint64_t reports = 0;  // ReportsTaken when the block was read
@@ -69,9 +70,11 @@ namespace {
 
 using detail::Snapshot;
 
-// A block of this many listing entries is read at a time, when it holds at least
+// A search's first block spans this many listing entries, each next one twice as many
+// up to the last figure (fewer threads started for a large directory, little read for
+// nothing when a search stops early); a block is read when it holds at least
 // kReadAheadFrom entries the search matches: fewer are read one by one as they come.
-constexpr uint32_t kReadAheadBlock = 2048;
+constexpr uint32_t kReadAheadFirstBlock = 1024, kReadAheadLargestBlock = 16384;
 constexpr size_t kReadAheadFrom = 256;
 constexpr unsigned kReadAheadThreads = 4;  // with the search's own
 constexpr int64_t kReadAheadAgeNs = 50'000'000;
@@ -157,7 +160,8 @@ const detail::ReadAhead::Slot* ReadAheadFor(Snapshot& snapshot, uint32_t index, 
     const auto& slot = kept->slots[index - kept->first];
     if (slot.asked && now - kept->takenNs < kReadAheadAgeNs) return &slot;
   }
-  const uint32_t end = static_cast<uint32_t>(std::min<size_t>(entries, size_t{index} + kReadAheadBlock));
+  const uint32_t span = kept ? std::min(kReadAheadLargestBlock, 2 * kept->span) : kReadAheadFirstBlock;
+  const uint32_t end = static_cast<uint32_t>(std::min<size_t>(entries, size_t{index} + span));
   std::vector<uint32_t> asked;
   for (uint32_t i = index; i < end; ++i) {
     const detail::Entry& entry = snapshot.entries[i];
@@ -180,6 +184,7 @@ const detail::ReadAhead::Slot* ReadAheadFor(Snapshot& snapshot, uint32_t index, 
   }
   detail::ReadAhead& ahead = *snapshot.readAhead;
   ahead.first = index;
+  ahead.span = span;
   ahead.checked = index;
   ahead.checkedNs = now;
   ahead.reports = detail::ReportsTaken(snapshot.dirId, true);

@@ -69,8 +69,14 @@ class Search : public ::testing::Test {
         case 1: name = "FILE" + n + ".TXT"; break;
         case 2: name = "low" + n + ".txt"; break;
         case 3: name = "DIR" + n; t.mkdir("BIG/" + name); break;
-        case 4: name = "LNK" + n; fs::create_symlink(t.path("BIG/FILE" + std::to_string(i - 3) + ".TXT"), t.path("BIG/" + name)); break;
-        case 5: name = "DLN" + n; fs::create_directory_symlink(t.path("BIG/DIR" + std::to_string(i - 2)), t.path("BIG/" + name)); break;
+        case 4:
+          name = "LNK" + n;
+          fs::create_symlink(t.path("BIG/FILE" + std::to_string(i - 3) + ".TXT"), t.path("BIG/" + name));
+          break;
+        case 5:
+          name = "DLN" + n;
+          fs::create_directory_symlink(t.path("BIG/DIR" + std::to_string(i - 2)), t.path("BIG/" + name));
+          break;
         case 6: name = "DNG" + n; fs::create_symlink(t.path("BIG/NOWHERE"), t.path("BIG/" + name)); break;
         case 7: name = ".hidden " + n; break;
         case 8: name = "RO" + n + ".DAT"; break;
@@ -107,7 +113,8 @@ class Search : public ::testing::Test {
     if (dosfs::FindFirst(record, "C:\\BIG\\" + alias, mask) != 0) return {alias, "none"};
     Shown shown = ShownOf(record);
     uint8_t attributes = 0;
-    if (dosfs::GetAttributes("C:\\BIG\\" + alias, attributes) != 0 || attributes != record[21]) shown.bytes += " attributes differ";
+    if (dosfs::GetAttributes("C:\\BIG\\" + alias, attributes) != 0 || attributes != record[21])
+      shown.bytes += " attributes differ";
     return shown;
   }
 
@@ -154,8 +161,8 @@ TEST_F(Search, ChangesMadeWhileALargeDirectoryIsSearchedShow) {
   }
   auto quoted = [&](size_t at) { return "'" + hosts[at] + "'"; };
   auto at = [&](const std::string& alias) {
-    return static_cast<size_t>(std::find_if(before.begin(), before.end(), [&](const Shown& s) { return s.alias == alias; }) -
-                               before.begin());
+    auto named = [&](const Shown& shown) { return shown.alias == alias; };
+    return static_cast<size_t>(std::find_if(before.begin(), before.end(), named) - before.begin());
   };
   auto linkTo = [](const std::string& file) { return "LNK" + std::to_string(std::stoi(file.substr(4)) + 3); };
   // Another program steps in when the search has shown `from` entries, on plain files
