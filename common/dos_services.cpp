@@ -242,6 +242,12 @@ int DeleteFile(std::string_view path) {
   return dosfs::DeleteFile(path);
 }
 
+int DeleteFileUnlessMarked(std::string_view path, uint8_t& marks) {
+  marks = 0;
+  if (path.empty()) return kErrFileNotFound;
+  return dosfs::DeleteFileUnlessMarked(path, marks);
+}
+
 void SetAttributes(std::string_view path, uint8_t attributes) { dosfs::SetAttributes(path, attributes); }
 
 bool SetFileDateTime(std::string_view path, int month, int day, int year, int hour, int minute, int second) {

@@ -109,6 +109,10 @@ int CopyFileRaw(std::string_view source, std::string_view target, const CopyProg
 int CopyEntryNode(std::string_view source, std::string_view target);
 int RenameFile(std::string_view oldPath, std::string_view newPath);
 int DeleteFile(std::string_view path);
+// Deletes a file that is not marked read-only, hidden or system, in one step: `marks`
+// gets those of its attributes (0 for a link: what it points to is not the link's), and
+// a marked file is left as it is with the answer 5. What DeleteFile checks it checks too.
+int DeleteFileUnlessMarked(std::string_view path, uint8_t& marks);
 void SetAttributes(std::string_view path, uint8_t attributes);
 bool SetFileDateTime(std::string_view path, int month, int day, int year, int hour, int minute,
                      int second);

@@ -40,21 +40,25 @@ bool KillFile(std::string_view path, int& mode, int& done, int total) {
   if (total > 0) ProgressGauge(done, total, -1);
   SetColour("EDIT BORDER");
   PrintAt(11, 4, "Deleting " + FitText(path, 65));
-  // A link has no marks of its own: what the attributes read is what it points to,
-  // which the delete of the link must leave as it is.
-  uint8_t attributes = IsSymbolicLink(path) ? 0 : GetAttributes(path);
-  std::string marks = MarksText(attributes);
-  if (!marks.empty() && !ConfirmMarkedDelete(path, marks, mode)) return false;
-  if (!marks.empty()) SetAttributes(path, 0);
-  for (;;) {
-    int error = DeleteFile(path);
+  // A file without marks goes in one step; a marked one only after its question, with
+  // its marks cleared first and given back when it stays.
+  uint8_t marked = 0;
+  int error = DeleteFileUnlessMarked(path, marked);
+  uint8_t attributes = 0;
+  if (marked) {
+    attributes = GetAttributes(path);
+    if (!ConfirmMarkedDelete(path, MarksText(marked), mode)) return false;
+    SetAttributes(path, 0);
+    error = DeleteFile(path);
+  }
+  for (;; error = DeleteFile(path)) {
     if (error == 0) return true;
     char choice = AskErrorChoice("DISKIO", "KillFile", "Error deleting file " + std::string(path), error,
                                  "Abort,Retry,Continue");
     if (choice == 'R') continue;
     if (choice == 'A') mode = 4;
     // The file stays, and so do its marks.
-    if (!marks.empty()) SetAttributes(path, attributes);
+    if (marked) SetAttributes(path, attributes);
     return false;
   }
 }
@@ -95,6 +99,8 @@ void DeleteTree(std::string_view directory, int& mode, int& done, int total) {
     if (item.directory()) DeleteTree(path, mode, done, total);
     else KillFile(path, mode, done, total);
   }
-  int error = 0;
-  if (named() && CountMatches(inReach + "\\*.*", 255, error) == 2) RemoveDir(inReach);
+  // The directory goes when nothing is left in it; when something is (skipped, failed,
+  // or put there meanwhile), the removal is refused and the directory stays, without a
+  // message.
+  if (named()) RemoveDir(inReach);
 }

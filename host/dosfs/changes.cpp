@@ -242,23 +242,51 @@ int ReplaceEntry(std::string_view temporary, std::string_view target) {
       {{detail::MirrorStep::Remove, to.host, ""}, {detail::MirrorStep::Move, from.host, to.host}});
 }
 
-int DeleteFile(std::string_view path) {
-  Resolved target;
-  int error = detail::Resolve(path, NameForm::Short, target);
-  if (error) return error;
-  if (target.isRoot) return 5;
-  struct stat st;
-  if (lstat(target.host.c_str(), &st) != 0) return DosErrorOf(errno, true);
+namespace {
+
+// The delete of a file `target` names, `st` its lstat data just taken.
+int DeleteResolved(const Resolved& target, const struct stat& st) {
   bool link = S_ISLNK(st.st_mode);
-  if (link ? stat(target.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) : S_ISDIR(st.st_mode)) return 5;
+  struct stat followed;
+  if (link ? stat(target.host.c_str(), &followed) == 0 && S_ISDIR(followed.st_mode) : S_ISDIR(st.st_mode)) return 5;
   // Deleting a link leaves what it points to alone, so the target's read-only does not count.
   if (!link && detail::IsReadOnly(target.host, st)) return 5;
   detail::ShownAs shownAs;
-  if (int mismatch = detail::CheckShown(target, NameForm::Short, shownAs)) return mismatch;
+  if (int mismatch = detail::CheckShown(target, NameForm::Short, shownAs, st)) return mismatch;
   // unlink removes a symbolic link itself, never what it points to.
   if (unlink(target.host.c_str()) != 0) return DosErrorOf(errno, true);
   Removed(target, shownAs);
   return detail::WriteThrough({{detail::MirrorStep::Remove, target.host, ""}});
+}
+
+// Resolves a file to delete: 0 with its lstat data.
+int FileToDelete(std::string_view path, Resolved& target, struct stat& st) {
+  if (int error = detail::Resolve(path, NameForm::Short, target)) return error;
+  if (target.isRoot) return 5;
+  return lstat(target.host.c_str(), &st) == 0 ? 0 : DosErrorOf(errno, true);
+}
+
+}  // namespace
+
+int DeleteFile(std::string_view path) {
+  Resolved target;
+  struct stat st;
+  if (int error = FileToDelete(path, target, st)) return error;
+  return DeleteResolved(target, st);
+}
+
+int DeleteFileUnlessMarked(std::string_view path, uint8_t& marks) {
+  marks = 0;
+  Resolved target;
+  struct stat st;
+  if (int error = FileToDelete(path, target, st)) return error;
+  // A link has no marks of its own: those read through it belong to what it points to.
+  if (!S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    constexpr uint8_t kMarks = 1 | 2 | 4;  // read-only, hidden, system
+    marks = detail::AttributesOf(target.host, st, detail::HostNameOf(target.host)) & kMarks;
+    if (marks) return 5;
+  }
+  return DeleteResolved(target, st);
 }
 
 int Rename(std::string_view oldPath, std::string_view newPath) {
@@ -293,7 +321,7 @@ int RemoveDirectory(std::string_view path) {
   if (!S_ISDIR(st.st_mode)) return 3;
   if (IsCurrentSomewhere(target.host)) return 16;
   if (detail::IsReadOnly(target.host, st)) return 5;
-  if (int mismatch = detail::CheckShown(target, NameForm::Short, shownAs)) return mismatch;
+  if (int mismatch = detail::CheckShown(target, NameForm::Short, shownAs, st)) return mismatch;
   if (rmdir(target.host.c_str()) != 0) return DosErrorOf(errno, true);
   Removed(target, shownAs);
   detail::DropSubstitutesAt(target.host);

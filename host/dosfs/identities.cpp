@@ -253,11 +253,17 @@ void NoteShown(const Snapshot& snapshot, Entry& entry, dev_t dev, ino_t ino) {
 
 int CheckShown(const Resolved& target, NameForm form, ShownAs& as) {
   as = ShownAs{};
+  if (target.isRoot || !TableOfHost(target.parentHost)) return 0;
+  struct stat st;
+  if (lstat(target.host.c_str(), &st) != 0) return 0;  // the step itself reports it
+  return CheckShown(target, form, as, st);
+}
+
+int CheckShown(const Resolved& target, NameForm form, ShownAs& as, const struct stat& st) {
+  as = ShownAs{};
   if (target.isRoot) return 0;
   Table* table = TableOfHost(target.parentHost);
   if (!table) return 0;
-  struct stat st;
-  if (lstat(target.host.c_str(), &st) != 0) return 0;  // the step itself reports it
   as.dev = st.st_dev;
   as.ino = st.st_ino;
   as.alias = AliasNamed(target, form).value_or("");

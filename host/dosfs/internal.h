@@ -207,6 +207,8 @@ struct ShownAs {
 // 0 when `target` leads to the file a search showed under its name (or no search
 // showed one, or this process made it since), else kNotAsShown.
 int CheckShown(const Resolved& target, NameForm form, ShownAs& as);
+// The same for a step that has just taken the entry's lstat data itself (`st`).
+int CheckShown(const Resolved& target, NameForm form, ShownAs& as, const struct stat& st);
 // The file found by CheckShown has gone (deleted, renamed) through this process.
 void NoteGone(const std::string& parentHost, const ShownAs& as);
 // This process made the entry (created, renamed or moved it there).

@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include "common/dos_services.h"
+#include "common/keyboard.h"
 #include "common/names.h"
 #include "fm/panes/pane.h"
 #include "tests/support/scripted_screen.h"
@@ -198,6 +201,62 @@ TEST_F(FileCommands, DeleteAsksAndSkipsMarkedFiles) {
   EXPECT_EQ(GetAttributes("C:\\SRC\\A.TXT") & kAttrReadOnly, kAttrReadOnly);
 }
 
+
+// Another program works in the directory while a tagged delete is under way (it runs
+// while the delete waits at its question about the first marked file): each later file
+// is judged as it is when its turn comes. A file renamed away, replaced by another file
+// or by a link is not the file shown and stays (the error is given up with Continue); a
+// file given a mark meanwhile is asked about; a file that only grew and was redated is
+// still the file shown and goes; a link goes as a link; every other tagged file goes,
+// and nothing untagged.
+TEST_F(FileCommands, ADeleteSeesWhatAnotherProgramChangesMeanwhile) {
+  for (const char* name : {"A1.TXT", "A2.TXT", "A3.TXT", "B.TXT", "G.TXT", "H.TXT", "L.TXT", "P.TXT", "R.TXT",
+                           "X1.TXT", "X2.TXT", "X3.TXT"})
+    T().write(std::string("SRC/") + name, name);
+  T().write("SRC/U.TXT", "untagged");
+  T().write("OUTSIDE.TXT", "pointed to");
+  T().write("STRANGER.TXT", "stranger");
+  T().write("LINKED.TXT", "linked");
+  std::filesystem::create_symlink(T().path("LINKED.TXT"), T().path("SRC/K.TXT"));  // shown as a link
+  chmod(T().path("SRC/B.TXT").c_str(), 0444);
+  // The question about B.TXT waits long enough for the screen saver, which stands in
+  // for the other program here; then B.TXT is skipped, H.TXT (hidden meanwhile) deleted
+  // and the three errors given up.
+  Start("wait 7\n\"n\"\n\"y\"\n\"c\"\n\"c\"\n\"c\"\n");
+  Tag({"A1.TXT", "A2.TXT", "A3.TXT", "B.TXT", "G.TXT", "H.TXT", "K.TXT", "L.TXT", "P.TXT", "R.TXT", "X1.TXT",
+       "X2.TXT", "X3.TXT"});
+  const std::string src = T().path("SRC/");
+  auto sh = [](const std::string& command) { return std::system(command.c_str()); };
+  bool changed = false, deletedBefore = false;
+  Keyboard().saverIdleTime = 5;
+  GetKeyHooks().runScreenSaver = [&] {
+    if (std::exchange(changed, true)) return;
+    deletedBefore = !T().exists("SRC/A1.TXT") && !T().exists("SRC/A3.TXT") && T().exists("SRC/B.TXT");
+    EXPECT_EQ(sh("printf more >> '" + src + "G.TXT' && touch -d '2001-02-03 04:05' '" + src + "G.TXT'"), 0);
+    EXPECT_EQ(sh("setfattr -n user.DOSATTRIB -v '\"0x22\"' '" + src + "H.TXT'"), 0);
+    EXPECT_EQ(sh("ln -sf '" + T().path("OUTSIDE.TXT") + "' '" + src + "L.TXT'"), 0);
+    EXPECT_EQ(sh("mv '" + T().path("STRANGER.TXT") + "' '" + src + "P.TXT'"), 0);
+    EXPECT_EQ(sh("mv '" + src + "R.TXT' '" + src + "R2.TXT'"), 0);
+  };
+  EXPECT_TRUE(DeleteCommand("CTRL+D", 0));
+  EXPECT_TRUE(changed);
+  EXPECT_TRUE(deletedBefore);  // the changes came in the middle of the delete
+  for (const char* gone : {"A1.TXT", "A2.TXT", "A3.TXT", "G.TXT", "H.TXT", "X1.TXT", "X2.TXT", "X3.TXT"})
+    EXPECT_FALSE(T().exists(std::string("SRC/") + gone)) << gone;
+  EXPECT_FALSE(std::filesystem::is_symlink(T().path("SRC/K.TXT")));  // the link went, what it points to stays
+  EXPECT_EQ(T().read("LINKED.TXT"), "linked");
+  EXPECT_EQ(T().read("SRC/B.TXT"), "B.TXT");
+  EXPECT_EQ(GetAttributes("C:\\SRC\\B.TXT") & kAttrReadOnly, kAttrReadOnly);
+  EXPECT_TRUE(std::filesystem::is_symlink(T().path("SRC/L.TXT")));
+  EXPECT_EQ(T().read("OUTSIDE.TXT"), "pointed to");
+  EXPECT_EQ(T().read("SRC/P.TXT"), "stranger");
+  EXPECT_EQ(T().read("SRC/R2.TXT"), "R.TXT");
+  EXPECT_EQ(T().read("SRC/U.TXT"), "untagged");
+  EXPECT_TRUE(SawText("C:\\SRC\\H.TXT is marked HIDDEN"));
+  for (const char* kept : {"L.TXT", "P.TXT", "R.TXT"})
+    EXPECT_TRUE(SawText(std::string("Error deleting file C:\\SRC\\") + kept)) << kept;
+  EXPECT_EQ(gPanes.pane[0].taggedCount, 0);
+}
 
 // Another program renames, deletes and makes files under names that meet the pane's
 // short names while tagged files are deleted, copied and moved: whatever it does,
