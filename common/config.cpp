@@ -110,6 +110,14 @@ bool IsSecured(std::string_view path) {
   return contents && IsSecuredIn(*contents, path, IdentityChainOf);
 }
 
+bool IsSecured(std::string_view path, const IdentityChain& chain) {
+  int error = 0;
+  auto contents = ReadConfig(error);
+  return contents && IsSecuredIn(*contents, path, [&](std::string_view asked) {
+           return asked == path ? chain : IdentityChainOf(asked);
+         });
+}
+
 bool HoldsSecured(std::string_view path) {
   int error = 0;
   auto contents = ReadConfig(error);

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/dos_services.h"
+
 // The value of `key` in `section`; empty when the file, section or key is missing.
 std::string ConfigGet(std::string_view key, std::string_view section);
 // Sets (or, with an empty value, removes) a key. Returns 0, or an error number when
@@ -46,6 +48,9 @@ inline constexpr std::string_view kConfigTempName = "NX4CFG.TMP";
 // real directories they lead to: another drive letter over the same tree, another
 // spelling or a link reaches the same answer.
 bool IsSecured(std::string_view path);
+// The same for a directory whose identity chain (IdentityChainOf) the caller has made
+// already: a tree walk makes each directory's from its parent's.
+bool IsSecured(std::string_view path, const IdentityChain& chain);
 // Whether a directory is secured or holds a secured directory anywhere below it: such
 // a directory may not be renamed, moved or pruned.
 bool HoldsSecured(std::string_view path);

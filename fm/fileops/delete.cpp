@@ -63,18 +63,36 @@ bool KillFile(std::string_view path, int& mode, int& done, int total) {
   }
 }
 
-void DeleteTree(std::string_view directory, int& mode, int& done, int total) {
+namespace {
+
+// The identity chain of the directory `dir` of a walk, whose parent's chain is `parent`
+// (none at the walk's start): its own identity before its parent's where it is no link
+// (the walk never goes through one), else asked of its whole path.
+IdentityChain ChainOf(const std::string& dir, const IdentityChain* parent, bool link) {
+  if (parent && !link && parent->missing == 0 && !parent->identities.empty()) {
+    if (const auto stamp = FileStampOf(dir)) {
+      IdentityChain chain = *parent;
+      chain.identities.insert(chain.identities.begin(), FileIdentity{stamp->device, stamp->inode});
+      return chain;
+    }
+  }
+  return IdentityChainOf(dir);
+}
+
+void DeleteTreeBelow(std::string_view directory, int& mode, int& done, int total, const IdentityChain* parent) {
   if (mode == 4) return;
   if (AskAbort("Abort?", done)) {
     mode = 4;
     return;
   }
   std::string dir(directory);
-  if (IsSecured(dir)) {
+  const bool link = IsSymbolicLink(dir);
+  const IdentityChain chain = ChainOf(dir, parent, link);
+  if (IsSecured(dir, chain)) {
     ErrorBox("DISKIO", "DeleteTree", "Directory " + UpperCase(dir) + " is secured!", 0, "");
     return;
   }
-  if (IsSymbolicLink(dir)) {
+  if (link) {
     // A link to a directory goes as a link: what it points to is never walked.
     if (int error = RemoveDir(dir)) ErrorBox("DISKIO", "DeleteTree", "Error removing link " + dir, error, "");
     return;
@@ -96,11 +114,17 @@ void DeleteTree(std::string_view directory, int& mode, int& done, int total) {
   for (const DirEntry& item : ListDirectory(inReach, 247)) {
     if (mode == 4 || !named()) return;
     std::string path = inReach + "\\" + item.name;
-    if (item.directory()) DeleteTree(path, mode, done, total);
+    if (item.directory()) DeleteTreeBelow(path, mode, done, total, &chain);
     else KillFile(path, mode, done, total);
   }
   // The directory goes when nothing is left in it; when something is (skipped, failed,
   // or put there meanwhile), the removal is refused and the directory stays, without a
   // message.
   if (named()) RemoveDir(inReach);
+}
+
+}  // namespace
+
+void DeleteTree(std::string_view directory, int& mode, int& done, int total) {
+  DeleteTreeBelow(directory, mode, done, total, nullptr);
 }

@@ -134,8 +134,8 @@ int WalkEntryRecord(const WalkListing& listing, size_t index, FindBytes& record)
 bool SameEntry(std::string_view a, std::string_view b);
 int DeleteFile(std::string_view path);
 // DeleteFile for a file without marks, in one look: `marks` gets its read-only, hidden
-// and system bits (0 for a link and a directory), and when
-// there are any the file is left as it is and the answer is 5.
+// and system bits (0 for a link and a directory), and when there are any the file is
+// left as it is and the answer is 5.
 int DeleteFileUnlessMarked(std::string_view path, uint8_t& marks);
 // True when `path`, or the directory holding it, or any directory above that, is the
 // very host entry `directory` names (device and inode, links followed): the test a

@@ -506,6 +506,33 @@ TEST_F(CopyEngine, DeleteTreeLeavesSecuredDirectoriesAndLinkTargets) {
   EXPECT_TRUE(SawText("is secured!"));
 }
 
+// Secured directories named through another drive letter are known by what they are:
+// each directory of a prune is judged by its own identity and those of the directories
+// above it, whatever path the prune reached it by.
+TEST_F(CopyEngine, DeleteTreeKnowsSecuredDirectoriesUnderAnyName) {
+  struct Case {
+    const char* start;
+    std::vector<std::string> kept, gone;
+  } cases[] = {
+      {"C:\\T", {"T/SUB/KEEP/K", "T/SUB/ALL/OPEN/F", "T/SUB/ALL/OPEN/INNER/I"}, {"T/A", "T/SUB/GONE"}},
+      // The exempted directory goes, but not what lies in it below the secured one.
+      {"C:\\T\\SUB\\ALL\\OPEN", {"T/SUB/ALL/OPEN/INNER/I"}, {"T/SUB/ALL/OPEN/F"}},
+  };
+  for (const Case& c : cases) {
+    Start("ESC\nESC\nESC\n");
+    for (const char* file : {"T/A", "T/SUB/KEEP/K", "T/SUB/GONE/G", "T/SUB/ALL/OPEN/F", "T/SUB/ALL/OPEN/INNER/I"})
+      T().write(file, file);
+    screen.WriteFile("NX4.CFG", "[General]\r\n[Secure Paths]\r\nE:\\KEEP=YES\r\nE:\\ALL=YES/S\r\nE:\\ALL\\OPEN=NO\r\n");
+    setenv("NX_DRIVES", ("C=" + T().root() + ";E=" + Host("T/SUB")).c_str(), 1);
+    StartServices();
+    int mode = 1, done = 0;
+    DeleteTree(c.start, mode, done, 0);
+    for (const std::string& kept : c.kept) EXPECT_TRUE(T().exists(kept)) << c.start << " " << kept;
+    for (const std::string& gone : c.gone) EXPECT_FALSE(T().exists(gone)) << c.start << " " << gone;
+    EXPECT_TRUE(SawText("is secured!")) << c.start;
+  }
+}
+
 // A face of the copy panel that writes nothing on the screen: what the engine told it,
 // and an abort question answered yes once `stopAfter` items were done.
 class RecordingPanel final : public CopyPanel {
