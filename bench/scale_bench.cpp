@@ -1,6 +1,6 @@
 // The copy and the delete at every scale, each beside the Linux tool in the same run:
 // one directory of 1,000, 10,000 and 100,000 files of 1 KB, and a tree of one directory
-// per level. Prints the time of each, the ratio against `cp -r` and `rm -rf`, and the
+// per level, and a tree of 40,000 long names. Prints the time of each, the ratio against `cp -r` and `rm -rf`, and the
 // cost per file, which must stay flat (within 1.5 times from 1,000 to 100,000 files).
 // An argument limits the largest directory ("scale_bench 10000").
 #include <unistd.h>
@@ -40,7 +40,8 @@ void Print(const char* work, const char* tool, const Row& row) {
 }
 
 // Copies C:\<name> into C:\OUT and deletes the copy, each beside cp -r and rm -rf.
-std::pair<Row, Row> Measure(const std::string& base, const std::string& name, const std::string& what, int files) {
+std::pair<Row, Row> Measure(const std::string& base, const std::string& name, const std::string& what, int files,
+                            int method = kMethodBuffered) {
   Row copy{what, files}, remove{what, files};
   fs::create_directories(base + "/OUT");
   sync();
@@ -50,7 +51,7 @@ std::pair<Row, Row> Measure(const std::string& base, const std::string& name, co
   sync();
   copy.ours = Seconds([&] {
     CopyRun run;
-    run.method = kMethodBuffered;
+    run.method = method;
     run.overwriteMode = kOverwriteAlways;
     run.replaceMode = 1;
     int64_t needed = 0;
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
   const std::string home = fs::canonical("/proc/self/exe").parent_path().string();
   setenv("NX_DRIVES", ("C=" + base + ";P=" + home).c_str(), 1);
   unsetenv("NX_SESSION");
+  // The interpreter of this build, for the commands the long-name method runs.
+  setenv("NX_SHELL", (fs::path(home).parent_path() / "bin" / "nx").c_str(), 0);
   // The scripted face stands in for the terminal: the panels are drawn, nothing is
   // shown, and the looks at the keyboard find nothing.
   {
@@ -92,14 +95,18 @@ int main(int argc, char** argv) {
   StartServices();
   if (!StartDevices()) return 1;
   const std::string text(1000, 'x');
-  std::vector<std::pair<Row, Row>> rows;
+  std::vector<std::pair<Row, Row>> rows, flat, flatLong;
   for (int files = 1000; files <= largest; files *= 10) {
     const std::string name = "D" + std::to_string(files);  // an 8.3 name
     fs::create_directories(base + "/" + name);
     for (int f = 0; f < files; ++f) std::ofstream(base + "/" + name + "/F" + std::to_string(f) + ".TXT") << text << f;
-    rows.push_back(Measure(base, name, "one directory", files));
+    flat.push_back(Measure(base, name, "one directory", files));
+    // The method the program takes under DOS 7, which it reports by default.
+    flatLong.push_back(Measure(base, name, "one directory, long-name method", files, kMethodLongNames));
     fs::remove_all(base + "/" + name);
   }
+  rows = flat;
+  rows.insert(rows.end(), flatLong.begin(), flatLong.end());
   // A tree of one directory per level, ten files in each, deeper than DOS can name.
   std::string level = base + "/TREE";
   for (int depth = 1; depth <= 100; ++depth) {
@@ -108,14 +115,27 @@ int main(int argc, char** argv) {
     for (int f = 0; f < 10; ++f) std::ofstream(level + "/F" + std::to_string(f) + ".TXT") << text << f;
   }
   rows.push_back(Measure(base, "TREE", "100 levels, 10 files each", 1000));
+  fs::remove_all(base + "/TREE");
+  // A tree of long names, as a Linux home holds: 200 directories of 200 files, 40,000
+  // names none of which is an 8.3 name, so every one goes through its alias.
+  if (largest >= 10000) {
+    for (int d = 0; d < 200; ++d) {
+      const std::string dir = base + "/LONGTREE/Long directory name " + std::to_string(d);
+      fs::create_directories(dir);
+      for (int f = 0; f < 200; ++f) std::ofstream(dir + "/a long file name " + std::to_string(f) + ".text") << text << f;
+    }
+    rows.push_back(Measure(base, "LONGTREE", "200 x 200 long names", 40000, kMethodLongNames));
+  }
   for (const auto& row : rows) Print("copy", "cp -r", row.first);
   for (const auto& row : rows) Print("delete", "rm -rf", row.second);
-  if (rows.size() > 2) {
-    auto perFile = [](const Row& r) { return r.ours / r.files; };
-    const size_t last = rows.size() - 2;
-    std::printf("cost a file, %d against 1,000 files in one directory: copy %.2fx, delete %.2fx (goal 1.5x)\n",
-                rows[last].first.files, perFile(rows[last].first) / perFile(rows[0].first),
-                perFile(rows[last].second) / perFile(rows[0].second));
+  auto perFile = [](const Row& r) { return r.ours / r.files; };
+  for (const auto* sizes : {&flat, &flatLong}) {
+    if (sizes->size() < 2) continue;
+    const auto& first = sizes->front();
+    const auto& last = sizes->back();
+    std::printf("cost a file, %d against 1,000 files, %s: copy %.2fx, delete %.2fx (goal 1.5x)\n", last.first.files,
+                last.first.what.c_str(), perFile(last.first) / perFile(first.first),
+                perFile(last.second) / perFile(first.second));
   }
   fs::remove_all(base);
   return 0;

@@ -130,7 +130,10 @@ struct Snapshot {
   std::vector<Entry> entries;
   // Built on first use.
   std::unordered_map<std::string_view, uint32_t> byAlias, byName;
-  bool aliasIndexBuilt = false, nameIndexBuilt = false;
+  // Each entry under its long name and its shown name in upper case (a long name typed
+  // in another case); the keys are copies, so growing the entries leaves it valid.
+  std::unordered_multimap<std::string, uint32_t> byFolded;
+  bool aliasIndexBuilt = false, nameIndexBuilt = false, foldedIndexBuilt = false;
   bool watched = false;  // the kernel reports changes to the directory
   bool remote = false;  // never reused: the change times may not be known here yet
   bool stale = false;   // this process changed the directory since
@@ -169,6 +172,9 @@ inline uint64_t& OwnFileChanges() {
 // The count of the kernel's reports taken in for the directory so far, of any kind;
 // with `takeNew`, after taking in what the kernel reported since the last look.
 uint64_t ReportsTaken(uint32_t dirId, bool takeNew);
+// The entry whose long name or shown name is `upper` in upper case: nullopt when none
+// is, error 2 (through `ambiguous`) when more than one is.
+std::optional<uint32_t> FindFolded(Snapshot& snapshot, const std::string& upper, bool& ambiguous);
 
 // Asked of listings this process changed itself: the change is made in them (an entry
 // dropped, or added under its own name as alias) and they stay in use (the kernel's

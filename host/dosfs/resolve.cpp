@@ -77,16 +77,11 @@ int Lookup(const std::string& dir, std::string_view component, NameForm form, st
   if (form == NameForm::Long) {
     // A long name typed in another case, in its exact form or as shown: taken when
     // exactly one entry fits.
-    const std::string wanted = UpperAscii(component);
-    int found = -1;
-    for (size_t i = 0; i < snapshot->entries.size(); ++i) {
-      const std::string& entry = snapshot->entries[i].name;
-      if (UpperAscii(ExactLongName(entry)) != wanted && UpperAscii(term::Utf8ToCp437(entry)) != wanted) continue;
-      if (found >= 0) return 2;
-      found = static_cast<int>(i);
-    }
-    if (found >= 0) {
-      from(static_cast<uint32_t>(found));
+    bool ambiguous = false;
+    auto found = FindFolded(*snapshot, UpperAscii(component), ambiguous);
+    if (ambiguous) return 2;
+    if (found) {
+      from(*found);
       return 0;
     }
   }

@@ -37,6 +37,7 @@
 
 #include "host/dosfs/dosfs.h"
 #include "host/dosfs/internal.h"
+#include "host/term/cp437.h"
 
 namespace dosfs::detail {
 namespace {
@@ -575,11 +576,29 @@ struct OwnChange {
 
 bool Adds(const OwnChange& change) { return (change.mask & (IN_CREATE | IN_MOVED_TO)) != 0; }
 
+// The upper-case forms a long name typed in another case is matched against.
+std::vector<std::string> FoldedKeys(const std::string& name) {
+  std::vector<std::string> keys{UpperAscii(ExactLongName(name))};
+  std::string shown = UpperAscii(term::Utf8ToCp437(name));
+  if (shown != keys.front()) keys.push_back(std::move(shown));
+  return keys;
+}
+
+void IndexFolded(Snapshot& s, uint32_t index) {
+  for (auto& key : FoldedKeys(s.entries[index].name)) s.byFolded.emplace(std::move(key), index);
+}
+
 // The entry leaves the listing; the others keep their places and aliases.
 void DropEntry(Snapshot& s, uint32_t index) {
   Entry& entry = s.entries[index];
   if (s.aliasIndexBuilt && !entry.alias.empty()) s.byAlias.erase(entry.alias);
   if (s.nameIndexBuilt) s.byName.erase(entry.name);
+  if (s.foldedIndexBuilt) {
+    for (const auto& key : FoldedKeys(entry.name)) {
+      auto [first, last] = s.byFolded.equal_range(key);
+      for (auto it = first; it != last;) it = it->second == index ? s.byFolded.erase(it) : std::next(it);
+    }
+  }
   entry.alias.clear();
   entry.name.clear();
 }
@@ -600,6 +619,7 @@ bool AddEntry(Snapshot& s, const OwnChange& change, size_t& cachedEntries) {
   const bool moves = s.entries.size() == s.entries.capacity();
   s.entries.push_back(Entry{name, name, 0, -1, 0, change.type});
   ++cachedEntries;
+  if (s.foldedIndexBuilt) IndexFolded(s, index);
   if (moves) {
     // The indexes hold views of the names, which the grown vector has moved: they are
     // built again when next needed.
@@ -692,6 +712,23 @@ std::optional<uint32_t> FindName(Snapshot& snapshot, std::string_view name) {
   auto found = snapshot.byName.find(name);
   if (found == snapshot.byName.end()) return std::nullopt;
   return found->second;
+}
+
+std::optional<uint32_t> FindFolded(Snapshot& snapshot, const std::string& upper, bool& ambiguous) {
+  if (!snapshot.foldedIndexBuilt) {
+    snapshot.byFolded.reserve(snapshot.entries.size());
+    for (uint32_t i = 0; i < snapshot.entries.size(); ++i)
+      if (!snapshot.entries[i].name.empty()) IndexFolded(snapshot, i);
+    snapshot.foldedIndexBuilt = true;
+  }
+  ambiguous = false;
+  std::optional<uint32_t> found;
+  auto [first, last] = snapshot.byFolded.equal_range(upper);
+  for (auto it = first; it != last; ++it) {
+    if (found && *found != it->second) ambiguous = true;
+    found = it->second;
+  }
+  return ambiguous ? std::nullopt : found;
 }
 
 }  // namespace dosfs::detail

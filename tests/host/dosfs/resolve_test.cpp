@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "common/dos_services.h"
 #include "host/dosfs/dosfs.h"
@@ -208,6 +209,38 @@ TEST_F(Resolve, ALongNameMeansTheEntryOfThatName) {
   ASSERT_FALSE(lower.empty());
   EXPECT_NE(lower, "C:\\K\\README.TXT");
   EXPECT_EQ(LongPathOf(lower), "C:\\K\\readme.txt");
+}
+
+// A long name typed in another case is looked up in the directory's listing, which this
+// process's own creates, renames and deletes change in place: each lookup must see them,
+// and two entries that fit the typed name make it name neither.
+TEST_F(Resolve, LongNamesInAnotherCaseFollowEachChange) {
+  t.write("c/F/Alpha Beta.txt", "a");
+  t.write("c/F/Two Ways.txt", "1");
+  t.write("c/F/two ways.TXT", "2");
+  EXPECT_EQ(LongPathOf("C:\\F\\alpha BETA.txt"), "C:\\F\\Alpha Beta.txt");
+  EXPECT_EQ(LongPathOf("C:\\F\\TWO WAYS.TXT"), "") << "two entries fit";
+  struct Step {
+    const char* what;
+    std::function<int()> change;
+    const char* typed;
+    const char* found;  // "" when the typed name names nothing
+  } steps[] = {
+      {"made", [] { return WriteWholeFile("C:\\F\\NEW.TXT", "n"); }, "C:\\F\\new.txt", "C:\\F\\NEW.TXT"},
+      {"renamed", [] { return RenameFile("C:\\F\\NEW.TXT", "C:\\F\\OTHER.TXT"); }, "C:\\F\\Other.Txt",
+       "C:\\F\\OTHER.TXT"},
+      {"old name gone", [] { return 0; }, "C:\\F\\new.txt", ""},
+      {"deleted", [] { return DeleteFile("C:\\F\\OTHER.TXT"); }, "C:\\F\\other.txt", ""},
+      {"one of two gone", [] { return RenameLong("C:\\F\\two ways.TXT", "C:\\F\\Alone.txt"); },
+       "C:\\F\\TWO WAYS.TXT", "C:\\F\\Two Ways.txt"},
+      {"the moved one", [] { return 0; }, "C:\\F\\ALONE.TXT", "C:\\F\\Alone.txt"},
+      {"a long name stays", [] { return 0; }, "C:\\F\\ALPHA beta.TXT", "C:\\F\\Alpha Beta.txt"},
+  };
+  for (const auto& step : steps) {
+    ASSERT_EQ(step.change(), 0) << step.what;
+    EXPECT_EQ(LongPathOf(step.typed), step.found) << step.what;
+  }
+  EXPECT_EQ(t.read("c/F/Alone.txt"), "2");
 }
 
 TEST_F(Resolve, LinksShowAsWhatTheyPointTo) {
