@@ -95,18 +95,23 @@ int main(int argc, char** argv) {
   StartServices();
   if (!StartDevices()) return 1;
   const std::string text(1000, 'x');
-  std::vector<std::pair<Row, Row>> rows, flat, flatLong;
+  std::vector<std::pair<Row, Row>> rows, flat, flatMethod4, flatLong;
   for (int files = 1000; files <= largest; files *= 10) {
     const std::string name = "D" + std::to_string(files);  // an 8.3 name
     fs::create_directories(base + "/" + name);
     for (int f = 0; f < files; ++f) std::ofstream(base + "/" + name + "/F" + std::to_string(f) + ".TXT") << text << f;
     flat.push_back(Measure(base, name, "one directory", files));
-    // The method the program takes under DOS 7, which it reports by default.
-    flatLong.push_back(Measure(base, name, "one directory, long-name method", files, kMethodLongNames));
+    // The method the program takes under DOS 7, which it takes by default.
+    flatMethod4.push_back(Measure(base, name, "one directory, long-name method", files, kMethodLongNames));
+    fs::remove_all(base + "/" + name);
+    // Names as a Linux directory holds them: lower case and long, each with an alias.
+    fs::create_directories(base + "/" + name);
+    for (int f = 0; f < files; ++f)
+      std::ofstream(base + "/" + name + "/photo " + std::to_string(f) + " of the trip.jpeg") << text << f;
+    flatLong.push_back(Measure(base, name, "one directory of long names", files, kMethodLongNames));
     fs::remove_all(base + "/" + name);
   }
-  rows = flat;
-  rows.insert(rows.end(), flatLong.begin(), flatLong.end());
+  for (const auto* sizes : {&flat, &flatMethod4, &flatLong}) rows.insert(rows.end(), sizes->begin(), sizes->end());
   // A tree of one directory per level, ten files in each, deeper than DOS can name.
   std::string level = base + "/TREE";
   for (int depth = 1; depth <= 100; ++depth) {
@@ -129,7 +134,7 @@ int main(int argc, char** argv) {
   for (const auto& row : rows) Print("copy", "cp -r", row.first);
   for (const auto& row : rows) Print("delete", "rm -rf", row.second);
   auto perFile = [](const Row& r) { return r.ours / r.files; };
-  for (const auto* sizes : {&flat, &flatLong}) {
+  for (const auto* sizes : {&flat, &flatMethod4, &flatLong}) {
     if (sizes->size() < 2) continue;
     const auto& first = sizes->front();
     const auto& last = sizes->back();

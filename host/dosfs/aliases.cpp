@@ -96,6 +96,11 @@ std::string GeneratedAlias(std::string_view name, uint32_t probe) {
 
 }  // namespace
 
+std::string FirstChoiceAlias(std::string_view name, const AliasChoices& remembered) {
+  auto kept = remembered.find(std::string(name));
+  return GeneratedAlias(name, kept != remembered.end() && kept->second < kMaxProbes ? kept->second : 0);
+}
+
 std::string PadPattern(std::string_view component) {
   if (component == "." || component == "..") return Padded83(component);
   std::string padded(11, ' ');
@@ -157,8 +162,9 @@ bool IsValid83(std::string_view name) {
 
 std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
                                         const std::function<uint64_t(size_t)>& age,
-                                        const AliasMemory& memory) {
+                                        const AliasMemory& memory, bool* met) {
   using detail::UpperAscii;
+  if (met) *met = false;
   const size_t n = names.size();
   std::vector<std::string> aliases(n);
   std::vector<bool> generated(n, false);
@@ -220,6 +226,7 @@ std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
   for (size_t i = 0; i < n; ++i)
     if (generated[i] && !uncontested(i)) contested.push_back(i);
   if (contested.empty()) return aliases;
+  if (met) *met = true;
   std::unordered_map<std::string_view, size_t> settled;  // first choices nobody contests
   for (size_t i = 0; i < n; ++i)
     if (generated[i] && uncontested(i)) settled.emplace(aliases[i], i);

@@ -384,9 +384,10 @@ struct AliasMemory {
 // The 8.3 alias of every host name of one directory, in the same order. A remembered
 // choice holds for as long as its name is there, met or not; where generated aliases
 // meet, the other files take the first free variant, the older first (`age` is asked
-// only for such files). A name that cannot be given an alias gets an empty one.
+// only for such files). A name that cannot be given an alias gets an empty one. `met`,
+// when given, tells whether generated aliases met (some name did not get its first choice).
 std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
                                         const std::function<uint64_t(size_t)>& age,
-                                        const AliasMemory& memory = {});
+                                        const AliasMemory& memory = {}, bool* met = nullptr);
 
 }  // namespace dosfs

@@ -134,6 +134,10 @@ struct Snapshot {
   // in another case); the keys are copies, so growing the entries leaves it valid.
   std::unordered_multimap<std::string, uint32_t> byFolded;
   bool aliasIndexBuilt = false, nameIndexBuilt = false, foldedIndexBuilt = false;
+  // Whether generated aliases met in the listing (some name did not get its first
+  // choice), and the directory's remembered choices once they were asked for.
+  bool aliasesMet = true;
+  std::optional<AliasChoices> remembered;
   bool watched = false;  // the kernel reports changes to the directory
   bool remote = false;  // never reused: the change times may not be known here yet
   bool stale = false;   // this process changed the directory since
@@ -195,7 +199,10 @@ uint32_t DirectoryIdOf(const std::string& hostDir);
 std::shared_ptr<Snapshot> KeptSnapshot(const std::string& hostDir, const struct stat& st);
 // The aliases of a directory's host names (ComputeAliases with the directory's ages and
 // remembered choices); `dirFd` is the directory open, `st` its stat data.
-std::vector<std::string> AliasesOf(const std::vector<std::string>& names, int dirFd, const struct stat& st);
+std::vector<std::string> AliasesOf(const std::vector<std::string>& names, int dirFd, const struct stat& st,
+                                   bool* met = nullptr);
+// The generated alias a name asks for first: its remembered variant, else the first.
+std::string FirstChoiceAlias(std::string_view name, const AliasChoices& remembered);
 
 // --- What the searches showed (identities.cpp) ----------------------------------------
 // The error of a step whose name no longer leads to the file the search showed: the

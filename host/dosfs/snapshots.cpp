@@ -300,7 +300,8 @@ AliasMemory MemoryOf(const struct stat& dir, int dirFd) {
 
 }  // namespace
 
-std::vector<std::string> AliasesOf(const std::vector<std::string>& names, int dirFd, const struct stat& st) {
+std::vector<std::string> AliasesOf(const std::vector<std::string>& names, int dirFd, const struct stat& st,
+                                   bool* met) {
   auto age = [&names, dirFd](size_t i) -> uint64_t {
     struct statx sx;
     if (statx(dirFd, names[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_INO, &sx) != 0)
@@ -309,7 +310,7 @@ std::vector<std::string> AliasesOf(const std::vector<std::string>& names, int di
       return static_cast<uint64_t>(sx.stx_btime.tv_sec) * 1'000'000'000u + sx.stx_btime.tv_nsec;
     return sx.stx_ino;
   };
-  return ComputeAliases(names, age, MemoryOf(st, dirFd));
+  return ComputeAliases(names, age, MemoryOf(st, dirFd), met);
 }
 
 namespace {
@@ -355,7 +356,7 @@ std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int&
     error = DosErrorOf(readError, false);
     return nullptr;
   }
-  auto aliases = AliasesOf(names, fd, st);
+  auto aliases = AliasesOf(names, fd, st, &snapshot->aliasesMet);
   snapshot->remote = IsRemote(fd);
   closedir(dir);
   snapshot->entries.reserve(names.size());
@@ -603,10 +604,47 @@ void DropEntry(Snapshot& s, uint32_t index) {
   entry.name.clear();
 }
 
-// A name that is a valid upper-case 8.3 name is its own alias, whatever else the
-// directory holds, unless another entry has it already (a lower-case variant that
-// took that form): then the listing is made anew. A name already listed (a finished
-// copy put in its place) stays where it is, its attributes to be read again.
+// The choices remembered for the listed directory; nullopt when it cannot be opened.
+std::optional<AliasChoices> RememberedChoices(const Snapshot& s) {
+  const int fd = open(s.hostDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  st.st_dev = s.dev;
+  st.st_ino = s.ino;
+  AliasChoices choices = MemoryOf(st, fd).recall();
+  close(fd);
+  return choices;
+}
+
+// The alias a listing made now would give `name`, just added by this process, while
+// every other entry keeps its own (as the alias rules give them); "" where only a new
+// listing can tell. A valid upper-case 8.3 name is its own alias unless another entry
+// has it already (a lower-case variant that took that form). A name of that form in
+// another case keeps the form when it is the only one of it; beside the upper-case
+// name it is given a generated alias; beside another such variant both would change.
+// A generated alias is the first choice of the name while no generated aliases met in
+// the directory and no entry has it.
+std::string AliasOfAdded(Snapshot& s, const std::string& name) {
+  const std::string upper = UpperAscii(name);
+  const bool form83 = name.size() <= 12 && IsValid83(upper);
+  if (form83 && name == upper) return FindAlias(s, upper) ? "" : upper;
+  if (form83) {
+    bool ambiguous = false;
+    auto same = FindFolded(s, upper, ambiguous);
+    if (ambiguous) return "";
+    if (!same) return FindAlias(s, upper) ? "" : upper;
+    if (s.entries[*same].name != upper) return "";
+  }
+  if (s.aliasesMet) return "";
+  if (!s.remembered) s.remembered = RememberedChoices(s);
+  if (!s.remembered) return "";
+  std::string alias = FirstChoiceAlias(name, *s.remembered);
+  return FindAlias(s, alias) ? "" : alias;
+}
+
+// A name already listed (a finished copy put in its place) stays where it is, its
+// attributes to be read again; a new one is added with its alias, or the listing is
+// made anew where its alias cannot be told.
 bool AddEntry(Snapshot& s, const OwnChange& change, size_t& cachedEntries) {
   if (auto index = FindName(s, change.name)) {
     s.entries[*index].attributesCtimeNs = -1;
@@ -614,10 +652,11 @@ bool AddEntry(Snapshot& s, const OwnChange& change, size_t& cachedEntries) {
     return true;
   }
   const std::string name(change.name);
-  if (!IsValid83(name) || DosName(name) != name || FindAlias(s, name)) return false;
+  std::string alias = AliasOfAdded(s, name);
+  if (alias.empty()) return false;
   const auto index = static_cast<uint32_t>(s.entries.size());
   const bool moves = s.entries.size() == s.entries.capacity();
-  s.entries.push_back(Entry{name, name, 0, -1, 0, change.type});
+  s.entries.push_back(Entry{name, std::move(alias), 0, -1, 0, change.type});
   ++cachedEntries;
   if (s.foldedIndexBuilt) IndexFolded(s, index);
   if (moves) {

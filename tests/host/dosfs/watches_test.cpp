@@ -233,6 +233,56 @@ TEST_F(Watches, OwnChangesKeepTheListingTrueAndOthersStillShow) {
   EXPECT_EQ(Listing("C:\\WORK"), "LAS~3ZTK.BAK=C:\\work\\last.txt.bak\nONE.TXT=C:\\work\\one.txt\nSUB=C:\\work\\SUB\n");
 }
 
+// Names as Linux programs give them (long, lower case) made by the program's own
+// renames: each is added to the kept listing with the alias a listing made anew gives
+// it, also where aliases meet and where the directory remembers a variant for the name.
+TEST_F(Watches, OwnLongNamesTakeTheAliasesAListingMadeAnewGives) {
+  dosfs::Init();
+  const std::string work = t.path("c/work");
+  t.write("c/work/photo 1 of the trip.jpeg", "p");
+  auto fresh = [&] {
+    InAnotherProcess("touch '" + work + "/fresh.tmp' && rm '" + work + "/fresh.tmp'");
+    return Listing("C:\\WORK");
+  };
+  auto named = [](const std::string& longName) {
+    return [longName] {
+      int handle = -1;
+      usleep(20000);  // the older of two names that meet keeps the alias both want
+      return dosfs::Create("C:\\WORK\\T.TMP", handle) || dosfs::Close(handle) ||
+             dosfs::RenameLong("C:\\WORK\\T.TMP", "C:\\WORK\\" + longName);
+    };
+  };
+  // Two names whose first aliases are the same.
+  const std::string older = "file0001403.txt", younger = "file0000416.txt";
+  ASSERT_EQ(dosfs::ComputeAliases({older}, [](size_t) { return 0; }),
+            dosfs::ComputeAliases({younger}, [](size_t) { return 0; }));
+  struct Step {
+    const char* what;
+    std::string before;  // what another process does first
+    std::function<int()> own;
+  } steps[] = {
+      {"a long name", "", named("photo 2 of the trip.jpeg")},
+      {"a directory", "", [] { return dosfs::MakeDirectoryLong("C:\\WORK\\Long Directory"); }},
+      {"a lower-case 8.3 name of its own", "", named("notes.txt")},
+      {"the first of two names that meet", "", named(older)},
+      {"the second", "", named(younger)},
+      {"a long name where aliases met", "", named("photo 3 of the trip.jpeg")},
+      {"a name back whose variant is remembered", "rm '" + work + "/" + older + "' '" + work + "/" + younger + "'",
+       named(younger)},
+  };
+  ASSERT_NE(fresh().find("=C:\\work\\photo 1 of the trip.jpeg\n"), std::string::npos);
+  for (const Step& step : steps) {
+    if (!step.before.empty()) {
+      InAnotherProcess(step.before);
+      Listing("C:\\WORK");
+    }
+    ASSERT_EQ(step.own(), 0) << step.what;
+    const std::string kept = Listing("C:\\WORK");
+    EXPECT_EQ(kept, fresh()) << step.what;
+  }
+  EXPECT_NE(Listing("C:\\WORK").find("=C:\\work\\" + younger + "\n"), std::string::npos);
+}
+
 }  // namespace
 
 // More changes than the kernel queues for the watches: the reports that the watched
