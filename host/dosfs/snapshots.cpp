@@ -34,6 +34,7 @@
 #include <cstring>
 #include <fstream>
 #include <list>
+#include <unordered_set>
 
 #include "host/dosfs/dosfs.h"
 #include "host/dosfs/internal.h"
@@ -69,6 +70,8 @@ struct Cache {
   // One directory reached by two paths (a link) shares one watch.
   std::unordered_map<int, std::vector<uint32_t>> dirsOfWatch;
   std::unordered_map<uint32_t, int> watchOfDir;
+  // The watches that also report files written or given other attributes (see Watch).
+  std::unordered_set<int> contentWatches;
   // The reports of changes this process made, kept in the listings already.
   struct Expected {
     int wd = -1;
@@ -118,6 +121,7 @@ void DropWatches(Cache& cache) {
   for (const auto& [wd, dirs] : cache.dirsOfWatch) inotify_rm_watch(cache.watchFd, wd);
   cache.dirsOfWatch.clear();
   cache.watchOfDir.clear();
+  cache.contentWatches.clear();
   MarkStale(cache, 0);
 }
 
@@ -205,20 +209,44 @@ void Drain(Cache& cache) {
       }
       if (event->mask & IN_IGNORED) {
         for (uint32_t dirId : dirs->second) cache.watchOfDir.erase(dirId);
+        cache.contentWatches.erase(event->wd);
         cache.dirsOfWatch.erase(dirs);
       }
     }
   }
 }
 
-bool Watch(Cache& cache, uint32_t dirId, const std::string& hostDir) {
-  if (cache.watchOfDir.count(dirId)) return true;
+// A directory listed for its names (a path on the way, an alias looked up) is told
+// only the changes of its names. Reports of files written or given other attributes
+// are asked for (`contents`) where the directory's stamp is asked: asking them makes the
+// kernel mark every name of the directory it holds in memory, which in a large, busy
+// directory such as /tmp costs milliseconds at each watch. Masks are only added to, so
+// a directory reached by two paths keeps the reports either of them asked for.
+bool Watch(Cache& cache, uint32_t dirId, const std::string& hostDir, bool contents) {
+  auto known = cache.watchOfDir.find(dirId);
+  if (known != cache.watchOfDir.end() && (!contents || cache.contentWatches.count(known->second))) return true;
   int fd = WatchFd(cache);
   if (fd < 0) return false;
-  int wd = inotify_add_watch(fd, hostDir.c_str(),
-                             IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                                 IN_MOVE_SELF | IN_CLOSE_WRITE | IN_ATTRIB | IN_ONLYDIR);
+  uint32_t mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
+                  IN_MASK_ADD;
+  if (contents) mask |= IN_CLOSE_WRITE | IN_ATTRIB;
+  int wd = inotify_add_watch(fd, hostDir.c_str(), mask);
   if (wd < 0) return false;
+  if (contents) cache.contentWatches.insert(wd);
+  if (known != cache.watchOfDir.end()) {
+    // Files written while only names were reported went uncounted: the stamp moves.
+    ++cache.changes[dirId];
+    if (known->second == wd) return true;
+    // Another directory has taken the path since it was watched for its names.
+    auto& dirs = cache.dirsOfWatch[known->second];
+    dirs.erase(std::remove(dirs.begin(), dirs.end(), dirId), dirs.end());
+    if (dirs.empty()) {
+      inotify_rm_watch(fd, known->second);
+      cache.contentWatches.erase(known->second);
+      cache.dirsOfWatch.erase(known->second);
+    }
+    MarkStale(cache, dirId);
+  }
   cache.dirsOfWatch[wd].push_back(dirId);
   cache.watchOfDir[dirId] = wd;
   return true;
@@ -234,6 +262,7 @@ void Unwatch(Cache& cache, uint32_t dirId) {
   dirs.erase(std::remove(dirs.begin(), dirs.end(), dirId), dirs.end());
   if (dirs.empty()) {
     inotify_rm_watch(cache.watchFd, found->second);
+    cache.contentWatches.erase(found->second);
     cache.dirsOfWatch.erase(found->second);
   }
   cache.watchOfDir.erase(found);
@@ -318,7 +347,7 @@ namespace {
 std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int& error) {
   auto snapshot = std::make_shared<Snapshot>();
   // The watch comes first, so that a change made while the listing is read is seen.
-  snapshot->watched = Watch(TheCache(), dirId, hostDir);
+  snapshot->watched = Watch(TheCache(), dirId, hostDir, false);
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   snapshot->takenNs = Nanoseconds(now);
@@ -405,7 +434,7 @@ uint64_t DirectoryStamp(const std::string& hostDir) {
   uint64_t identity = (static_cast<uint64_t>(st.st_dev) << 40) ^ static_cast<uint64_t>(st.st_ino);
   struct statfs fs;
   const bool remote = statfs(hostDir.c_str(), &fs) != 0 || IsRemoteFileSystem(static_cast<int64_t>(fs.f_type));
-  if (!remote && Watch(cache, id, hostDir)) {
+  if (!remote && Watch(cache, id, hostDir, true)) {
     Drain(cache);
     return (identity << 1 | 1) ^ (cache.changes[id] << 1);
   }

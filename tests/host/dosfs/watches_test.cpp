@@ -135,42 +135,52 @@ TEST_F(Watches, EachForkedInterpreterHandsAnInstanceOfItsOwn) {
 }
 
 // The stamp a pane keeps of its directory moves with every change another program
-// makes (names, contents written, attributes) and stays while nothing changes.
+// makes (names, contents written, attributes) and stays while nothing changes, also
+// in a directory listed (and so watched) before its stamp was first asked, as a
+// directory on a path's way is.
 TEST_F(Watches, DirectoryStampsMoveWithEveryChange) {
   dosfs::Init();
-  const std::string dir = "C:\\WORK";
-  const std::string host = t.path("c/work");
-  struct Change {
-    const char* what;
-    std::string command;
-  } changes[] = {
-      {"a file made", "touch '" + host + "/two.txt'"},
-      {"a file written", "printf more >> '" + host + "/one.txt'"},
-      {"attributes changed", "chmod 444 '" + host + "/one.txt'"},
-      {"a file renamed", "mv '" + host + "/two.txt' '" + host + "/three.txt'"},
-      {"a file removed", "rm '" + host + "/three.txt'"},
-      {"a directory made", "mkdir '" + host + "/sub'"},
-  };
-  uint64_t stamp = dosfs::DirectoryStamp(dir);
-  ASSERT_NE(stamp, 0u);
-  EXPECT_EQ(dosfs::DirectoryStamp(dir), stamp);
-  Count("C:\\WORK\\*.*");  // reading changes nothing
-  EXPECT_EQ(dosfs::DirectoryStamp(dir), stamp);
-  for (const Change& c : changes) {
-    InAnotherProcess(c.command);
-    const uint64_t now = dosfs::DirectoryStamp(dir);
-    EXPECT_NE(now, stamp) << c.what;
-    EXPECT_EQ(dosfs::DirectoryStamp(dir), now) << c.what;
-    stamp = now;
+  for (const bool listedFirst : {false, true}) {
+    SCOPED_TRACE(listedFirst ? "listed before the first stamp" : "stamp asked first");
+    const std::string name = listedFirst ? "LISTED" : "STAMPED";
+    const std::string dir = "C:\\" + name;
+    const std::string host = t.path("c/" + name);
+    t.mkdir("c/" + name);
+    t.write("c/" + name + "/one.txt", "1");
+    struct Change {
+      const char* what;
+      std::string command;
+    } changes[] = {
+        {"a file made", "touch '" + host + "/two.txt'"},
+        {"a file written", "printf more >> '" + host + "/one.txt'"},
+        {"attributes changed", "chmod 444 '" + host + "/one.txt'"},
+        {"a file redated", "touch -d 2001-02-03 '" + host + "/one.txt'"},
+        {"a file renamed", "mv '" + host + "/two.txt' '" + host + "/three.txt'"},
+        {"a file removed", "rm '" + host + "/three.txt'"},
+        {"a directory made", "mkdir '" + host + "/sub'"},
+    };
+    if (listedFirst) EXPECT_EQ(Count(dir + "\\*.*"), 3);
+    uint64_t stamp = dosfs::DirectoryStamp(dir);
+    ASSERT_NE(stamp, 0u);
+    EXPECT_EQ(dosfs::DirectoryStamp(dir), stamp);
+    Count(dir + "\\*.*");  // reading changes nothing
+    EXPECT_EQ(dosfs::DirectoryStamp(dir), stamp);
+    for (const Change& c : changes) {
+      InAnotherProcess(c.command);
+      const uint64_t now = dosfs::DirectoryStamp(dir);
+      EXPECT_NE(now, stamp) << c.what;
+      EXPECT_EQ(dosfs::DirectoryStamp(dir), now) << c.what;
+      stamp = now;
+    }
+    // A change inside a subdirectory is the subdirectory's own.
+    InAnotherProcess("touch '" + host + "/sub/deep.txt'");
+    EXPECT_EQ(dosfs::DirectoryStamp(dir), stamp);
+    // A directory that went, or was never there, has no stamp.
+    InAnotherProcess("rm -r '" + host + "/sub'");
+    EXPECT_NE(dosfs::DirectoryStamp(dir), stamp);
+    EXPECT_EQ(dosfs::DirectoryStamp(dir + "\\SUB"), 0u);
+    EXPECT_EQ(dosfs::DirectoryStamp(dir + "\\ONE.TXT"), 0u);
   }
-  // A change inside a subdirectory is the subdirectory's own.
-  InAnotherProcess("touch '" + host + "/sub/deep.txt'");
-  EXPECT_EQ(dosfs::DirectoryStamp(dir), stamp);
-  // A directory that went, or was never there, has no stamp.
-  InAnotherProcess("rm -r '" + host + "/sub'");
-  EXPECT_NE(dosfs::DirectoryStamp(dir), stamp);
-  EXPECT_EQ(dosfs::DirectoryStamp("C:\\WORK\\SUB"), 0u);
-  EXPECT_EQ(dosfs::DirectoryStamp("C:\\WORK\\ONE.TXT"), 0u);
   EXPECT_EQ(dosfs::DirectoryStamp("C:\\NOWHERE"), 0u);
 }
 
