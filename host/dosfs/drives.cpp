@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "host/dosfs/dosfs.h"
@@ -454,6 +455,12 @@ void SaveSession() {
     text += EscapeLine(state.drives[i]->current);
     text += '\n';
   }
+  // The interpreter saves before every program it starts and each program at its end,
+  // mostly the state as it already stands: that is left as it is, since a file put in
+  // the place of another is written out to the disk at once by some file systems.
+  std::ifstream saved(session, std::ios::binary);
+  if (saved.is_open() && std::string(std::istreambuf_iterator<char>(saved), {}) == text) return;
+  saved.close();
   WriteWhole(session, text);
 }
 

@@ -1,9 +1,11 @@
 // The DOS state handed from program to program through the session file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "host/dosfs/dosfs.h"
 #include "tests/support/temp_tree.h"
@@ -26,6 +28,41 @@ TEST(Session, ConnectedDriveStaysCurrent) {
   EXPECT_EQ(dosfs::CurrentDriveLetter(), 'N');
   EXPECT_EQ(dosfs::CurrentDirectoryOf('N'), "\\DOCS");
   EXPECT_EQ(dosfs::CurrentHostDirectory(), t.path("share/docs"));
+  unsetenv("NX_SESSION");
+}
+
+// Every save leaves the file holding the state saved: a state that is already there is
+// left as it is (the same file), one the file does not hold is written, also when
+// another process wrote the file after this one's last save.
+TEST(Session, EachSaveLeavesTheStateItHolds) {
+  nxtest::TempTree t;
+  t.mkdir("c/a");
+  t.mkdir("c/b");
+  setenv("NX_DRIVES", ("C=" + t.path("c")).c_str(), 1);
+  setenv("NX_SESSION", t.path("session").c_str(), 1);
+  const auto inode = [&t] {
+    struct stat st {};
+    return stat(t.path("session").c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto holds = [&t](const std::string& dir) { return t.read("session").find("dir C " + dir + "\n"); };
+  dosfs::Init();
+  ASSERT_EQ(dosfs::ChangeDirectory("C:\\A"), 0);
+  dosfs::SaveSession();
+  EXPECT_NE(holds(t.path("c/a")), std::string::npos) << t.read("session");
+  const ino_t first = inode();
+  dosfs::SaveSession();
+  EXPECT_EQ(inode(), first);
+  const std::string other = "NX4 SESSION 1\ndrive C\ndir C " + t.path("c/b") + "\n";
+  t.write("session", other);
+  dosfs::SaveSession();
+  EXPECT_NE(holds(t.path("c/a")), std::string::npos) << t.read("session");
+  ASSERT_EQ(dosfs::ChangeDirectory("C:\\B"), 0);
+  dosfs::SaveSession();
+  EXPECT_NE(holds(t.path("c/b")), std::string::npos) << t.read("session");
+  ASSERT_EQ(dosfs::ChangeDirectory("C:\\A"), 0);
+  dosfs::SaveSession();
+  dosfs::Init();
+  EXPECT_EQ(dosfs::CurrentDirectoryOf('C'), "\\A");
   unsetenv("NX_SESSION");
 }
 
