@@ -77,8 +77,11 @@ std::string BatchCallPrefix(std::string_view command) {
 
 std::optional<std::string> RelaunchBatchLinesText(std::string_view home, const std::vector<std::string>& commands,
                                                   std::string (*prefix)(std::string_view)) {
+  if (commands.empty()) {
+    std::string idle(kIdleBatchForm);
+    return idle.replace(idle.find("%H"), 2, home);
+  }
   std::string text = "@ECHO OFF\r\n:LOOP\r\n";
-  if (commands.empty()) return text + std::string(home) + "\\NX4MAIN RUN %1 %2\r\n";
   for (const std::string& command : commands) {
     if (!CanWriteIntoBatch(command)) return std::nullopt;
   }

@@ -10,6 +10,12 @@
 #include <string_view>
 #include <vector>
 
+// The idle form of "NX.BAT", "%H" standing for the home directory: all the install run
+// (the program started without words) writes. The program file carries it as a note
+// (program_main.cpp), so that the command interpreter makes a new session's NX.BAT
+// without starting the program for it.
+inline constexpr std::string_view kIdleBatchForm = "@ECHO OFF\r\n:LOOP\r\n%H\\NX4MAIN RUN %1 %2\r\n";
+
 // Rewrites "NX.BAT": the idle form for an empty list (the batch ends behind the
 // program), else the command form with one line per ";"-separated command and a jump
 // back to the start. A ";" inside double quotes belongs to its command. 0 or an error.

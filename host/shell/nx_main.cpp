@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/dosfs/dosfs.h"
 #include "host/shell/commands.h"
+#include "host/shell/idle_batch.h"
 #include "host/shell/interpreter.h"
 #include "host/shell/line.h"
 #include "host/shell/programs.h"
@@ -88,6 +90,22 @@ std::string WhyNotWritable(const std::string& batch) {
   return "";
 }
 
+// A new session's NX.BAT in the idle form the install run of `program` would write, when
+// the program file says what that is (see idle_batch.h): true when it was written so.
+bool WroteIdleBatch(const std::string& home, const std::string& program) {
+  if (access(program.c_str(), X_OK) != 0) return false;
+  const std::optional<std::string> form = shell::IdleBatchFormOf(program);
+  const std::optional<std::string> homeDos = dosfs::DosPathOf(home);
+  if (!form || !homeDos) return false;
+  const std::optional<std::string> text = shell::IdleBatchText(*form, shell::UpperAscii(*homeDos));
+  if (!text) return false;
+  int handle = 0;
+  size_t put = 0;
+  if (dosfs::Create(shell::UpperAscii(*homeDos) + "\\NX.BAT", handle) != 0) return false;
+  const int error = dosfs::Write(handle, text->data(), text->size(), put);
+  return dosfs::Close(handle) == 0 && error == 0 && put == text->size();
+}
+
 int RunBatch(shell::Session& session, const std::string& word, const std::vector<std::string>& words) {
   std::string host = Exists(word) ? Canonical(word) : "";
   if (host.empty() && dosfs::HostPathOf(word, host) != 0) {
@@ -128,8 +146,10 @@ int main(int argc, char** argv) {
     if (unwritable.empty() && !Exists(batch)) {
       // The install run of the file manager writes NX.BAT in its idle form (a new
       // session has none yet); its hint how to start is not for a user who just did.
+      // Where the program file tells that form, nx writes it without the run.
       shell::Program install{shell::ProgramKind::DosProgram, home + "/NX4MAIN.EXE", ""};
-      if (Exists(install.hostPath)) shell::StartProgram(session, install, "", {shell::Redirect{1, false, "NUL"}});
+      if (Exists(install.hostPath) && !WroteIdleBatch(home, install.hostPath))
+        shell::StartProgram(session, install, "", {shell::Redirect{1, false, "NUL"}});
     }
     if (!unwritable.empty()) {
       std::fprintf(stderr, "%s\n", unwritable.c_str());
