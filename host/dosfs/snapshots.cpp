@@ -557,7 +557,12 @@ uint32_t DirectoryIdOf(const std::string& hostDir) { return IdOf(hostDir); }
 
 uint64_t ReportsTaken(uint32_t dirId, bool takeNew) {
   Cache& cache = TheCache();
-  if (takeNew) Drain(cache);
+  if (takeNew) {
+    // From here on the watch also reports files written and attributes set, which a
+    // listing's watch leaves out (see Watch): the count is asked for them.
+    if (cache.watchOfDir.count(dirId)) Watch(cache, dirId, cache.dirs[dirId], true);
+    Drain(cache);
+  }
   return dirId < cache.changes.size() ? cache.changes[dirId] : 0;
 }
 

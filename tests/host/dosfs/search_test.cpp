@@ -213,4 +213,40 @@ TEST_F(Search, ChangesMadeWhileALargeDirectoryIsSearchedShow) {
   EXPECT_EQ(changed, expected);
 }
 
+// Another program that only writes, redates or marks files (no name comes or goes)
+// while a large directory is searched: those files show as they are now, also in a
+// directory searched before any stamp of it was asked (whose watch reported names only).
+TEST_F(Search, ContentChangesAloneWhileALargeDirectoryIsSearchedShow) {
+  const std::vector<Shown> before = Searched(kAll);
+  ASSERT_EQ(before.size(), static_cast<size_t>(kEntries));
+  // Three plain files, and the links to them, which show what they point to.
+  std::vector<std::string> hosts;
+  std::set<std::string> expected;
+  for (size_t k = 200; hosts.size() < 3; ++k) {
+    if (!before[k].alias.starts_with("FILE")) continue;
+    std::string host;
+    ASSERT_EQ(dosfs::HostPathOf("C:\\BIG\\" + before[k].alias, host), 0);
+    hosts.push_back("'" + host + "'");
+    expected.insert(before[k].alias);
+    expected.insert("LNK" + std::to_string(std::stoi(before[k].alias.substr(4)) + 3));
+  }
+  dosfs::FindBytes record{};
+  std::vector<Shown> seen;
+  for (int e = dosfs::FindFirst(record, "C:\\BIG\\*.*", kAll); e == 0; e = dosfs::FindNext(record)) {
+    Shown shown = ShownOf(record);
+    if (shown.alias == "." || shown.alias == "..") continue;
+    seen.push_back(shown);
+    if (seen.size() == 100)
+      InAnotherProcess("printf more >> " + hosts[0] + " && touch -d '2011-06-05 04:03:02' " + hosts[1] +
+                       " && chmod a-w " + hosts[2]);
+  }
+  ASSERT_EQ(seen.size(), before.size());
+  std::set<std::string> changed;
+  for (const Shown& shown : seen) {
+    EXPECT_EQ(shown, LookedUp(shown.alias, kAll));
+    if (std::find(before.begin(), before.end(), shown) == before.end()) changed.insert(shown.alias);
+  }
+  EXPECT_EQ(changed, expected);
+}
+
 }  // namespace
