@@ -123,10 +123,17 @@ std::string PadPattern(std::string_view component) {
   return ok ? padded : std::string();
 }
 
-std::string Padded83(std::string_view alias) {
-  std::string padded(11, ' ');
+namespace {
+
+// The 11 characters of an alias's padded form, written into `padded` (a search matches
+// every entry of a directory, so without a string of its own).
+void PadInto(std::string_view alias, char* padded) {
+  std::fill_n(padded, 11, ' ');
   // The directory's own entries are stored as DOS stores them: the dots, then blanks.
-  if (alias == "." || alias == "..") return padded.replace(0, alias.size(), alias);
+  if (alias == "." || alias == "..") {
+    std::copy(alias.begin(), alias.end(), padded);
+    return;
+  }
   size_t dot = alias.find('.');
   std::string_view base = alias.substr(0, dot);
   for (size_t i = 0; i < base.size() && i < 8; ++i) padded[i] = base[i];
@@ -134,12 +141,20 @@ std::string Padded83(std::string_view alias) {
     std::string_view ext = alias.substr(dot + 1);
     for (size_t i = 0; i < ext.size() && i < 3; ++i) padded[8 + i] = ext[i];
   }
+}
+
+}  // namespace
+
+std::string Padded83(std::string_view alias) {
+  std::string padded(11, ' ');
+  PadInto(alias, padded.data());
   return padded;
 }
 
 bool MatchPadded(std::string_view pattern11, std::string_view alias) {
   if (pattern11.size() != 11) return false;
-  std::string padded = Padded83(alias);
+  char padded[11];
+  PadInto(alias, padded);
   for (size_t i = 0; i < 11; ++i)
     if (pattern11[i] != '?' && pattern11[i] != padded[i]) return false;
   return true;
@@ -202,12 +217,14 @@ std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
   // running command may still hold that alias, and it must never pass to a neighbour.
   bool anyGenerated = std::find(generated.begin(), generated.end(), true) != generated.end();
   AliasChoices remembered = anyGenerated && memory.recall ? memory.recall() : AliasChoices{};
+  // The same, for looking each name up (a directory has many names, few remembered).
+  const std::unordered_map<std::string_view, uint32_t> recalled(remembered.begin(), remembered.end());
   for (size_t i = 0; i < n; ++i) {
     if (!generated[i]) continue;
     uint32_t probe = 0;
-    if (!remembered.empty()) {
-      auto kept = remembered.find(names[i]);
-      if (kept != remembered.end() && kept->second < detail::kMaxProbes) probe = kept->second;
+    if (!recalled.empty()) {
+      auto kept = recalled.find(names[i]);
+      if (kept != recalled.end() && kept->second < detail::kMaxProbes) probe = kept->second;
     }
     aliases[i] = detail::GeneratedAlias(names[i], probe);
   }
@@ -285,12 +302,10 @@ std::vector<std::string> ComputeAliases(const std::vector<std::string>& names,
 
   if (memory.keep) {
     // What is remembered of names still here stays; the contest's outcome is added.
-    std::unordered_set<std::string_view> present;
-    present.reserve(n);
-    present.insert(names.begin(), names.end());
     AliasChoices choices;
-    for (const auto& [name, probe] : remembered)
-      if (present.count(name)) choices.emplace(name, probe);
+    if (!recalled.empty())
+      for (const std::string& name : names)
+        if (auto kept = recalled.find(name); kept != recalled.end()) choices.emplace(name, kept->second);
     for (size_t i : contested)
       if (!aliases[i].empty()) choices[names[i]] = variant[i];
     if (choices != remembered) memory.keep(choices);

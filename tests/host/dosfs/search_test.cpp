@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -37,18 +36,6 @@ struct Shown {
 
 Shown ShownOf(const dosfs::FindBytes& record) {
   return {std::string(reinterpret_cast<const char*>(&record[30])), std::string(record.begin() + 21, record.end())};
-}
-
-// What another program does to the directory, out of this process's sight.
-void InAnotherProcess(const std::string& command) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 }
 
 class Search : public ::testing::Test {
@@ -184,8 +171,10 @@ TEST_F(Search, ChangesMadeWhileALargeDirectoryIsSearchedShow) {
     if (shown.alias == "." || shown.alias == "..") continue;
     seen.push_back(shown);
     if (seen.size() == from) {
-      InAnotherProcess("printf more >> " + quoted(others[0]) + " && touch -d '2011-06-05 04:03:02' " +
-                       quoted(others[1]) + " && rm " + quoted(others[2]) + " && chmod a-w " + quoted(others[3]));
+      // Another program, out of this process's sight.
+      ASSERT_EQ(nxtest::Shell("printf more >> " + quoted(others[0]) + " && touch -d '2011-06-05 04:03:02' " +
+                              quoted(others[1]) + " && rm " + quoted(others[2]) + " && chmod a-w " + quoted(others[3])),
+                "");
     }
     if (seen.size() == ownFrom) {
       int handle = 0;
