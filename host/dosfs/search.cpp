@@ -55,6 +55,7 @@ struct ReadAhead {
   };
   uint32_t first = 0;  // the listing index of slots[0]
   uint32_t span = 0;   // of listing entries
+  uint32_t aloneUntil = 0;  // from `first` to here too few matched: read one by one
   uint32_t checked = 0;  // the index at which the watch's reports were last asked for
   int64_t checkedNs = 0;  // and when
   uint64_t reports = 0;  // ReportsTaken when the block was read
@@ -139,7 +140,7 @@ const detail::ReadAhead::Slot* ReadAheadFor(Snapshot& snapshot, uint32_t index, 
   const size_t entries = snapshot.entries.size();
   if (entries < kReadAheadFrom || !snapshot.watched || snapshot.stale || snapshot.remote) return nullptr;
   auto& kept = snapshot.readAhead;
-  if (kept && kept->changing) return nullptr;
+  if (kept && (kept->changing || (index >= kept->first && index < kept->aloneUntil))) return nullptr;
   const int64_t now = MonotonicNs();
   if (kept && index >= kept->first && index - kept->first < kept->slots.size()) {
     // The watch is asked every few entries, after every pause of the search and at once
@@ -167,24 +168,27 @@ const detail::ReadAhead::Slot* ReadAheadFor(Snapshot& snapshot, uint32_t index, 
     const detail::Entry& entry = snapshot.entries[i];
     if (!entry.alias.empty() && detail::MatchPadded(pattern, entry.alias)) asked.push_back(i);
   }
+  if (!kept) kept = std::make_shared<detail::ReadAhead>();
+  kept->first = index;
+  kept->span = span;
   if (asked.size() < kReadAheadFrom) {
-    snapshot.readAhead.reset();
+    // Not counted again for each of these entries.
+    kept->aloneUntil = end;
+    std::vector<detail::ReadAhead::Slot>().swap(kept->slots);
     return nullptr;
   }
-  if (!snapshot.readAhead) snapshot.readAhead = std::make_shared<detail::ReadAhead>();
+  kept->aloneUntil = 0;
   {
     // A few listings hold blocks at a time (a walk's levels), not every listing kept.
     static std::vector<std::weak_ptr<detail::ReadAhead>> holders;
-    std::erase_if(holders, [&](const auto& held) { return held.expired() || held.lock() == snapshot.readAhead; });
-    holders.push_back(snapshot.readAhead);
+    std::erase_if(holders, [&](const auto& held) { return held.expired() || held.lock() == kept; });
+    holders.push_back(kept);
     if (holders.size() > kReadAheadHolders) {
       if (auto oldest = holders.front().lock()) std::vector<detail::ReadAhead::Slot>().swap(oldest->slots);
       holders.erase(holders.begin());
     }
   }
-  detail::ReadAhead& ahead = *snapshot.readAhead;
-  ahead.first = index;
-  ahead.span = span;
+  detail::ReadAhead& ahead = *kept;
   ahead.checked = index;
   ahead.checkedNs = now;
   ahead.reports = detail::ReportsTaken(snapshot.dirId, true);
