@@ -40,8 +40,8 @@ namespace detail {
 // and gives them out in the listing's order as before. What a search shows is what the
 // entry was as the search reached it: a block serves only while it is young (a file
 // another program still holds open for writing shows no report) and while the
-// directory's watch reports nothing; once it reports, the rest of the search reads each
-// entry as it comes, as a search of a small directory does.
+// directory's watch reports nothing; else the rest of the search reads each entry as it
+// comes, as a search of a small directory does.
 struct ReadAhead {
   struct Slot {
     bool asked = false;  // the entry matched the search that read the block
@@ -61,7 +61,9 @@ struct ReadAhead {
   uint64_t reports = 0;  // ReportsTaken when the block was read
   uint64_t ownChanges = 0;  // OwnFileChanges when the reports were last asked for
   int64_t takenNs = 0;   // on the monotonic clock
-  bool changing = false;  // reports came in during the search: no more blocks for it
+  // Reports came in during the search, or a block grew old before the search was done
+  // with it (a slow search gains nothing by reading ahead): no more blocks for it.
+  bool alone = false;
   std::vector<Slot> slots;
 };
 
@@ -140,7 +142,7 @@ const detail::ReadAhead::Slot* ReadAheadFor(Snapshot& snapshot, uint32_t index, 
   const size_t entries = snapshot.entries.size();
   if (entries < kReadAheadFrom || !snapshot.watched || snapshot.stale || snapshot.remote) return nullptr;
   auto& kept = snapshot.readAhead;
-  if (kept && (kept->changing || (index >= kept->first && index < kept->aloneUntil))) return nullptr;
+  if (kept && (kept->alone || (index >= kept->first && index < kept->aloneUntil))) return nullptr;
   const int64_t now = MonotonicNs();
   if (kept && index >= kept->first && index - kept->first < kept->slots.size()) {
     // The watch is asked every few entries, after every pause of the search and at once
@@ -152,14 +154,15 @@ const detail::ReadAhead::Slot* ReadAheadFor(Snapshot& snapshot, uint32_t index, 
       kept->ownChanges = detail::OwnFileChanges();
       detail::ReportsTaken(snapshot.dirId, true);
     }
-    if (detail::ReportsTaken(snapshot.dirId, false) != kept->reports) {
-      // The directory changes while it is searched: the rest is read entry by entry.
-      kept->changing = true;
+    if (detail::ReportsTaken(snapshot.dirId, false) != kept->reports ||
+        now - kept->takenNs >= kReadAheadAgeNs) {
+      // The rest is read entry by entry.
+      kept->alone = true;
       std::vector<detail::ReadAhead::Slot>().swap(kept->slots);
       return nullptr;
     }
     const auto& slot = kept->slots[index - kept->first];
-    if (slot.asked && now - kept->takenNs < kReadAheadAgeNs) return &slot;
+    if (slot.asked) return &slot;
   }
   const uint32_t span = kept ? std::min(kReadAheadLargestBlock, 2 * kept->span) : kReadAheadFirstBlock;
   const uint32_t end = static_cast<uint32_t>(std::min<size_t>(entries, size_t{index} + span));
@@ -190,10 +193,8 @@ const detail::ReadAhead::Slot* ReadAheadFor(Snapshot& snapshot, uint32_t index, 
   }
   detail::ReadAhead& ahead = *kept;
   ahead.checked = index;
-  ahead.checkedNs = now;
   ahead.reports = detail::ReportsTaken(snapshot.dirId, true);
   ahead.ownChanges = detail::OwnFileChanges();
-  ahead.takenNs = now;
   ahead.slots.assign(end - index, {});
   const std::string& dir = snapshot.hostDir;
   ShareOut(asked.size(), [&](size_t k) {
@@ -213,6 +214,8 @@ const detail::ReadAhead::Slot* ReadAheadFor(Snapshot& snapshot, uint32_t index, 
       slot.ownIno = own.st_ino;
     }
   });
+  // Its age counts from here: a block read slowly (a cold disk) is not old at once.
+  ahead.takenNs = ahead.checkedNs = MonotonicNs();
   return &ahead.slots[0];
 }
 
