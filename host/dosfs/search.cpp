@@ -73,12 +73,15 @@ namespace {
 
 using detail::Snapshot;
 
-// A search's first block spans this many listing entries, each next one twice as many
-// up to the last figure (fewer threads started for a large directory, little read for
-// nothing when a search stops early); a block is read when it holds at least
-// kReadAheadFrom entries the search matches: fewer are read one by one as they come.
-constexpr uint32_t kReadAheadFirstBlock = 1024, kReadAheadLargestBlock = 16384;
-constexpr size_t kReadAheadFrom = 256;
+// Only a listing of kReadAheadFrom entries or more is read ahead: below that the threads'
+// start costs about what they save, and on a busy machine (threads waiting for a
+// processor) more. A search's first block spans this many listing entries, each next
+// one twice as many up to the last figure (fewer threads started for a large
+// directory, little read for nothing when a search stops early); a block is read when
+// it holds at least kBlockFrom entries the search matches: fewer are read one by one as
+// they come.
+constexpr uint32_t kReadAheadFirstBlock = 4096, kReadAheadLargestBlock = 16384;
+constexpr size_t kReadAheadFrom = 4096, kBlockFrom = 1024;
 constexpr unsigned kReadAheadThreads = 4;  // with the search's own
 constexpr int64_t kReadAheadAgeNs = 50'000'000;
 constexpr uint32_t kReportsEvery = 64;  // entries
@@ -110,7 +113,7 @@ bool KeptAttributesHold(const detail::Entry& entry, const struct stat& st) {
 // writes only its own results, so the outcome does not depend on which thread ran it.
 void ShareOut(size_t count, const std::function<void(size_t)>& work) {
   std::atomic<size_t> next{0};
-  constexpr size_t kPiece = 32;
+  constexpr size_t kPiece = 8;
   auto run = [&] {
     for (size_t at; (at = next.fetch_add(kPiece)) < count;)
       for (size_t k = at; k < std::min(count, at + kPiece); ++k) work(k);
@@ -174,7 +177,7 @@ const detail::ReadAhead::Slot* ReadAheadFor(Snapshot& snapshot, uint32_t index, 
   if (!kept) kept = std::make_shared<detail::ReadAhead>();
   kept->first = index;
   kept->span = span;
-  if (asked.size() < kReadAheadFrom) {
+  if (asked.size() < kBlockFrom) {
     // Not counted again for each of these entries.
     kept->aloneUntil = end;
     std::vector<detail::ReadAhead::Slot>().swap(kept->slots);

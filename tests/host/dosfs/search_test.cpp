@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kEntries = 3000;
+constexpr int kEntries = 6000;
 constexpr int kAll = 0x37;  // hidden, system and directories too; no label
 constexpr uint8_t kHidden = 2, kSystem = 4, kDirectory = 16;
 
@@ -152,14 +152,14 @@ TEST_F(Search, ChangesMadeWhileALargeDirectoryIsSearchedShow) {
     return static_cast<size_t>(std::find_if(before.begin(), before.end(), named) - before.begin());
   };
   auto linkTo = [](const std::string& file) { return "LNK" + std::to_string(std::stoi(file.substr(4)) + 3); };
-  // Another program steps in when the search has shown `from` entries, on plain files
-  // it has yet to meet (and whose links it has yet to meet); this process, a little
-  // later, on files no link points to.
-  const size_t from = 100;
+  // This process steps in when the search has shown `ownFrom` entries, on files no link
+  // points to, at once; another program (which takes a while to start) when it has
+  // shown `from`, on plain files it has yet to meet (and whose links it has yet to
+  // meet).
+  const size_t ownFrom = 50, from = 100;
   std::vector<size_t> others, own;
   for (size_t k = from; others.size() < 4; ++k)
     if (before[k].alias.starts_with("FILE") && at(linkTo(before[k].alias)) >= from) others.push_back(k);
-  const size_t ownFrom = others.back() + 1;
   for (size_t k = ownFrom; own.size() < 3; ++k)
     if (before[k].alias.starts_with("ATT")) own.push_back(k);
   const std::set<std::string> gone = {before[others[2]].alias, before[own[1]].alias};
