@@ -105,6 +105,21 @@ class Search : public ::testing::Test {
     return shown;
   }
 
+  // The link made beside each plain file, which points to it.
+  static std::string LinkTo(const std::string& file) { return "LNK" + std::to_string(std::stoi(file.substr(4)) + 3); }
+  // The first `count` plain files a search shows from position `from` on whose links it
+  // also shows from there on: both are met after a change made at `from`.
+  static std::vector<size_t> PlainFilesAhead(const std::vector<Shown>& shown, size_t from, size_t count) {
+    auto at = [&](const std::string& alias) {
+      auto named = [&](const Shown& entry) { return entry.alias == alias; };
+      return static_cast<size_t>(std::find_if(shown.begin(), shown.end(), named) - shown.begin());
+    };
+    std::vector<size_t> files;
+    for (size_t k = from; files.size() < count && k < shown.size(); ++k)
+      if (shown[k].alias.starts_with("FILE") && at(LinkTo(shown[k].alias)) >= from) files.push_back(k);
+    return files;
+  }
+
   nxtest::TempTree t;
   bool xattrs = false;
 };
@@ -147,19 +162,14 @@ TEST_F(Search, ChangesMadeWhileALargeDirectoryIsSearchedShow) {
     hosts.push_back(host);
   }
   auto quoted = [&](size_t at) { return "'" + hosts[at] + "'"; };
-  auto at = [&](const std::string& alias) {
-    auto named = [&](const Shown& shown) { return shown.alias == alias; };
-    return static_cast<size_t>(std::find_if(before.begin(), before.end(), named) - before.begin());
-  };
-  auto linkTo = [](const std::string& file) { return "LNK" + std::to_string(std::stoi(file.substr(4)) + 3); };
   // This process steps in when the search has shown `ownFrom` entries, on files no link
   // points to, at once; another program (which takes a while to start) when it has
   // shown `from`, on plain files it has yet to meet (and whose links it has yet to
   // meet).
   const size_t ownFrom = 50, from = 100;
-  std::vector<size_t> others, own;
-  for (size_t k = from; others.size() < 4; ++k)
-    if (before[k].alias.starts_with("FILE") && at(linkTo(before[k].alias)) >= from) others.push_back(k);
+  const std::vector<size_t> others = PlainFilesAhead(before, from, 4);
+  ASSERT_EQ(others.size(), 4u);
+  std::vector<size_t> own;
   for (size_t k = ownFrom; own.size() < 3; ++k)
     if (before[k].alias.starts_with("ATT")) own.push_back(k);
   const std::set<std::string> gone = {before[others[2]].alias, before[own[1]].alias};
@@ -192,7 +202,7 @@ TEST_F(Search, ChangesMadeWhileALargeDirectoryIsSearchedShow) {
   std::set<std::string> changed, expected = {before[own[0]].alias, before[own[2]].alias};
   for (size_t k : others) {
     if (!gone.count(before[k].alias)) expected.insert(before[k].alias);
-    expected.insert(linkTo(before[k].alias));
+    expected.insert(LinkTo(before[k].alias));
   }
   for (const Shown& shown : seen) {
     EXPECT_FALSE(gone.count(shown.alias)) << shown.alias;
@@ -208,17 +218,18 @@ TEST_F(Search, ChangesMadeWhileALargeDirectoryIsSearchedShow) {
 TEST_F(Search, ContentChangesAloneWhileALargeDirectoryIsSearchedShow) {
   const std::vector<Shown> before = Searched(kAll);
   ASSERT_EQ(before.size(), static_cast<size_t>(kEntries));
-  // Three plain files, and the links to them, which show what they point to.
+  // Three plain files the search meets after the change, and the links to them, which
+  // show what they point to.
   std::vector<std::string> hosts;
   std::set<std::string> expected;
-  for (size_t k = 200; hosts.size() < 3; ++k) {
-    if (!before[k].alias.starts_with("FILE")) continue;
+  for (size_t k : PlainFilesAhead(before, 100, 3)) {
     std::string host;
     ASSERT_EQ(dosfs::HostPathOf("C:\\BIG\\" + before[k].alias, host), 0);
     hosts.push_back("'" + host + "'");
     expected.insert(before[k].alias);
-    expected.insert("LNK" + std::to_string(std::stoi(before[k].alias.substr(4)) + 3));
+    expected.insert(LinkTo(before[k].alias));
   }
+  ASSERT_EQ(hosts.size(), 3u);
   dosfs::FindBytes record{};
   std::vector<Shown> seen;
   for (int e = dosfs::FindFirst(record, "C:\\BIG\\*.*", kAll); e == 0; e = dosfs::FindNext(record)) {
@@ -226,8 +237,9 @@ TEST_F(Search, ContentChangesAloneWhileALargeDirectoryIsSearchedShow) {
     if (shown.alias == "." || shown.alias == "..") continue;
     seen.push_back(shown);
     if (seen.size() == 100)
-      InAnotherProcess("printf more >> " + hosts[0] + " && touch -d '2011-06-05 04:03:02' " + hosts[1] +
-                       " && chmod a-w " + hosts[2]);
+      ASSERT_EQ(nxtest::Shell("printf more >> " + hosts[0] + " && touch -d '2011-06-05 04:03:02' " + hosts[1] +
+                              " && chmod a-w " + hosts[2]),
+                "");
   }
   ASSERT_EQ(seen.size(), before.size());
   std::set<std::string> changed;
