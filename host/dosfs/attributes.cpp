@@ -110,11 +110,12 @@ int GetAttributes(std::string_view path, uint8_t& attributes) {
   int error = Resolve(path, NameForm::Short, target);
   if (error) return error;
   if (target.isRoot) return 2;  // DOS has no directory entry for a root
+  const HostAt at = At(target);
   struct stat st;
-  if (stat(target.host.c_str(), &st) != 0) {
-    if (lstat(target.host.c_str(), &st) != 0) return DosErrorOf(errno, false);
+  if (fstatat(at.dir, at.c_str(), &st, 0) != 0) {
+    if (fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, false);
   }
-  attributes = AttributesOf(target.host, st, HostNameOf(target.host));
+  attributes = AttributesOf(ReachPathOf(target), st, HostNameOf(target.host));
   return 0;
 }
 
@@ -125,7 +126,7 @@ int SetAttributes(std::string_view path, uint8_t attributes) {
   if (target.isRoot) return 5;
   ShownAs shownAs;
   if (int mismatch = CheckShown(target, NameForm::Short, shownAs)) return mismatch;
-  if (int failed = StoreAttributes(target.host, attributes)) return failed;
+  if (int failed = StoreAttributes(ReachPathOf(target), attributes)) return failed;
   return WriteThrough({{MirrorStep::Attributes, target.host, ""}});
 }
 

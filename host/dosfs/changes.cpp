@@ -29,22 +29,22 @@ using detail::NameForm;
 using detail::Resolved;
 
 // Renames without ever replacing `to`: EEXIST when it is there.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+int RenameNoReplace(const detail::HostAt& from, const detail::HostAt& to) {
+  if (syscall(SYS_renameat2, from.dir, from.c_str(), to.dir, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // File systems without the no-replace rename: a hard link cannot replace either.
   struct stat st;
-  if (lstat(from.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-    if (link(from.c_str(), to.c_str()) == 0) {
-      if (unlink(from.c_str()) == 0) return 0;
+  if (fstatat(from.dir, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
+    if (linkat(from.dir, from.c_str(), to.dir, to.c_str(), 0) == 0) {
+      if (unlinkat(from.dir, from.c_str(), 0) == 0) return 0;
       int e = errno;
-      unlink(to.c_str());
+      unlinkat(to.dir, to.c_str(), 0);
       return e;
     }
     if (errno == EEXIST) return EEXIST;
   }
-  if (lstat(to.c_str(), &st) == 0) return EEXIST;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (fstatat(to.dir, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  return renameat(from.dir, from.c_str(), to.dir, to.c_str()) == 0 ? 0 : errno;
 }
 
 // An entry's kind as a directory listing gives it.
@@ -96,20 +96,21 @@ int RenameResolved(NameForm form, std::string_view oldPath, std::string_view new
     return 3;
   }
   std::string target = detail::JoinHost(to.parentHost, name);
+  const detail::HostAt fromAt = detail::At(from);
   struct stat st;
-  if (lstat(from.host.c_str(), &st) != 0) return DosErrorOf(errno, true);
+  if (fstatat(fromAt.dir, fromAt.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, true);
   // A link is renamed, never what it points to: the target's read-only does not count.
-  if (!S_ISLNK(st.st_mode) && detail::IsReadOnly(from.host, st)) return 5;
+  if (!S_ISLNK(st.st_mode) && detail::IsReadOnly(detail::ReachPathOf(from), st)) return 5;
   // A directory cannot move into itself.
   if (target.size() > from.host.size() && target.compare(0, from.host.size(), from.host) == 0 &&
       target[from.host.size()] == '/')
     return 5;
-  int e = RenameNoReplace(from.host, target);
+  int e = RenameNoReplace(fromAt, detail::AtIn(to, name));
   if (e == EEXIST) return 5;
   if (e) return DosErrorOf(e, true);
   detail::NoteGone(from.parentHost, shownAs);
   detail::NoteMoved(from.parentHost, detail::HostNameOf(from.host), to.parentHost, name, TypeOf(st));
-  detail::NoteMade(target);
+  detail::NoteMade(target, &st);
   if (int failed = detail::WriteThrough({{detail::MirrorStep::Move, from.host, target}})) return failed;
   for (auto& drive : detail::TheState().drives) {
     // A current directory that moved along keeps being current under its new name, and
@@ -139,7 +140,8 @@ int MakeDirectoryResolved(NameForm form, std::string_view path) {
     return 3;
   }
   std::string made = detail::JoinHost(target.parentHost, name);
-  if (mkdir(made.c_str(), 0777) != 0) return errno == EEXIST ? 5 : DosErrorOf(errno, true);
+  const detail::HostAt at = detail::AtIn(target, name);
+  if (mkdirat(at.dir, at.c_str(), 0777) != 0) return errno == EEXIST ? 5 : DosErrorOf(errno, true);
   detail::NoteAdded(target.parentHost, name, DT_DIR);
   detail::NoteMade(made);
   return detail::WriteThrough({{detail::MirrorStep::MakeDirectory, made, ""}});
@@ -151,14 +153,16 @@ bool IsSymbolicLink(std::string_view path) {
   Resolved target;
   if (detail::Resolve(path, NameForm::Short, target) != 0 || target.isRoot) return false;
   struct stat st;
-  return lstat(target.host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  const detail::HostAt at = detail::At(target);
+  return fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool SameEntry(std::string_view a, std::string_view b) {
   Resolved x, y;
   if (detail::Resolve(a, NameForm::Short, x) != 0 || detail::Resolve(b, NameForm::Short, y) != 0) return false;
   struct stat sx, sy;
-  return stat(x.host.c_str(), &sx) == 0 && stat(y.host.c_str(), &sy) == 0 && sx.st_dev == sy.st_dev &&
+  const detail::HostAt atX = detail::At(x), atY = detail::At(y);
+  return fstatat(atX.dir, atX.c_str(), &sx, 0) == 0 && fstatat(atY.dir, atY.c_str(), &sy, 0) == 0 && sx.st_dev == sy.st_dev &&
          sx.st_ino == sy.st_ino;
 }
 
@@ -229,15 +233,18 @@ int ReplaceEntry(std::string_view temporary, std::string_view target) {
   if (from.isRoot || to.isRoot) return 5;
   if (from.parentHost != to.parentHost) return 17;
   struct stat st, fromSt;
-  if (lstat(to.host.c_str(), &st) != 0 || lstat(from.host.c_str(), &fromSt) != 0) return DosErrorOf(errno, true);
+  const detail::HostAt fromAt = detail::At(from), toAt = detail::At(to);
+  if (fstatat(toAt.dir, toAt.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      fstatat(fromAt.dir, fromAt.c_str(), &fromSt, AT_SYMLINK_NOFOLLOW) != 0)
+    return DosErrorOf(errno, true);
   // (The finished copy may be a link or a node that a copy made anew, never a directory.)
-  if (S_ISDIR(st.st_mode) || S_ISDIR(fromSt.st_mode) || detail::IsReadOnly(to.host, st)) return 5;
+  if (S_ISDIR(st.st_mode) || S_ISDIR(fromSt.st_mode) || detail::IsReadOnly(detail::ReachPathOf(to), st)) return 5;
   detail::ShownAs shownAs;
   if (int mismatch = detail::CheckShown(to, NameForm::Long, shownAs)) return mismatch;
-  if (rename(from.host.c_str(), to.host.c_str()) != 0) return DosErrorOf(errno, true);
+  if (renameat(fromAt.dir, fromAt.c_str(), toAt.dir, toAt.c_str()) != 0) return DosErrorOf(errno, true);
   detail::NoteMoved(from.parentHost, detail::HostNameOf(from.host), to.parentHost, detail::HostNameOf(to.host),
                     TypeOf(fromSt));
-  detail::NoteMade(to.host);
+  detail::NoteMade(to.host, &fromSt);
   return detail::WriteThrough(
       {{detail::MirrorStep::Remove, to.host, ""}, {detail::MirrorStep::Move, from.host, to.host}});
 }
@@ -246,15 +253,17 @@ namespace {
 
 // The delete of a file `target` names, `st` its lstat data just taken.
 int DeleteResolved(const Resolved& target, const struct stat& st) {
+  const detail::HostAt at = detail::At(target);
   bool link = S_ISLNK(st.st_mode);
   struct stat followed;
-  if (link ? stat(target.host.c_str(), &followed) == 0 && S_ISDIR(followed.st_mode) : S_ISDIR(st.st_mode)) return 5;
+  if (link ? fstatat(at.dir, at.c_str(), &followed, 0) == 0 && S_ISDIR(followed.st_mode) : S_ISDIR(st.st_mode))
+    return 5;
   // Deleting a link leaves what it points to alone, so the target's read-only does not count.
   if (!link && detail::IsReadOnly(target.host, st)) return 5;
   detail::ShownAs shownAs;
   if (int mismatch = detail::CheckShown(target, NameForm::Short, shownAs, st)) return mismatch;
   // unlink removes a symbolic link itself, never what it points to.
-  if (unlink(target.host.c_str()) != 0) return DosErrorOf(errno, true);
+  if (unlinkat(at.dir, at.c_str(), 0) != 0) return DosErrorOf(errno, true);
   Removed(target, shownAs);
   return detail::WriteThrough({{detail::MirrorStep::Remove, target.host, ""}});
 }
@@ -263,7 +272,8 @@ int DeleteResolved(const Resolved& target, const struct stat& st) {
 int FileToDelete(std::string_view path, Resolved& target, struct stat& st) {
   if (int error = detail::Resolve(path, NameForm::Short, target)) return error;
   if (target.isRoot) return 5;
-  return lstat(target.host.c_str(), &st) == 0 ? 0 : DosErrorOf(errno, true);
+  const detail::HostAt at = detail::At(target);
+  return fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : DosErrorOf(errno, true);
 }
 
 }  // namespace
@@ -283,7 +293,7 @@ int DeleteFileUnlessMarked(std::string_view path, uint8_t& marks) {
   // A link has no marks of its own: those read through it belong to what it points to.
   if (!S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode)) {
     constexpr uint8_t kMarks = 1 | 2 | 4;  // read-only, hidden, system
-    marks = detail::AttributesOf(target.host, st, detail::HostNameOf(target.host)) & kMarks;
+    marks = detail::AttributesOf(detail::ReachPathOf(target), st, detail::HostNameOf(target.host)) & kMarks;
     if (marks) return 5;
   }
   return DeleteResolved(target, st);
@@ -307,22 +317,23 @@ int RemoveDirectory(std::string_view path) {
   if (error == 2) return 3;
   if (error) return error;
   if (target.isRoot) return 16;
+  const detail::HostAt at = detail::At(target);
   struct stat st;
-  if (lstat(target.host.c_str(), &st) != 0) return DosErrorOf(errno, true);
+  if (fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, true);
   detail::ShownAs shownAs;
   if (S_ISLNK(st.st_mode)) {
     struct stat followed;
-    if (stat(target.host.c_str(), &followed) != 0 || !S_ISDIR(followed.st_mode)) return 3;
+    if (fstatat(at.dir, at.c_str(), &followed, 0) != 0 || !S_ISDIR(followed.st_mode)) return 3;
     if (int mismatch = detail::CheckShown(target, NameForm::Short, shownAs)) return mismatch;
-    if (unlink(target.host.c_str()) != 0) return DosErrorOf(errno, true);
+    if (unlinkat(at.dir, at.c_str(), 0) != 0) return DosErrorOf(errno, true);
     Removed(target, shownAs);
     return 0;
   }
   if (!S_ISDIR(st.st_mode)) return 3;
   if (IsCurrentSomewhere(target.host)) return 16;
-  if (detail::IsReadOnly(target.host, st)) return 5;
+  if (detail::IsReadOnly(detail::ReachPathOf(target), st)) return 5;
   if (int mismatch = detail::CheckShown(target, NameForm::Short, shownAs, st)) return mismatch;
-  if (rmdir(target.host.c_str()) != 0) return DosErrorOf(errno, true);
+  if (unlinkat(at.dir, at.c_str(), AT_REMOVEDIR) != 0) return DosErrorOf(errno, true);
   Removed(target, shownAs);
   detail::DropSubstitutesAt(target.host);
   detail::ForgetDirectory(target.host);

@@ -25,7 +25,8 @@ EntryKind KindOf(std::string_view path) {
   if (detail::Resolve(path, detail::NameForm::Short, entry) != 0) return EntryKind::Missing;
   if (entry.isRoot) return EntryKind::Directory;
   struct stat st;
-  if (lstat(entry.host.c_str(), &st) != 0) return EntryKind::Missing;
+  const detail::HostAt at = detail::At(entry);
+  if (fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Missing;
   switch (st.st_mode & S_IFMT) {
     case S_IFREG: return EntryKind::File;
     case S_IFDIR: return EntryKind::Directory;
@@ -160,7 +161,7 @@ int FreeBytesAt(std::string_view path, int64_t& bytes) {
     return 0;
   }
   struct statvfs vfs;
-  if (statvfs(where.host.c_str(), &vfs) != 0) return DosErrorOf(errno, false);
+  if (statvfs(detail::ReachPathOf(where).c_str(), &vfs) != 0) return DosErrorOf(errno, false);
   uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
   bytes = static_cast<int64_t>(std::min<uint64_t>(uint64_t{vfs.f_bavail} * unit, INT64_MAX));
   return 0;

@@ -58,9 +58,11 @@ int Keep(OpenEntry entry, int& handle) {
 }
 
 // Opens an existing host file; `flags` as for open(2). `fileOnly` refuses devices too.
-int OpenHost(const std::string& host, int flags, int sharing, int& handle, bool fileOnly = false) {
+int OpenHost(const detail::Resolved& target, int flags, int sharing, int& handle, bool fileOnly = false) {
+  const std::string& host = target.host;
+  const detail::HostAt at = detail::At(target);
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return DosErrorOf(errno, false);
+  if (fstatat(at.dir, at.c_str(), &st, 0) != 0) return DosErrorOf(errno, false);
   if (S_ISDIR(st.st_mode) || (fileOnly && !S_ISREG(st.st_mode))) return 5;
   // A pipe or socket would hang the program that reads it as a file.
   if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) return 5;
@@ -68,7 +70,7 @@ int OpenHost(const std::string& host, int flags, int sharing, int& handle, bool 
   if (writable && detail::IsReadOnly(host, st)) return 5;
   // A serial line's open can wait for its carrier: devices open without waiting.
   bool device = !S_ISREG(st.st_mode);
-  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | (device ? O_NONBLOCK : 0));
+  int fd = openat(at.dir, at.c_str(), flags | O_CLOEXEC | O_NOCTTY | (device ? O_NONBLOCK : 0));
   if (fd < 0) return DosErrorOf(errno, writable);
   if (device) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (flock(fd, (sharing == 1 ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
@@ -84,10 +86,12 @@ int CreateHost(const detail::Resolved& target, int& handle) {
   std::string name = detail::DosName(target.lastName);
   if (!IsValid83(name)) return 3;
   std::string host = detail::JoinHost(target.parentHost, name);
-  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  const detail::HostAt at = detail::AtIn(target, name);
+  int fd = openat(at.dir, at.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return errno == EEXIST ? 5 : DosErrorOf(errno, true);
   detail::NoteAdded(target.parentHost, name, DT_REG);
-  detail::NoteMade(host);
+  struct stat st;
+  detail::NoteMade(host, fstat(fd, &st) == 0 ? &st : nullptr);
   flock(fd, LOCK_SH | LOCK_NB);
   return Keep(OpenEntry{fd, host, true, false}, handle);
 }
@@ -131,7 +135,7 @@ int OpenToCopy(std::string_view path, int& handle) {
   int error = detail::Resolve(path, detail::NameForm::Short, target);
   if (error) return error;
   if (target.isRoot) return 5;
-  error = OpenHost(target.host, O_RDONLY, 2, handle, true);
+  error = OpenHost(target, O_RDONLY, 2, handle, true);
   if (error) return error;
   // Asked again of what was opened: the name may have gone to a device meanwhile.
   struct stat st;
@@ -148,7 +152,8 @@ bool NamesOpenFile(std::string_view path, int handle) {
   detail::Resolved target;
   if (!entry || detail::Resolve(path, detail::NameForm::Short, target) != 0 || target.isRoot) return false;
   struct stat named, opened;
-  return stat(target.host.c_str(), &named) == 0 && fstat(entry->fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+  const detail::HostAt at = detail::At(target);
+  return fstatat(at.dir, at.c_str(), &named, 0) == 0 && fstat(entry->fd, &opened) == 0 && named.st_dev == opened.st_dev &&
          named.st_ino == opened.st_ino;
 }
 
@@ -169,7 +174,7 @@ int Open(std::string_view path, int access, int sharing, int& handle) {
   if (target.isRoot) return 5;
   if (access != 0)
     if (int mismatch = CheckWritable(target)) return mismatch;
-  return OpenHost(target.host, flags, sharing, handle);
+  return OpenHost(target, flags, sharing, handle);
 }
 
 // Opens a file for reading and writing, creating it when it is missing; `created`
@@ -187,7 +192,7 @@ static int OpenForWriting(std::string_view path, int& handle, bool& created) {
   if (error) return error;
   if (target.isRoot) return 5;
   if (int mismatch = CheckWritable(target)) return mismatch;
-  return OpenHost(target.host, O_RDWR, 0, handle);
+  return OpenHost(target, O_RDWR, 0, handle);
 }
 
 int Create(std::string_view path, int& handle) {

@@ -214,7 +214,7 @@ std::optional<std::string> AliasNamed(const Resolved& target, NameForm form) {
   if (form == NameForm::Short || (target.lastName != HostNameOf(target.host) && IsValid83(dosName)))
     return dosName;
   int error = 0;
-  auto snapshot = SnapshotOf(target.parentHost, error);
+  auto snapshot = SnapshotOf(target.parentHost, error, target.parent ? &target.parentStat : nullptr);
   if (!snapshot) return std::nullopt;
   auto index = FindName(*snapshot, HostNameOf(target.host));
   if (!index) return std::nullopt;
@@ -255,7 +255,8 @@ int CheckShown(const Resolved& target, NameForm form, ShownAs& as) {
   as = ShownAs{};
   if (target.isRoot || !TableOfHost(target.parentHost)) return 0;
   struct stat st;
-  if (lstat(target.host.c_str(), &st) != 0) return 0;  // the step itself reports it
+  const HostAt at = At(target);
+  if (fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;  // the step itself reports it
   return CheckShown(target, form, as, st);
 }
 
@@ -284,11 +285,12 @@ void NoteGone(const std::string& parentHost, const ShownAs& as) {
   made.erase(std::remove(made.begin(), made.end(), std::make_pair(as.dev, as.ino)), made.end());
 }
 
-void NoteMade(const std::string& hostPath) {
+void NoteMade(const std::string& hostPath, const struct stat* made) {
   Table* table = TableOfHost(HostParent(hostPath));
   if (!table) return;
   struct stat st;
-  if (lstat(hostPath.c_str(), &st) != 0) return;
+  if (made) st = *made;
+  else if (lstat(hostPath.c_str(), &st) != 0) return;
   table->made.emplace_back(st.st_dev, st.st_ino);
   if (table->made.size() > kMaxMade) table->made.pop_front();
 }

@@ -1,6 +1,7 @@
 // Pieces shared by the files of host/dosfs; not for use outside it.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -90,6 +91,16 @@ void DropSubstitutesAt(const std::string& host);
 
 // --- DOS paths (resolve.cpp) ----------------------------------------------------------
 enum class NameForm { Short, Long };
+// A host directory held open (O_PATH) while its path is known to lead to it, so that
+// the calls on its entries need not walk the whole path again.
+struct OpenDirectory {
+  int fd = -1;
+  std::string path;
+  OpenDirectory(int f, std::string p) : fd(f), path(std::move(p)) {}
+  OpenDirectory(const OpenDirectory&) = delete;
+  OpenDirectory& operator=(const OpenDirectory&) = delete;
+  ~OpenDirectory();
+};
 struct Resolved {
   char drive = 'C';
   std::string host;        // the entry, or parent + "/" + last component when missing
@@ -99,9 +110,27 @@ struct Resolved {
   // ".." went above a substitute drive's root: `drive` is then the drive that holds the
   // entry, which may not name it within DOS's limits.
   bool leftDrive = false;
+  // `parentHost` open, when the resolve found its path leading to that very directory
+  // (device and inode), with what that directory's stat gave then.
+  std::shared_ptr<const OpenDirectory> parent;
+  struct stat parentStat {};
 };
 // 0 (the entry exists), 2 (only the last component is missing), 3, 15, 21.
 int Resolve(std::string_view path, NameForm form, Resolved& out);
+// Where a host call reaches an entry of a resolved path's directory: relative to the
+// directory held open (`dir`, `name`), else by the whole path (AT_FDCWD). The calls of
+// one service made right after its resolve thus reach what the path named then.
+struct HostAt {
+  int dir = AT_FDCWD;
+  std::string name;
+  const char* c_str() const { return name.c_str(); }
+};
+HostAt At(const Resolved& resolved);                         // the entry itself
+HostAt AtIn(const Resolved& resolved, std::string_view name);  // a name in its directory
+// The path that reaches the entry for the calls that have no form relative to a
+// directory (extended attributes): through the directory held open where that is
+// shorter than the whole path.
+std::string ReachPathOf(const Resolved& resolved);
 
 // --- Directory snapshots (snapshots.cpp) ----------------------------------------------
 struct Entry {
@@ -146,7 +175,8 @@ struct Snapshot {
 };
 // The current listing of a host directory (from the cache when it cannot have
 // changed); error 3 when it is no directory, 5 when it cannot be read.
-std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error);
+// `seen`, when given, is a stat of hostDir made in the same service (saving another).
+std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error, const struct stat* seen = nullptr);
 // A listing made earlier, as long as the cache still holds it.
 std::shared_ptr<Snapshot> CachedSnapshot(uint32_t dirId, uint8_t generation);
 const std::string* DirectoryOfId(uint32_t dirId);
@@ -224,8 +254,9 @@ int CheckShown(const Resolved& target, NameForm form, ShownAs& as);
 int CheckShown(const Resolved& target, NameForm form, ShownAs& as, const struct stat& st);
 // The file found by CheckShown has gone (deleted, renamed) through this process.
 void NoteGone(const std::string& parentHost, const ShownAs& as);
-// This process made the entry (created, renamed or moved it there).
-void NoteMade(const std::string& hostPath);
+// This process made the entry (created, renamed or moved it there); `made` is its stat
+// (links not followed) when the caller has it.
+void NoteMade(const std::string& hostPath, const struct stat* made = nullptr);
 // The directory itself has gone.
 void ForgetShown(const std::string& hostDir);
 

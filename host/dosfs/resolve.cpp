@@ -7,8 +7,12 @@
 // another file. A file of the session named in the home directory resolves to the
 // session's own (session_files.cpp).
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <optional>
 #include <unordered_map>
 
@@ -30,8 +34,10 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 // second stat of the whole path). `exact` tells whether the name was found by the first
 // lstat the form tries, so that it names the entry whatever else the directory holds;
 // `listing` is the watched listing a name found through it (no link) came from.
-int Lookup(const std::string& dir, std::string_view component, NameForm form, std::string& name,
-           std::optional<bool>& directory, bool& exact, std::shared_ptr<Snapshot>& listing) {
+// `open` is `dir` held open and `seen` its stat, when the resolve found them.
+int Lookup(const std::string& dir, const OpenDirectory* open, const struct stat* seen, std::string_view component,
+           NameForm form, std::string& name, std::optional<bool>& directory, bool& exact,
+           std::shared_ptr<Snapshot>& listing) {
   directory.reset();
   exact = false;
   listing.reset();
@@ -45,14 +51,18 @@ int Lookup(const std::string& dir, std::string_view component, NameForm form, st
   // form that gives any host name back.
   std::optional<std::string> hostForm;
   if (form == NameForm::Long) hostForm = HostNameOfLong(component, false);
-  if (hostForm && lstat(JoinHost(dir, *hostForm).c_str(), &st) == 0) {
+  const auto entryStat = [&](const std::string& host) {
+    const HostAt where = open ? HostAt{open->fd, host} : HostAt{AT_FDCWD, JoinHost(dir, host)};
+    return fstatat(where.dir, where.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  };
+  if (hostForm && entryStat(*hostForm)) {
     // A long name names the entry that has exactly that name before any alias.
     name = *hostForm;
     known(st);
     exact = true;
     return 0;
   }
-  if (short83 && lstat(JoinHost(dir, upper).c_str(), &st) == 0) {
+  if (short83 && entryStat(upper)) {
     // An exact upper-case 8.3 host name is always its own alias: no listing needed.
     name = upper;
     known(st);
@@ -61,7 +71,7 @@ int Lookup(const std::string& dir, std::string_view component, NameForm form, st
   }
   if (!short83 && form == NameForm::Short) return 2;
   int error = 0;
-  auto snapshot = SnapshotOf(dir, error);
+  auto snapshot = SnapshotOf(dir, error, seen);
   if (!snapshot) return error;
   const auto from = [&](uint32_t index) {
     const Entry& entry = snapshot->entries[index];
@@ -96,32 +106,95 @@ int Lookup(const std::string& dir, std::string_view component, NameForm form, st
 // listings are kept, one stat stands for the walk. A path through a link found in a
 // listing is walked every time. Keyed by the drive (its serial and root), the name form
 // and the path text.
+//
+// A deep directory is also held open (O_PATH) for a while, so that the calls on its
+// entries go relative to it instead of walking the whole path again each time (what
+// `cp -r` does with its directory descriptors); the stat that shows the path still
+// leading to it stays. A handle held open keeps its inode from being reused, so the
+// same device and inode are the same directory.
 struct KnownDirectory {
   std::string host;
   dev_t dev = 0;
   ino_t ino = 0;
   std::vector<std::weak_ptr<Snapshot>> listings;
+  std::weak_ptr<const OpenDirectory> open;
 };
 constexpr size_t kMostKnownDirectories = 512;
+// Handles for a few dozen directories at most, each let go after a while unused (an
+// open directory keeps its file system from being unmounted), and only for deep ones:
+// a path of a few components costs the kernel no more than a call relative to a handle.
+constexpr size_t kMostOpenDirectories = 24;
+constexpr int64_t kOpenDirectoryNs = 2'000'000'000;
+constexpr size_t kDeepComponents = 8;
 
 std::unordered_map<std::string, KnownDirectory>& KnownDirectories() {
   static std::unordered_map<std::string, KnownDirectory> known;
   return known;
 }
 
-bool StillKnown(const KnownDirectory& known) {
-  struct stat st;
-  return stat(known.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == known.dev &&
-         st.st_ino == known.ino && ListingsKept(known.listings);
+int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
-// The directory part of an absolute path below the drive's root ("A\B" of "\A\B\C"),
-// when it holds only plain names (no ".", "..", wildcard or empty component).
+struct HeldDirectory {
+  std::shared_ptr<const OpenDirectory> open;
+  int64_t usedNs = 0;
+};
+// The handles held, the most recently used first.
+std::vector<HeldDirectory>& HeldDirectories() {
+  static std::vector<HeldDirectory> held;
+  return held;
+}
+
+void Hold(const std::shared_ptr<const OpenDirectory>& open) {
+  auto& held = HeldDirectories();
+  const int64_t now = MonotonicNs();
+  std::erase_if(held, [&](const HeldDirectory& h) { return h.open == open || now - h.usedNs > kOpenDirectoryNs; });
+  held.insert(held.begin(), HeldDirectory{open, now});
+  if (held.size() > kMostOpenDirectories) held.resize(kMostOpenDirectories);
+}
+
+bool IsDeep(std::string_view host) { return static_cast<size_t>(std::count(host.begin(), host.end(), '/')) >= kDeepComponents; }
+
+// The directory opened for calls relative to it, when it is deep and still the one of
+// that device and inode; with `st` its stat.
+std::shared_ptr<const OpenDirectory> OpenKnown(const std::string& host, dev_t dev, ino_t ino, struct stat& st) {
+  int fd = open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  auto opened = std::make_shared<const OpenDirectory>(fd, host);
+  if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || (ino && (st.st_dev != dev || st.st_ino != ino))) return nullptr;
+  Hold(opened);
+  return opened;
+}
+
+// Whether the path still leads to the directory (and its aliases still name it); `st` is
+// then its stat and `open` the directory held open (for a deep one).
+bool StillKnown(KnownDirectory& known, struct stat& st, std::shared_ptr<const OpenDirectory>& open) {
+  open = known.open.lock();
+  if (!open && IsDeep(known.host)) {
+    open = OpenKnown(known.host, known.dev, known.ino, st);
+    if (!open) return false;
+    known.open = open;
+  } else if (stat(known.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != known.dev ||
+             st.st_ino != known.ino) {
+    return false;
+  } else if (open) {
+    Hold(open);
+  }
+  return ListingsKept(known.listings);
+}
+
+// The directory part of an absolute path below the drive's root ("A\B" of "\A\B\C", ""
+// of "\C"), when it holds only plain names (no ".", "..", wildcard or empty component).
 std::optional<std::string_view> PlainDirectoryPart(std::string_view absolute) {
   std::string_view body = absolute.substr(1);
   if (!body.empty() && IsSeparator(body.back())) body.remove_suffix(1);
+  if (body.empty()) return std::nullopt;
   size_t cut = body.find_last_of("\\/");
-  if (cut == std::string_view::npos || cut == 0) return std::nullopt;
+  if (cut == std::string_view::npos) return std::string_view();
+  if (cut == 0) return std::nullopt;
   std::string_view part = body.substr(0, cut);
   if (IsSeparator(part.back())) return std::nullopt;
   for (std::string_view rest = part; !rest.empty();) {
@@ -159,16 +232,30 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
   std::string knownKey;
   bool knowable = true;  // every directory component so far found by its exact name or a kept listing
   std::vector<std::weak_ptr<Snapshot>> listings;
+  std::shared_ptr<const OpenDirectory> held;  // a directory of the path held open
+  struct stat heldStat {};
   if (!path.empty() && IsSeparator(path[0])) {
     if (auto part = PlainDirectoryPart(path)) {
       knownKey = std::to_string(drive->serial) + '\0' + drive->root + '\0' +
                  (form == NameForm::Long ? 'L' : 'S') + std::string(*part);
-      auto found = KnownDirectories().find(knownKey);
-      if (found != KnownDirectories().end() && StillKnown(found->second)) {
-        // (It lies below the root, so the root is there too.)
-        host = found->second.host;
-        path.remove_prefix(part->size() + 2);
-        knownKey.clear();
+      // The directory itself, else the deepest directory above it, walked before.
+      const size_t base = knownKey.size() - part->size();
+      for (std::string_view prefix = *part;;) {
+        auto found = KnownDirectories().find(prefix.size() == part->size() ? knownKey : knownKey.substr(0, base + prefix.size()));
+        struct stat st;
+        if (found != KnownDirectories().end() && StillKnown(found->second, st, held)) {
+          // (It is the root or lies below it, so the root is there too.)
+          host = found->second.host;
+          heldStat = st;
+          path.remove_prefix(prefix.empty() ? 1 : prefix.size() + 2);
+          if (prefix.size() == part->size()) knownKey.clear();
+          else listings = found->second.listings;
+          break;
+        }
+        held.reset();
+        if (prefix.empty()) break;
+        const size_t cut = prefix.find_last_of("\\/");
+        prefix = cut == std::string_view::npos ? std::string_view() : prefix.substr(0, cut);
       }
     }
     if (host.empty()) {
@@ -217,8 +304,13 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
     if (isLast && !knownKey.empty() && knowable) {
       struct stat st;
       if (KnownDirectories().size() >= kMostKnownDirectories) KnownDirectories().clear();
-      if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        KnownDirectories()[knownKey] = KnownDirectory{host, st.st_dev, st.st_ino, std::move(listings)};
+      std::shared_ptr<const OpenDirectory> open;
+      if (IsDeep(host) ? (open = OpenKnown(host, 0, 0, st)) != nullptr
+                       : stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        KnownDirectories()[knownKey] = KnownDirectory{host, st.st_dev, st.st_ino, std::move(listings), open};
+        held = std::move(open);
+        heldStat = st;
+      }
     }
     if (isLast) {
       if (auto own = SessionFileOf(host, component)) {
@@ -232,11 +324,17 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
         return 0;
       }
     }
+    const bool inHeld = held && held->path == host;
+    if (isLast && inHeld) {
+      out.parent = held;
+      out.parentStat = heldStat;
+    }
     std::string name;
     std::optional<bool> directory;
     bool exact = false;
     std::shared_ptr<Snapshot> listing;
-    int error = Lookup(host, component, form, name, directory, exact, listing);
+    int error = Lookup(host, inHeld ? held.get() : nullptr, inHeld ? &heldStat : nullptr, component, form, name,
+                       directory, exact, listing);
     if (!isLast && !exact) {
       knowable = knowable && listing;
       if (knowable) listings.push_back(listing);
@@ -257,7 +355,12 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
     host = JoinHost(host, name);
     if (!isLast && !(directory ? *directory : IsDirectory(host))) return 3;
   }
-  if (mustBeDirectory && !IsDirectory(host)) return 3;
+  if (mustBeDirectory) {
+    struct stat st;
+    if (!(out.parent ? fstatat(out.parent->fd, std::string(HostNameOf(host)).c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode)
+                     : IsDirectory(host)))
+      return 3;
+  }
   out.isRoot = host == drive->root;
   out.host = host;
   out.parentHost = out.isRoot ? host : HostParent(host);
@@ -265,6 +368,27 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
   if (out.isRoot) out.lastName.clear();
   else if (form == NameForm::Long) out.lastName = HostNameOfLong(last, false).value_or(term::Cp437ToUtf8(last));
   return 0;
+}
+
+OpenDirectory::~OpenDirectory() {
+  if (fd >= 0) close(fd);
+}
+
+HostAt At(const Resolved& resolved) {
+  if (!resolved.parent || resolved.isRoot) return HostAt{AT_FDCWD, resolved.host};
+  return HostAt{resolved.parent->fd, std::string(HostNameOf(resolved.host))};
+}
+
+HostAt AtIn(const Resolved& resolved, std::string_view name) {
+  if (!resolved.parent) return HostAt{AT_FDCWD, JoinHost(resolved.parentHost, name)};
+  return HostAt{resolved.parent->fd, std::string(name)};
+}
+
+std::string ReachPathOf(const Resolved& resolved) {
+  // (The kernel's own names of open descriptors; where they are missing, whole paths.)
+  static const bool procFds = access("/proc/self/fd", X_OK) == 0;
+  if (!procFds || !resolved.parent || resolved.isRoot) return resolved.host;
+  return "/proc/self/fd/" + std::to_string(resolved.parent->fd) + "/" + std::string(HostNameOf(resolved.host));
 }
 
 }  // namespace detail

@@ -395,11 +395,12 @@ std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int&
   return snapshot;
 }
 
-bool StillCurrent(const Snapshot& snapshot) {
+bool StillCurrent(const Snapshot& snapshot, const struct stat* seen = nullptr) {
   if (snapshot.remote || snapshot.stale) return false;
   struct stat st;
-  if (stat(snapshot.hostDir.c_str(), &st) != 0 || st.st_dev != snapshot.dev || st.st_ino != snapshot.ino)
-    return false;
+  if (seen) st = *seen;
+  else if (stat(snapshot.hostDir.c_str(), &st) != 0) return false;
+  if (st.st_dev != snapshot.dev || st.st_ino != snapshot.ino) return false;
   if (snapshot.watched) return true;
   return snapshot.takenNs > Nanoseconds(snapshot.mtime) + kSettleNs && SameTime(st.st_mtim, snapshot.mtime) &&
          SameTime(st.st_ctim, snapshot.ctime);
@@ -471,13 +472,13 @@ void ReleaseDirectory(Snapshot& snapshot) {
   TheCache().open.remove(&snapshot);
 }
 
-std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error) {
+std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error, const struct stat* seen) {
   Cache& cache = TheCache();
   uint32_t id = IdOf(hostDir);
   Drain(cache);
   for (auto it = cache.recent.begin(); it != cache.recent.end(); ++it) {
     if ((*it)->dirId != id || (*it)->generation != cache.generations[id]) continue;
-    if (!StillCurrent(**it)) break;
+    if (!StillCurrent(**it, seen)) break;
     cache.recent.splice(cache.recent.begin(), cache.recent, it);
     error = 0;
     return cache.recent.front();

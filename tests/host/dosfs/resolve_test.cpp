@@ -355,6 +355,68 @@ TEST_F(Resolve, DirectoriesWalkedBeforeFollowOtherProgramsChanges) {
   EXPECT_EQ(LongPathOf("C:\\Old\\nx source\\Main Program.cpp"), "C:\\Old\\nx source\\Main Program.cpp");
 }
 
+// Deep directories are held open for the calls on their entries. Each call still goes
+// where the path leads now: another program's rename of the directory or of one above
+// it, a link or a file in its place, all show at the very next call (sizes tell the
+// files apart: each file's text has its own length).
+TEST_F(Resolve, DeepDirectoriesHeldOpenFollowOtherProgramsChanges) {
+  const std::string deep = "c/D1/D2/D3/D4/D5/D6/D7";
+  const std::string dos = "C:\\D1\\D2\\D3\\D4\\D5\\D6\\D7\\SUB\\";
+  t.write(deep + "/SUB/F.TXT", "1");
+  t.write("T1/F.TXT", "22");
+  t.write("T2/F.TXT", "333");
+  const struct Step {
+    const char* shell;  // what another program does first, in the tree's root
+    const char* name;   // in SUB
+    int64_t size;       // 0: not there
+  } steps[] = {
+      {nullptr, "F.TXT", 1},
+      {"mv c/D1/D2/D3/D4/D5/D6/D7/SUB c/D1/D2/D3/D4/D5/D6/D7/OLD && mkdir c/D1/D2/D3/D4/D5/D6/D7/SUB && "
+       "echo -n 4444 > c/D1/D2/D3/D4/D5/D6/D7/SUB/F.TXT",
+       "F.TXT", 4},
+      {"rm -r c/D1/D2/D3/D4/D5/D6/D7/SUB && ln -s \"$PWD/T1\" c/D1/D2/D3/D4/D5/D6/D7/SUB", "F.TXT", 2},
+      {"ln -sfn \"$PWD/T2\" c/D1/D2/D3/D4/D5/D6/D7/SUB", "F.TXT", 3},
+      {"rm c/D1/D2/D3/D4/D5/D6/D7/SUB && echo -n 55555 > c/D1/D2/D3/D4/D5/D6/D7/SUB", "F.TXT", 0},
+      {"rm c/D1/D2/D3/D4/D5/D6/D7/SUB && mv c/D1/D2/D3/D4/D5/D6/D7/OLD c/D1/D2/D3/D4/D5/D6/D7/SUB", "F.TXT", 1},
+      // A directory above it renamed, and another put in its place.
+      {"mv c/D1/D2/D3 c/D1/D2/OLD3 && mkdir -p c/D1/D2/D3/D4/D5/D6/D7/SUB && "
+       "echo -n 666666 > c/D1/D2/D3/D4/D5/D6/D7/SUB/F.TXT",
+       "F.TXT", 6},
+      {"rm -r c/D1/D2/D3 && mv c/D1/D2/OLD3 c/D1/D2/D3", "F.TXT", 1},
+      // The drive's root itself moved away.
+      {"mv c c2 && mkdir -p c/D1/D2/D3/D4/D5/D6/D7/SUB && echo -n 7777777 > c/D1/D2/D3/D4/D5/D6/D7/SUB/F.TXT",
+       "F.TXT", 7},
+  };
+  for (const auto& step : steps) {
+    if (step.shell) ASSERT_EQ(std::system(("cd '" + t.root() + "' && " + step.shell).c_str()), 0) << step.shell;
+    for (int again = 0; again < 2; ++again) {
+      const std::string path = dos + step.name;
+      EXPECT_EQ(FullFileSize(path), step.size) << (step.shell ? step.shell : "") << " " << path;
+      EXPECT_EQ(FileExists(path), step.size > 0) << path;
+      EXPECT_EQ(EntryKindOf(path), step.size > 0 ? EntryKind::File : EntryKind::Missing) << path;
+    }
+  }
+  // Changes go where the path leads now too, never into the directory that was there.
+  ASSERT_EQ(FullFileSize(dos + "F.TXT"), 7);
+  ASSERT_EQ(std::system(("cd '" + t.root() + "' && mv c c3 && mv c2 c").c_str()), 0);
+  OpenResult made = CreateFile(dos + "NEW.TXT");
+  ASSERT_EQ(made.error, 0);
+  CloseFile(made.handle);
+  EXPECT_TRUE(t.exists(deep + "/SUB/NEW.TXT"));
+  EXPECT_FALSE(t.exists("c3/D1/D2/D3/D4/D5/D6/D7/SUB/NEW.TXT"));
+  ASSERT_EQ(std::system(("cd '" + t.root() + "' && mv c c2 && mv c3 c").c_str()), 0);
+  EXPECT_EQ(RenameFile(dos + "F.TXT", dos + "G.TXT"), 0);
+  EXPECT_EQ(t.read(deep + "/SUB/G.TXT"), "7777777");
+  EXPECT_EQ(t.read("c2/D1/D2/D3/D4/D5/D6/D7/SUB/F.TXT"), "1");
+  ASSERT_EQ(std::system(("cd '" + t.root() + "' && mv c c3 && mv c2 c").c_str()), 0);
+  EXPECT_EQ(DeleteFile(dos + "F.TXT"), 0);
+  EXPECT_FALSE(t.exists(deep + "/SUB/F.TXT"));
+  EXPECT_EQ(t.read("c3/D1/D2/D3/D4/D5/D6/D7/SUB/G.TXT"), "7777777");
+  EXPECT_EQ(MakeDir(dos + "MADE"), 0);
+  EXPECT_TRUE(t.exists(deep + "/SUB/MADE"));
+  EXPECT_FALSE(t.exists("c3/D1/D2/D3/D4/D5/D6/D7/SUB/MADE"));
+}
+
 TEST(HostErrors, BecomeDosErrorNumbers) {
   struct Case {
     int host;
