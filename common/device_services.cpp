@@ -78,7 +78,10 @@ std::string TakePastedText(size_t limit) {
 }
 
 void DiscardKeyboardBuffer() { term::DiscardKeys(); }
-void WaitForInput(int milliseconds) { term::WaitForInput(milliseconds); }
+void WaitForInput(int milliseconds) {
+  dosfs::LetGoOfDirectories();
+  term::WaitForInput(milliseconds);
+}
 
 // --- Mouse -------------------------------------------------------------------------
 

@@ -162,7 +162,8 @@ bool SameEntry(std::string_view a, std::string_view b) {
   if (detail::Resolve(a, NameForm::Short, x) != 0 || detail::Resolve(b, NameForm::Short, y) != 0) return false;
   struct stat sx, sy;
   const detail::HostAt atX = detail::At(x), atY = detail::At(y);
-  return fstatat(atX.dir, atX.c_str(), &sx, 0) == 0 && fstatat(atY.dir, atY.c_str(), &sy, 0) == 0 && sx.st_dev == sy.st_dev &&
+  return fstatat(atX.dir, atX.c_str(), &sx, 0) == 0 && fstatat(atY.dir, atY.c_str(), &sy, 0) == 0 &&
+         sx.st_dev == sy.st_dev &&
          sx.st_ino == sy.st_ino;
 }
 

@@ -41,6 +41,9 @@ void WritesStopAtTheSizeLimit();
 // callers creating a file know where it goes. 3 when a parent is missing or the path
 // is longer than DOS can name, 15 for an unmapped drive, 21 for a missing drive root.
 int HostPathOf(std::string_view dosPath, std::string& hostPath);
+// Closes the directories held open for the calls on their entries (the program is
+// about to wait: an open directory keeps its file system from being unmounted).
+void LetGoOfDirectories();
 
 // The DOS path ("C:\HOME\ANN\NOTES.TXT", aliases, upper case) of a host path, through
 // the drive map; nullopt when no drive reaches it or DOS cannot name it.

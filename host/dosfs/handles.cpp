@@ -153,7 +153,8 @@ bool NamesOpenFile(std::string_view path, int handle) {
   if (!entry || detail::Resolve(path, detail::NameForm::Short, target) != 0 || target.isRoot) return false;
   struct stat named, opened;
   const detail::HostAt at = detail::At(target);
-  return fstatat(at.dir, at.c_str(), &named, 0) == 0 && fstat(entry->fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+  return fstatat(at.dir, at.c_str(), &named, 0) == 0 && fstat(entry->fd, &opened) == 0 &&
+         named.st_dev == opened.st_dev &&
          named.st_ino == opened.st_ino;
 }
 

@@ -120,8 +120,9 @@ struct KnownDirectory {
   std::weak_ptr<const OpenDirectory> open;
 };
 constexpr size_t kMostKnownDirectories = 512;
-// Handles for a few dozen directories at most, each let go after a while unused (an
-// open directory keeps its file system from being unmounted), and only for deep ones:
+// Handles for a few dozen directories at most, each let go after a while unused and all
+// when the program waits (an open directory keeps its file system from being
+// unmounted), and only for deep ones:
 // a path of a few components costs the kernel no more than a call relative to a handle.
 constexpr size_t kMostOpenDirectories = 24;
 constexpr int64_t kOpenDirectoryNs = 2'000'000'000;
@@ -156,7 +157,9 @@ void Hold(const std::shared_ptr<const OpenDirectory>& open) {
   if (held.size() > kMostOpenDirectories) held.resize(kMostOpenDirectories);
 }
 
-bool IsDeep(std::string_view host) { return static_cast<size_t>(std::count(host.begin(), host.end(), '/')) >= kDeepComponents; }
+bool IsDeep(std::string_view host) {
+  return static_cast<size_t>(std::count(host.begin(), host.end(), '/')) >= kDeepComponents;
+}
 
 // The directory opened for calls relative to it, when it is deep and still the one of
 // that device and inode; with `st` its stat.
@@ -241,14 +244,15 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
       // The directory itself, else the deepest directory above it, walked before.
       const size_t base = knownKey.size() - part->size();
       for (std::string_view prefix = *part;;) {
-        auto found = KnownDirectories().find(prefix.size() == part->size() ? knownKey : knownKey.substr(0, base + prefix.size()));
+        const bool whole = prefix.size() == part->size();
+        auto found = KnownDirectories().find(whole ? knownKey : knownKey.substr(0, base + prefix.size()));
         struct stat st;
         if (found != KnownDirectories().end() && StillKnown(found->second, st, held)) {
           // (It is the root or lies below it, so the root is there too.)
           host = found->second.host;
           heldStat = st;
           path.remove_prefix(prefix.empty() ? 1 : prefix.size() + 2);
-          if (prefix.size() == part->size()) knownKey.clear();
+          if (whole) knownKey.clear();
           else listings = found->second.listings;
           break;
         }
@@ -357,8 +361,8 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
   }
   if (mustBeDirectory) {
     struct stat st;
-    if (!(out.parent ? fstatat(out.parent->fd, std::string(HostNameOf(host)).c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode)
-                     : IsDirectory(host)))
+    const std::string name(HostNameOf(host));
+    if (!(out.parent ? fstatat(out.parent->fd, name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode) : IsDirectory(host)))
       return 3;
   }
   out.isRoot = host == drive->root;
@@ -392,6 +396,8 @@ std::string ReachPathOf(const Resolved& resolved) {
 }
 
 }  // namespace detail
+
+void LetGoOfDirectories() { detail::HeldDirectories().clear(); }
 
 int HostPathOf(std::string_view dosPath, std::string& hostPath) {
   detail::Resolved resolved;
