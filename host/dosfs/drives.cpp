@@ -18,6 +18,7 @@
 // In the host path "%" is written "%25", a line feed "%0A" and a carriage return
 // "%0D", so that any host name survives. Lines that do not fit are ignored; a drive
 // whose directory has gone takes the nearest one above.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -353,13 +354,21 @@ std::optional<std::string> AliasPath(const Drive& drive, const std::string& host
   if (!IsUnder(host, drive.root)) return std::nullopt;
   std::string dos;
   std::string dir = drive.root;
+  // Below a deep root each directory is reached from the one above it, held open, as
+  // the walk of its path would reach it, instead of walking the whole path for each.
+  std::optional<OpenDirectory> at;
+  struct stat seen {};
+  if (std::count(drive.root.begin(), drive.root.end(), '/') >= 8) {
+    at.emplace(open(drive.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), drive.root);
+    if (at->fd < 0 || fstat(at->fd, &seen) != 0) at.reset();
+  }
   size_t i = drive.root == "/" ? 1 : drive.root.size() + 1;
   while (i < host.size()) {
     size_t j = host.find('/', i);
     if (j == std::string::npos) j = host.size();
     std::string name = host.substr(i, j - i);
     int error = 0;
-    auto snapshot = SnapshotOf(dir, error);
+    auto snapshot = SnapshotOf(dir, error, at ? &seen : nullptr);
     if (!snapshot) return std::nullopt;
     auto index = FindName(*snapshot, name);
     if (!index || snapshot->entries[*index].alias.empty()) return std::nullopt;
@@ -368,6 +377,10 @@ std::optional<std::string> AliasPath(const Drive& drive, const std::string& host
     if (dos.size() > maxLength) return std::nullopt;
     dir = JoinHost(dir, name);
     i = j + 1;
+    if (at && i < host.size()) {
+      at.emplace(openat(at->fd, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), dir);
+      if (at->fd < 0 || fstat(at->fd, &seen) != 0) at.reset();
+    }
   }
   if (dos.empty()) dos = "\\";
   return dos;

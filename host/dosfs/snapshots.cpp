@@ -43,7 +43,11 @@
 namespace dosfs::detail {
 namespace {
 
-constexpr size_t kMaxSnapshots = 64;
+// A walk of a deep tree names each directory through the listings of the ones above it
+// (its aliases), in the source and the target: room for a few hundred listings keeps a
+// hundred-level tree from listing its directories anew at every step (the entries' cap
+// below bounds the memory).
+constexpr size_t kMaxSnapshots = 256;
 constexpr size_t kMaxCachedEntries = 400000;
 constexpr size_t kMaxOpenDirectories = 8;
 // Wider than the coarsest change-time granularity of local file systems (FAT: 2 s).

@@ -417,6 +417,32 @@ TEST_F(Resolve, DeepDirectoriesHeldOpenFollowOtherProgramsChanges) {
   EXPECT_FALSE(t.exists("c3/D1/D2/D3/D4/D5/D6/D7/SUB/MADE"));
 }
 
+// The DOS name of a host path below a deep drive root is made from the listings of the
+// directories on the way, each reached from the one above it: a link on the way that
+// another program points elsewhere gives the aliases of where it points now.
+TEST_F(Resolve, DosPathsBelowADeepRootFollowALinkPointedElsewhere) {
+  const std::string root = "c/D1/D2/D3/D4/D5/D6/D7";
+  t.mkdir(root);
+  t.write("T1/Alpha Long Name/F.TXT", "1");
+  t.write("T2/Beta Long Name/F.TXT", "2");
+  ASSERT_EQ(std::system(("cd '" + t.root() + "' && ln -s \"$PWD/T1\" " + root + "/L").c_str()), 0);
+  setenv("NX_DRIVES", ("C=" + t.path("c") + ";E=" + t.path(root)).c_str(), 1);
+  dosfs::Init();
+  const struct {
+    const char* target;
+    const char* name;
+  } steps[] = {{"T1", "Alpha Long Name"}, {"T2", "Beta Long Name"}, {"T1", "Alpha Long Name"}};
+  for (const auto& step : steps) {
+    ASSERT_EQ(std::system(("cd '" + t.root() + "' && ln -sfn \"$PWD/" + step.target + "\" " + root + "/L").c_str()), 0);
+    const std::string file = t.path(root + "/L/" + step.name + "/F.TXT");
+    for (int again = 0; again < 2; ++again) {
+      const std::string dos = dosfs::DosPathOf(file).value_or("?");
+      EXPECT_EQ(dos.substr(0, 5), "E:\\L\\") << step.target << " " << dos;
+      EXPECT_EQ(Host(dos), file) << step.target << " " << dos;
+    }
+  }
+}
+
 TEST(HostErrors, BecomeDosErrorNumbers) {
   struct Case {
     int host;
