@@ -358,7 +358,7 @@ std::optional<std::string> AliasPath(const Drive& drive, const std::string& host
   // the walk of its path would reach it, instead of walking the whole path for each.
   std::optional<OpenDirectory> at;
   struct stat seen {};
-  if (std::count(drive.root.begin(), drive.root.end(), '/') >= 8) {
+  if (IsDeep(drive.root)) {
     at.emplace(open(drive.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), drive.root);
     if (at->fd < 0 || fstat(at->fd, &seen) != 0) at.reset();
   }

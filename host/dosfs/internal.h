@@ -93,6 +93,9 @@ void DropSubstitutesAt(const std::string& host);
 enum class NameForm { Short, Long };
 // A host directory held open (O_PATH) while its path is known to lead to it, so that
 // the calls on its entries need not walk the whole path again.
+// Whether a host path is deep enough (8 components or more) that a call relative to a
+// directory held open costs the kernel less than the walk of the whole path.
+bool IsDeep(std::string_view host);
 struct OpenDirectory {
   int fd = -1;
   std::string path;

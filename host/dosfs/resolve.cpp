@@ -122,11 +122,9 @@ struct KnownDirectory {
 constexpr size_t kMostKnownDirectories = 512;
 // Handles for a few dozen directories at most, each let go after a while unused and all
 // when the program waits (an open directory keeps its file system from being
-// unmounted), and only for deep ones:
-// a path of a few components costs the kernel no more than a call relative to a handle.
+// unmounted), and only for deep ones (IsDeep).
 constexpr size_t kMostOpenDirectories = 24;
 constexpr int64_t kOpenDirectoryNs = 2'000'000'000;
-constexpr size_t kDeepComponents = 8;
 
 std::unordered_map<std::string, KnownDirectory>& KnownDirectories() {
   static std::unordered_map<std::string, KnownDirectory> known;
@@ -155,10 +153,6 @@ void Hold(const std::shared_ptr<const OpenDirectory>& open) {
   std::erase_if(held, [&](const HeldDirectory& h) { return h.open == open || now - h.usedNs > kOpenDirectoryNs; });
   held.insert(held.begin(), HeldDirectory{open, now});
   if (held.size() > kMostOpenDirectories) held.resize(kMostOpenDirectories);
-}
-
-bool IsDeep(std::string_view host) {
-  return static_cast<size_t>(std::count(host.begin(), host.end(), '/')) >= kDeepComponents;
 }
 
 // The directory opened for calls relative to it, when it is deep and still the one of
@@ -373,6 +367,8 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
   else if (form == NameForm::Long) out.lastName = HostNameOfLong(last, false).value_or(term::Cp437ToUtf8(last));
   return 0;
 }
+
+bool IsDeep(std::string_view host) { return std::count(host.begin(), host.end(), '/') >= 8; }
 
 OpenDirectory::~OpenDirectory() {
   if (fd >= 0) close(fd);
