@@ -178,16 +178,36 @@ int CopyFileRaw(std::string_view source, std::string_view target, const CopyProg
   return CopyFileRaw(source, target, progress, whole);
 }
 
+namespace {
+
+// The block copy from the open `in` into the open `out`, which it closes; `in` stays
+// open. `whole` as CopyFileRaw tells it.
+int CopyBetween(int in, std::string_view source, int out, const CopyProgress& progress, bool& whole) {
+  uint16_t date = 0, time = 0;
+  int error = dosfs::GetHandleDateTime(in, date, time);
+  int64_t size = FileLengthOf(in);
+  for (int64_t position = 0; position < size && !error;) {
+    error = CopyNextStretch(in, out, position, size, kCopyStretch);
+    if (!error && progress && !progress(position, size)) error = -4;
+  }
+  if (!error) error = SetFileLength(out, size);
+  if (!error) whole = CopiedWhole(source, in, out);
+  if (error) {
+    // The partial target stays, as it would on DOS; the caller reports the error.
+    CloseFile(out);
+    return error;
+  }
+  dosfs::SetHandleDateTime(out, date, time);
+  return CloseFile(out);
+}
+
+}  // namespace
+
 int CopyFileRaw(std::string_view source, std::string_view target, const CopyProgress& progress, bool& whole) {
   whole = false;
   if (source.empty() || target.empty()) return kErrFileNotFound;
   OpenResult in = OpenFileToCopy(source);
   if (!in.handle) return in.error;
-  uint16_t date = 0, time = 0;
-  if (int error = dosfs::GetHandleDateTime(in.handle, date, time)) {
-    CloseFile(in.handle);
-    return error;
-  }
   // DOS's sharing rules stop a file from being created over itself while it is open
   // for the copy; here the same file under two names is refused outright.
   if (dosfs::SameEntry(source, target)) {
@@ -195,26 +215,14 @@ int CopyFileRaw(std::string_view source, std::string_view target, const CopyProg
     return kErrSharingViolation;
   }
   OpenResult out = CreateFile(target);
-  if (!out.handle) {
-    CloseFile(in.handle);
-    return out.error;
-  }
-  int64_t size = FileLengthOf(in.handle);
-  int error = 0;
-  for (int64_t position = 0; position < size && !error;) {
-    error = CopyNextStretch(in.handle, out.handle, position, size, kCopyStretch);
-    if (!error && progress && !progress(position, size)) error = -4;
-  }
-  if (!error) error = SetFileLength(out.handle, size);
-  if (!error) whole = CopiedWhole(source, in.handle, out.handle);
+  int error = out.handle ? CopyBetween(in.handle, source, out.handle, progress, whole) : out.error;
   CloseFile(in.handle);
-  if (error) {
-    // The partial target stays, as it would on DOS; the caller reports the error.
-    CloseFile(out.handle);
-    return error;
-  }
-  dosfs::SetHandleDateTime(out.handle, date, time);
-  return CloseFile(out.handle);
+  return error;
+}
+
+int CopyOpenFileRaw(int source, std::string_view sourcePath, int target, const CopyProgress& progress, bool& whole) {
+  whole = false;
+  return CopyBetween(source, sourcePath, target, progress, whole);
 }
 
 int CopyEntryNode(std::string_view source, std::string_view target) {
@@ -225,6 +233,12 @@ int CopyEntryNode(std::string_view source, std::string_view target) {
 EntryKind EntryKindOf(std::string_view path) {
   if (path.empty()) return EntryKind::Missing;
   return static_cast<EntryKind>(dosfs::KindOf(path));
+}
+
+EntryKind EntryKindAndAttributes(std::string_view path, uint8_t& attributes) {
+  attributes = 0;
+  if (path.empty()) return EntryKind::Missing;
+  return static_cast<EntryKind>(dosfs::KindAndAttributes(path, attributes));
 }
 
 int64_t FreeBytesOf(std::string_view directory) {
@@ -474,6 +488,10 @@ OpenResult CreateFile(std::string_view path) {
   return Opened(path, [&](int& handle) { return dosfs::Create(path, handle); });
 }
 
+OpenResult CreateNewFile(std::string_view path) {
+  return Opened(path, [&](int& handle) { return dosfs::CreateNew(path, handle); });
+}
+
 OpenResult OpenOrCreateFile(std::string_view path) {
   return Opened(path, [&](int& handle) { return dosfs::OpenOrCreate(path, handle); });
 }
@@ -483,8 +501,7 @@ OpenResult OpenFileToCopy(std::string_view path) {
 }
 
 bool CopiedWhole(std::string_view sourcePath, int source, int target) {
-  int64_t length = FileLengthOf(source);
-  return length >= 0 && FileLengthOf(target) == length && dosfs::NamesOpenFile(sourcePath, source);
+  return dosfs::CopyIsWhole(sourcePath, source, target);
 }
 
 int CopyNextStretch(int in, int out, int64_t& position, int64_t end, int32_t most) {

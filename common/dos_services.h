@@ -88,6 +88,9 @@ uint64_t DirectoryStamp(std::string_view directory);
 // links, FIFOs, sockets and device nodes are made anew on the other side.
 enum class EntryKind { Missing, File, Directory, Link, Fifo, Socket, CharDevice, BlockDevice };
 EntryKind EntryKindOf(std::string_view path);
+// The same, with the attributes of a file or directory (as GetAttributes gives them;
+// 0 for a link, FIFO, socket, device node or missing entry) from the same look.
+EntryKind EntryKindAndAttributes(std::string_view path, uint8_t& attributes);
 // The free bytes of the file system that holds a directory (not clamped); -1 when it
 // cannot be told.
 int64_t FreeBytesOf(std::string_view directory);
@@ -103,6 +106,9 @@ int CopyFileRaw(std::string_view source, std::string_view target, const CopyProg
 // came out of another length than the source has at the end, or the source's name
 // leads to another file by then (another program put one in its place).
 int CopyFileRaw(std::string_view source, std::string_view target, const CopyProgress& progress, bool& whole);
+// The same between files the caller opened: from `source` (OpenFileToCopy; it stays
+// open) named `sourcePath`, into `target` (made anew), which it closes.
+int CopyOpenFileRaw(int source, std::string_view sourcePath, int target, const CopyProgress& progress, bool& whole);
 // Makes the missing `target` a copy of the link, FIFO, socket or device node `source`
 // without reading it (a link keeps its text); 80 when the target exists, 5 where the
 // host does not allow it.
@@ -258,6 +264,9 @@ struct OpenResult {
 OpenResult OpenFile(std::string_view path, int access, int sharing);
 // Creates or truncates a file with attribute 0 and opens it for reading and writing.
 OpenResult CreateFile(std::string_view path);
+// Creates a new file and opens it for reading and writing: error 80 when the name is
+// taken (a file, directory, link or device of that name), and nothing is changed.
+OpenResult CreateNewFile(std::string_view path);
 // Opens for reading and writing, creating the file when it is missing (random files).
 OpenResult OpenOrCreateFile(std::string_view path);
 // Reads buffer.size() bytes into buffer; returns the count read. shortRead is 0 when

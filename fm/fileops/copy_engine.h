@@ -89,6 +89,11 @@ void ReportShortfall(const CopyRun& run, CopyOp op);
 // Its gauge and abort question are the panel's.
 int QCopyFile(std::string_view source, std::string_view target, bool& complete,
               CopyPanel& panel = ScreenCopyPanel());
+// The same between files the caller opened: from `source` (OpenFileToCopy; it stays
+// open) named `sourcePath`, into the new file `target` (CreateNewFile) named
+// `targetPath`, which it closes (and deletes on an abort).
+int QCopyOpenFile(int source, std::string_view sourcePath, int target, std::string_view targetPath, bool& complete,
+                  CopyPanel& panel = ScreenCopyPanel());
 // The buffer QCopyFile copies through.
 inline constexpr int32_t kCopyBufferSize = 512 * 1024;
 
@@ -104,3 +109,7 @@ int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath
 
 // A free name for a temporary file in a directory (which ends with "\").
 std::string TemporaryNameIn(std::string_view directory);
+// The next temporary name in a directory, not looked up: for a file made new under it
+// (CreateNewFile and the copies from an open source), which is refused where the name
+// is taken, so the caller goes on to the next one.
+std::string NextTemporaryNameIn(std::string_view directory);

@@ -39,15 +39,24 @@ struct FileJob {
   bool node = false;
 };
 
-// Copies the source to a temporary name beside the target and tells whether the copy
-// is whole. 0, -4 (aborted in the buffered copy) or an error number.
-int CopyToTemporary(const FileJob& job, const std::string& temporary, int method, CopyPanel& panel) {
+// Copies the source (open as `source` unless it is a node) to a new file under a
+// temporary name beside the target and tells whether the copy is whole. 0, -4
+// (aborted in the buffered copy), 80 when the temporary name was taken, or an error
+// number. `made` tells whether the temporary was made (and so is to be deleted when the
+// copy fails).
+int CopyToTemporary(const FileJob& job, int source, const std::string& temporary, int method, CopyPanel& panel,
+                    bool& made) {
+  made = false;
   if (job.node) {
     int result = CopyEntryNode(job.source, temporary);
+    made = result == 0;
     // (A node is never read: its sizes are those of what a link points to, or none.)
     if (result == 0 && FullFileSize(temporary) != FullFileSize(job.source)) result = kErrWriteFault;
     return result;
   }
+  OpenResult out = CreateNewFile(temporary);
+  if (!out.handle) return out.error;
+  made = true;
   int result = 0;
   bool complete = true;
   if (method == kMethodLongNames) {
@@ -55,13 +64,13 @@ int CopyToTemporary(const FileJob& job, const std::string& temporary, int method
     // needs (the interpreter's COPY shows nothing and cannot be stopped); the long
     // name is given when the copy is put in place.
     LogLine("COPY " + Quoted(job.source) + " " + Quoted(temporary) + " > NUL");
-    result = QCopyFile(job.source, temporary, complete, panel);
+    result = QCopyOpenFile(source, job.source, out.handle, temporary, complete, panel);
   } else if (method == kMethodBuffered) {
-    result = QCopyFile(job.source, temporary, complete, panel);
+    result = QCopyOpenFile(source, job.source, out.handle, temporary, complete, panel);
   } else {
     // The block copy tells how far it came: the clock goes on and ESC is looked at.
-    result = CopyFileRaw(
-        job.source, temporary,
+    result = CopyOpenFileRaw(
+        source, job.source, out.handle,
         [&panel](int64_t done, int64_t) {
           panel.ShowClock();
           return !panel.AskAbort("Abort copy?", done >> 22);
@@ -141,14 +150,29 @@ Outcome RenamePath(const FileJob& job, std::string_view targetDir, CopyRun& run,
   }
 }
 
-Outcome CopyPath(const FileJob& job, std::string_view targetDir, CopyRun& run) {
+// Copies the file, open as `source` (0 when it could not be opened yet: it is opened
+// here, so an error is asked about and may be retried).
+Outcome CopyPath(const FileJob& job, std::string_view targetDir, CopyRun& run, int& source) {
+  // How many taken temporary names are passed over before the copy gives up.
+  constexpr int kMostTakenNames = 100;
+  int taken = 0;
   for (;;) {
-    std::string temporary = TemporaryNameIn(targetDir);
-    int result = CopyToTemporary(job, temporary, run.method, *run.panel);
+    std::string temporary = NextTemporaryNameIn(targetDir);
+    int result = 0;
+    if (!job.node && !source) {
+      OpenResult in = OpenFileToCopy(job.source);
+      source = in.handle;
+      result = in.error;
+    }
+    bool made = false;
+    if (result == 0) result = CopyToTemporary(job, source, temporary, run.method, *run.panel, made);
+    // Another entry has the name: nothing was made, the next name is tried.
+    if (!made && result == kErrFileExists && ++taken < kMostTakenNames) continue;
     if (result == 0) result = PutInPlace(job, temporary, run.method);
     if (result == 0) return Outcome::Done;
-    // Nothing partial stays behind, and the old target is as it was.
-    DeleteFile(temporary);
+    // Nothing partial stays behind, and the old target is as it was (a name this copy
+    // did not make is left to its owner).
+    if (made) DeleteFile(temporary);
     if (result == -4) {
       run.overwriteMode = kAborted;
       return Outcome::Aborted;
@@ -166,6 +190,7 @@ Outcome CopyPath(const FileJob& job, std::string_view targetDir, CopyRun& run) {
       return Outcome::Aborted;
     }
     if (choice == 'C') return Outcome::Skipped;
+    taken = 0;
   }
 }
 
@@ -292,10 +317,14 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
   if (cleared) SetAttributes(source, 0);
   if (renamed) outcome = RenamePath(job, targetDir, run, attributes, acrossFileSystems);
   if (!renamed || acrossFileSystems) {
-    int64_t size = job.node ? 0 : FullFileSize(source);
+    // The file is opened once: its size for the room it needs is that of the file the
+    // copy reads.
+    int in = job.node ? 0 : OpenFileToCopy(source).handle;
+    int64_t size = in ? std::max<int64_t>(FileLengthOf(in), 0) : 0;
     run.bytes += size;
     outcome = RoomFor(job, size, targetDir, run);
-    if (outcome == Outcome::Done) outcome = CopyPath(job, targetDir, run);
+    if (outcome == Outcome::Done) outcome = CopyPath(job, targetDir, run, in);
+    if (in) CloseFile(in);
     if (cleared) SetAttributes(source, attributes);
     if (outcome == Outcome::Done && job.node) {
       if (IsMove(op)) DeleteNode(source, run);
@@ -327,42 +356,39 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
 
 }  // namespace copy_steps
 
-std::string TemporaryNameIn(std::string_view directory) {
+std::string NextTemporaryNameIn(std::string_view directory) {
+  // (A name another process took, a child forked from this one too, is passed over by
+  // the exclusive create.)
+  static const unsigned start = static_cast<unsigned>(getpid()) * 4099u;
   static unsigned counter = 0;
+  char name[16];
+  std::snprintf(name, sizeof name, "~X%06X.$$$", (start + counter++) & 0xFFFFFF);
+  return std::string(directory) + name;
+}
+
+std::string TemporaryNameIn(std::string_view directory) {
   for (;;) {
-    char name[16];
-    std::snprintf(name, sizeof name, "~X%06X.$$$", (static_cast<unsigned>(getpid()) * 4099u + counter++) & 0xFFFFFF);
-    std::string path = std::string(directory) + name;
+    std::string path = NextTemporaryNameIn(directory);
     // (A directory of such a name would only make the create fail, never be written.)
     if (!FileExists(path)) return path;
   }
 }
 
-int QCopyFile(std::string_view source, std::string_view target, bool& complete, CopyPanel& panel) {
+int QCopyOpenFile(int in, std::string_view source, int out, std::string_view target, bool& complete,
+                  CopyPanel& panel) {
   complete = true;
-  OpenResult in = OpenFileToCopy(source);
-  if (!in.handle) return in.error;
-  OpenResult out = CreateFile(target);
-  if (!out.handle) {
-    CloseFile(in.handle);
-    return out.error;
-  }
-  int64_t size = FileLengthOf(in.handle);
+  int64_t size = FileLengthOf(in);
   panel.ShowFileStart(size, kCopyBufferSize);
   int64_t fullPart = size - size % kCopyBufferSize;
   int result = 0;
-  auto closeBoth = [&] {
-    CloseFile(in.handle);
-    return CloseFile(out.handle);
-  };
   // Block by block, the holes of a sparse file passed over (they stay holes).
   for (int64_t position = 0; position < size;) {
     int64_t from = position;
-    int error = CopyNextStretch(in.handle, out.handle, position, size, kCopyBufferSize);
+    int error = CopyNextStretch(in, out, position, size, kCopyBufferSize);
     int percent = fullPart > 0 ? static_cast<int>(std::min<int64_t>(position, fullPart) * 100 / fullPart) : 100;
     panel.ShowFileProgress(position, size, percent);
     if (panel.AskAbort("Abort copy?", position / kCopyBufferSize)) {
-      closeBoth();
+      CloseFile(out);
       DeleteFile(target);
       return -4;
     }
@@ -381,13 +407,23 @@ int QCopyFile(std::string_view source, std::string_view target, bool& complete, 
       position = std::min<int64_t>(size, position + kCopyBufferSize);
     }
   }
-  if (result == 0) result = SetFileLength(out.handle, size);
+  if (result == 0) result = SetFileLength(out, size);
   panel.ShowFileEnd();
   // The copy keeps the source's date and time.
   uint16_t date = 0, time = 0;
-  if (result == 0 && HandleDateTime(in.handle, date, time) == 0) SetHandleDateTime(out.handle, date, time);
-  if (result == 0 && !CopiedWhole(source, in.handle, out.handle)) complete = false;
-  int closeError = closeBoth();
+  if (result == 0 && HandleDateTime(in, date, time) == 0) SetHandleDateTime(out, date, time);
+  if (result == 0 && !CopiedWhole(source, in, out)) complete = false;
+  int closeError = CloseFile(out);
   if (result) return result;
   return closeError;
+}
+
+int QCopyFile(std::string_view source, std::string_view target, bool& complete, CopyPanel& panel) {
+  complete = true;
+  OpenResult in = OpenFileToCopy(source);
+  if (!in.handle) return in.error;
+  OpenResult out = CreateFile(target);
+  int result = out.handle ? QCopyOpenFile(in.handle, source, out.handle, target, complete, panel) : out.error;
+  CloseFile(in.handle);
+  return result;
 }

@@ -163,7 +163,8 @@ void CopyItem(std::string_view sourceDir, std::string_view name, std::string_vie
   // the file step asks of every target it finds.
   // A link, FIFO, socket or device node is copied as itself, nothing read through it;
   // where a link leads does not matter to where its copy may go.
-  bool node = IsNode(EntryKindOf(source));
+  uint8_t attributes = 0;
+  bool node = IsNode(EntryKindAndAttributes(source, attributes));
   bool self = target == source;
   if (!self && depth == 0 && !node)
     self = IsSameOrInside(std::string(targetDir) + targetName, source) || IsSameOrInside(targetDir, source);
@@ -177,7 +178,6 @@ void CopyItem(std::string_view sourceDir, std::string_view name, std::string_vie
     run.overwriteMode = kAborted;
     return;
   }
-  uint8_t attributes = node ? 0 : GetAttributes(source);
   if ((attributes & kAttrDirectory) && op != CopyOp::Rename)
     CopyDirectory(source, name, targetDir, op, run, attributes, depth);
   else

@@ -20,14 +20,10 @@
 
 namespace dosfs {
 
-EntryKind KindOf(std::string_view path) {
-  detail::Resolved entry;
-  if (detail::Resolve(path, detail::NameForm::Short, entry) != 0) return EntryKind::Missing;
-  if (entry.isRoot) return EntryKind::Directory;
-  struct stat st;
-  const detail::HostAt at = detail::At(entry);
-  if (fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Missing;
-  switch (st.st_mode & S_IFMT) {
+namespace {
+
+EntryKind KindOfMode(mode_t mode) {
+  switch (mode & S_IFMT) {
     case S_IFREG: return EntryKind::File;
     case S_IFDIR: return EntryKind::Directory;
     case S_IFLNK: return EntryKind::Link;
@@ -37,6 +33,33 @@ EntryKind KindOf(std::string_view path) {
     case S_IFBLK: return EntryKind::BlockDevice;
     default: return EntryKind::Missing;
   }
+}
+
+}  // namespace
+
+EntryKind KindOf(std::string_view path) {
+  detail::Resolved entry;
+  if (detail::Resolve(path, detail::NameForm::Short, entry) != 0) return EntryKind::Missing;
+  if (entry.isRoot) return EntryKind::Directory;
+  struct stat st;
+  const detail::HostAt at = detail::At(entry);
+  if (fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Missing;
+  return KindOfMode(st.st_mode);
+}
+
+EntryKind KindAndAttributes(std::string_view path, uint8_t& attributes) {
+  attributes = 0;
+  detail::Resolved entry;
+  if (detail::Resolve(path, detail::NameForm::Short, entry) != 0) return EntryKind::Missing;
+  if (entry.isRoot) return EntryKind::Directory;  // (DOS has no entry, so no attributes, for a root)
+  struct stat st;
+  const detail::HostAt at = detail::At(entry);
+  if (fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Missing;
+  const EntryKind kind = KindOfMode(st.st_mode);
+  // No link: what the entry is, is what it points to.
+  if (kind == EntryKind::File || kind == EntryKind::Directory)
+    attributes = detail::AttributesOf(entry.host, st, detail::HostNameOf(entry.host));
+  return kind;
 }
 
 int CopyNode(std::string_view source, std::string_view target) {
@@ -147,6 +170,7 @@ int SetLength(int handle, int64_t length) {
   if (fd < 0) return 6;
   struct stat st;
   if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) return 0;  // a device has no length to set
+  if (st.st_size == length) return 0;  // (the usual end of a copy: its data went up to its length)
   if (ftruncate(fd, static_cast<off_t>(length)) != 0) return DosErrorOf(errno, true);
   return 0;
 }

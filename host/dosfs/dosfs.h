@@ -189,6 +189,9 @@ int RemoveDirectory(std::string_view path);
 int Open(std::string_view path, int access, int sharing, int& handle);
 // Creates or truncates with plain attributes; a read-only file is refused with 5.
 int Create(std::string_view path, int& handle);
+// Creates a new file only: 80 when the name is taken (by any entry, or a device's),
+// and then nothing is opened or changed.
+int CreateNew(std::string_view path, int& handle);
 int OpenOrCreate(std::string_view path, int& handle);
 int Read(int handle, char* data, size_t size, size_t& got);
 int Write(int handle, const char* data, size_t size, size_t& put);
@@ -205,6 +208,9 @@ int OpenHandleCount();
 // What an entry is, its last component not followed: a copy reads only files as data.
 enum class EntryKind { Missing, File, Directory, Link, Fifo, Socket, CharDevice, BlockDevice };
 EntryKind KindOf(std::string_view path);
+// The same, and for a file or directory (no link) its attributes as GetAttributes tells
+// them (0 for anything else, and for a root), in one look at the entry.
+EntryKind KindAndAttributes(std::string_view path, uint8_t& attributes);
 // Makes the missing entry `target` a copy of the link, FIFO, socket or device node
 // `source` without reading it: a link with the same text, a node of the same kind,
 // device number and permissions. 80 when the target exists, 5 for a file or directory
@@ -216,6 +222,9 @@ int OpenToCopy(std::string_view path, int& handle);
 // Whether `path` (links followed, as OpenToCopy takes it) still names the file open
 // under `handle`: the same device and inode.
 bool NamesOpenFile(std::string_view path, int handle);
+// Whether the copy from the open `source` into the open `target` is whole: both of one
+// length now, and `sourcePath` still names the file open as `source`.
+bool CopyIsWhole(std::string_view sourcePath, int source, int target);
 // Copies the next stretch of data of an open file to the same place in another, in
 // the kernel where it can: from `position`, holes skipped, at most `most` bytes, never
 // beyond `end`. `position` ends after what was copied (at `end` when only a hole was

@@ -29,6 +29,8 @@ struct OpenEntry {
   std::string host;
   bool writable = false;
   bool written = false;
+  // A regular file (its kind is told once, as it is opened): only a device is not.
+  bool regular = true;
 };
 
 std::vector<std::optional<OpenEntry>>& Table() {
@@ -77,18 +79,19 @@ int OpenHost(const detail::Resolved& target, int flags, int sharing, int& handle
     close(fd);
     return 32;  // sharing violation
   }
-  return Keep(OpenEntry{fd, host, writable, false}, handle);
+  return Keep(OpenEntry{fd, host, writable, false, S_ISREG(st.st_mode)}, handle);
 }
 
 // Makes a new file under the upper-case form of the name DOS was given, so that the
-// name the program used is its alias.
-int CreateHost(const detail::Resolved& target, int& handle) {
+// name the program used is its alias. `taken` is the error for a name another entry
+// took meanwhile.
+int CreateHost(const detail::Resolved& target, int& handle, int taken = 5) {
   std::string name = detail::DosName(target.lastName);
   if (!IsValid83(name)) return 3;
   std::string host = detail::JoinHost(target.parentHost, name);
   const detail::HostAt at = detail::AtIn(target, name);
   int fd = openat(at.dir, at.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return errno == EEXIST ? 5 : DosErrorOf(errno, true);
+  if (fd < 0) return errno == EEXIST ? taken : DosErrorOf(errno, true);
   detail::NoteAdded(target.parentHost, name, DT_REG);
   struct stat st;
   detail::NoteMade(host, fstat(fd, &st) == 0 ? &st : nullptr);
@@ -118,7 +121,7 @@ int OpenDevice(const std::string& host, int flags, int& handle) {
   int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return DosErrorOf(errno, (flags & O_ACCMODE) != O_RDONLY);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return Keep(OpenEntry{fd, host, (flags & O_ACCMODE) != O_RDONLY, true}, handle);
+  return Keep(OpenEntry{fd, host, (flags & O_ACCMODE) != O_RDONLY, true, false}, handle);
 }
 
 // A file is written only when it is still the one the search showed under its name.
@@ -147,15 +150,32 @@ int OpenToCopy(std::string_view path, int& handle) {
   return 0;
 }
 
+namespace {
+
+// Whether `path` names the file `opened` tells of (fstat of an open handle).
+bool Names(std::string_view path, const struct stat& opened) {
+  detail::Resolved target;
+  if (detail::Resolve(path, detail::NameForm::Short, target) != 0 || target.isRoot) return false;
+  struct stat named;
+  const detail::HostAt at = detail::At(target);
+  return fstatat(at.dir, at.c_str(), &named, 0) == 0 && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino;
+}
+
+}  // namespace
+
 bool NamesOpenFile(std::string_view path, int handle) {
   OpenEntry* entry = EntryOf(handle);
-  detail::Resolved target;
-  if (!entry || detail::Resolve(path, detail::NameForm::Short, target) != 0 || target.isRoot) return false;
-  struct stat named, opened;
-  const detail::HostAt at = detail::At(target);
-  return fstatat(at.dir, at.c_str(), &named, 0) == 0 && fstat(entry->fd, &opened) == 0 &&
-         named.st_dev == opened.st_dev &&
-         named.st_ino == opened.st_ino;
+  struct stat opened;
+  return entry && fstat(entry->fd, &opened) == 0 && Names(path, opened);
+}
+
+bool CopyIsWhole(std::string_view sourcePath, int source, int target) {
+  OpenEntry* in = EntryOf(source);
+  OpenEntry* out = EntryOf(target);
+  struct stat from, to;
+  return in && out && fstat(in->fd, &from) == 0 && fstat(out->fd, &to) == 0 && from.st_size == to.st_size &&
+         Names(sourcePath, from);
 }
 
 int detail::HandleFd(int handle) {
@@ -211,6 +231,17 @@ int Create(std::string_view path, int& handle) {
   }
   detail::ClearStoredAttributes(entry.host);
   return 0;
+}
+
+int CreateNew(std::string_view path, int& handle) {
+  handle = 0;
+  detail::Resolved target;
+  int error = detail::Resolve(path, detail::NameForm::Short, target);
+  if (error == 0) return 80;
+  if (error != 2) return error;
+  // A device's name is taken in every directory.
+  if (DeviceOf(target)) return 80;
+  return CreateHost(target, handle, 80);
 }
 
 int OpenOrCreate(std::string_view path, int& handle) {
@@ -315,8 +346,7 @@ int SetHandleDateTime(int handle, uint16_t date, uint16_t time) {
   if (!entry) return 6;
   auto when = detail::UnpackDateTime(date, time);
   if (!when) return 13;  // invalid data
-  struct stat st;
-  if (fstat(entry->fd, &st) == 0 && !S_ISREG(st.st_mode)) return 0;  // a device keeps its own
+  if (!entry->regular) return 0;  // a device keeps its own
   timespec times[2] = {{0, UTIME_OMIT}, *when};
   if (futimens(entry->fd, times) != 0) return DosErrorOf(errno, true);
   ++detail::OwnFileChanges();

@@ -341,6 +341,45 @@ TEST_F(DosServices, CopyFileRawFailures) {
   EXPECT_EQ(t.read("c/RO.TXT"), "keep");
 }
 
+// The exclusive create refuses every name that is taken, whatever holds it, and
+// leaves that entry as it was; a free name gives a new empty file.
+TEST_F(DosServices, CreateNewFileMakesOnlyNewFiles) {
+  t.write("c/FILE.TXT", "kept");
+  t.mkdir("c/DIR");
+  ASSERT_EQ(symlink("nowhere", t.path("c/DANGLE").c_str()), 0);
+  ASSERT_EQ(mkfifo(t.path("c/PIPE").c_str(), 0644), 0);
+  SetAttributes("C:\\FILE.TXT", kAttrReadOnly | kAttrHidden);
+  const int open = OpenFileCount();
+  const uint8_t marks = GetAttributes("C:\\FILE.TXT");
+  ASSERT_TRUE(marks & kAttrReadOnly);
+  struct Case {
+    const char* path;
+    int error;
+  } cases[] = {
+      {"C:\\FILE.TXT", kErrFileExists}, {"C:\\file.txt", kErrFileExists}, {"C:\\DIR", kErrFileExists},
+      {"C:\\DANGLE", kErrFileExists},   {"C:\\PIPE", kErrFileExists},     {"C:\\NUL", kErrFileExists},
+      {"C:\\NODIR\\NEW.TXT", 3},        {"Q:\\NEW.TXT", 15},              {"", 2},
+  };
+  for (const auto& c : cases) {
+    OpenResult made = CreateNewFile(c.path);
+    EXPECT_EQ(made.handle, 0) << c.path;
+    EXPECT_EQ(made.error, c.error) << c.path;
+  }
+  EXPECT_EQ(t.read("c/FILE.TXT"), "kept");
+  EXPECT_EQ(GetAttributes("C:\\FILE.TXT"), marks);
+  struct stat st;
+  EXPECT_TRUE(lstat(t.path("c/DANGLE").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+  EXPECT_TRUE(lstat(t.path("c/PIPE").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(lstat(t.path("c/DIR").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  EXPECT_EQ(OpenFileCount(), open);
+  OpenResult made = CreateNewFile("C:\\new.txt");
+  ASSERT_NE(made.handle, 0);
+  EXPECT_EQ(WriteBlock(made.handle, "fresh"), 0);
+  EXPECT_EQ(CloseFile(made.handle), 0);
+  EXPECT_EQ(t.read("c/NEW.TXT"), "fresh");
+  EXPECT_EQ(CreateNewFile("C:\\NEW.TXT").error, kErrFileExists);
+}
+
 TEST_F(DosServices, CopyFileRawCopiesLargeSparseFilesWhole) {
   // 4.2 GiB of hole with data at the start, in the middle and at the very end: every
   // byte arrives (the marker beyond 4 GiB), and the holes stay holes.

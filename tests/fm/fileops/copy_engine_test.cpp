@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/dos_services.h"
 #include "fm/fileops/delete.h"
@@ -815,6 +816,54 @@ TEST_F(CopyEngine, ASourceReplacedDuringItsCopyIsNoCopy) {
       EXPECT_EQ(T().read("SRC/A.DAT"), std::string(5000, 'b')) << what;
       EXPECT_TRUE(SawText("Error copying")) << what;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The temporary names the next copies take are held by other entries (a FIFO, a link
+// to nowhere, a directory, a file): each copy goes on to a free name, and what holds
+// the others stays as it was (no name the copy did not make is ever deleted).
+TEST_F(CopyEngine, TemporaryNamesHeldByOthersArePassedOverAndKept) {
+  struct Case {
+    int method;
+    bool link;  // the source is a link, copied as a link
+  } cases[] = {{kMethodRaw, false}, {kMethodBuffered, false}, {kMethodLongNames, false}, {kMethodBuffered, true}};
+  for (const Case& c : cases) {
+    Start("c\n");
+    const std::string what = std::to_string(c.method) + (c.link ? " link" : "");
+    T().write("SRC/A.DAT", std::string(3000, 'a'));
+    if (c.link) ASSERT_EQ(symlink(Host("SRC/A.DAT").c_str(), Host("SRC/L.DAT").c_str()), 0);
+    T().mkdir("OUT");
+    // The names come one after another: the next ones are those after this one.
+    const std::string taken = NextTemporaryNameIn("C:\\OUT\\");
+    const unsigned first = static_cast<unsigned>(std::stoul(taken.substr(taken.size() - 10, 6), nullptr, 16));
+    std::vector<std::string> held;
+    for (unsigned i = 1; i <= 4; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "~X%06X.$$$", (first + i) & 0xFFFFFF);
+      held.push_back(Host("OUT/" + std::string(name)));
+    }
+    ASSERT_EQ(mkfifo(held[0].c_str(), 0644), 0);
+    ASSERT_EQ(symlink("nowhere", held[1].c_str()), 0);
+    ASSERT_TRUE(fs::create_directory(held[2]));
+    T().write("OUT/" + fs::path(held[3]).filename().string(), "another's");
+    CopyRun run = RunWith(c.method, kOverwriteAlways);
+    DoCopy("C:\\SRC\\", c.link ? "L.DAT" : "A.DAT", "C:\\OUT\\", "*.*", CopyOp::Copy, run);
+    EXPECT_EQ(run.copied, 1) << what;
+    EXPECT_EQ(run.failed, 0) << what;
+    EXPECT_FALSE(SawText("Error")) << what;
+    if (c.link) EXPECT_EQ(Shell("readlink '" + Host("OUT/L.DAT") + "'"), Host("SRC/A.DAT") + "\n") << what;
+    else EXPECT_EQ(T().read("OUT/A.DAT"), std::string(3000, 'a')) << what;
+    struct stat st;
+    EXPECT_TRUE(lstat(held[0].c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << what;
+    EXPECT_EQ(Shell("readlink '" + held[1] + "'"), "nowhere\n") << what;
+    EXPECT_TRUE(fs::is_directory(held[2])) << what;
+    EXPECT_EQ(T().read("OUT/" + fs::path(held[3]).filename().string()), "another's") << what;
+    // Besides them, only the copy.
+    EXPECT_EQ(Shell("ls -A '" + Host("OUT") + "' | wc -l"), "5\n") << what;
   }
 }
 
