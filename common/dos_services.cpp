@@ -246,6 +246,11 @@ int64_t FreeBytesOf(std::string_view directory) {
   return !directory.empty() && dosfs::FreeBytesAt(directory, bytes) == 0 ? bytes : -1;
 }
 
+int64_t FreeBytesBeside(int handle) {
+  int64_t bytes = 0;
+  return dosfs::FreeBytesOfHandle(handle, bytes) == 0 ? bytes : -1;
+}
+
 int RenameFile(std::string_view oldPath, std::string_view newPath) {
   if (oldPath.empty() || newPath.empty()) return kErrFileNotFound;
   return dosfs::Rename(oldPath, newPath);

@@ -94,6 +94,8 @@ EntryKind EntryKindAndAttributes(std::string_view path, uint8_t& attributes);
 // The free bytes of the file system that holds a directory (not clamped); -1 when it
 // cannot be told.
 int64_t FreeBytesOf(std::string_view directory);
+// The same for the file system that holds the file open as `handle`.
+int64_t FreeBytesBeside(int handle);
 
 // --- Changes -----------------------------------------------------------------------
 // Told how far a copy of one file has come (bytes done, of size); false stops it.

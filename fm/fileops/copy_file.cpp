@@ -39,13 +39,17 @@ struct FileJob {
   bool node = false;
 };
 
+// What CopyToTemporary returns when the file system of the new file has less room than
+// the source's `size`: nothing was written, and the new file is gone again.
+constexpr int kNoRoom = -5;
+
 // Copies the source (open as `source` unless it is a node) to a new file under a
 // temporary name beside the target and tells whether the copy is whole. 0, -4
-// (aborted in the buffered copy), 80 when the temporary name was taken, or an error
-// number. `made` tells whether the temporary was made (and so is to be deleted when the
-// copy fails).
-int CopyToTemporary(const FileJob& job, int source, const std::string& temporary, int method, CopyPanel& panel,
-                    bool& made) {
+// (aborted in the buffered copy), kNoRoom, 80 when the temporary name was taken, or
+// an error number. `made` tells whether the temporary was made (and so is to be
+// deleted when the copy fails).
+int CopyToTemporary(const FileJob& job, int source, int64_t size, const std::string& temporary, int method,
+                    CopyPanel& panel, bool& made) {
   made = false;
   if (job.node) {
     int result = CopyEntryNode(job.source, temporary);
@@ -56,6 +60,13 @@ int CopyToTemporary(const FileJob& job, int source, const std::string& temporary
   }
   OpenResult out = CreateNewFile(temporary);
   if (!out.handle) return out.error;
+  // The room is that of the file system the new file is on (one look at its handle).
+  const int64_t free = FreeBytesBeside(out.handle);
+  if (free >= 0 && size > free) {
+    CloseFile(out.handle);
+    DeleteFile(temporary);
+    return kNoRoom;
+  }
   made = true;
   int result = 0;
   bool complete = true;
@@ -150,9 +161,25 @@ Outcome RenamePath(const FileJob& job, std::string_view targetDir, CopyRun& run,
   }
 }
 
-// Copies the file, open as `source` (0 when it could not be opened yet: it is opened
-// here, so an error is asked about and may be retried).
-Outcome CopyPath(const FileJob& job, std::string_view targetDir, CopyRun& run, int& source) {
+// Whether the user goes on after the question that the file (which stays where it is)
+// does not fit on the file system that holds the target directory: Done to try again,
+// else an error for this file.
+Outcome AskAboutRoom(const FileJob& job, std::string_view targetDir, CopyRun& run) {
+  char choice = AskErrorChoice("DISKIO", "DoCopy",
+                               "Insufficient disk space for " + job.source + " on " + std::string(targetDir), 0,
+                               "Abort,Retry,Continue");
+  if (choice == 'R') return Outcome::Done;
+  ++run.failed;
+  if (choice == 'A') {
+    run.overwriteMode = kAborted;
+    return Outcome::Aborted;
+  }
+  return Outcome::Skipped;
+}
+
+// Copies the file of `size` bytes, open as `source` (0 when it could not be opened
+// yet: it is opened here, so an error is asked about and may be retried).
+Outcome CopyPath(const FileJob& job, std::string_view targetDir, int64_t size, CopyRun& run, int& source) {
   // How many taken temporary names are passed over before the copy gives up.
   constexpr int kMostTakenNames = 100;
   int taken = 0;
@@ -165,9 +192,15 @@ Outcome CopyPath(const FileJob& job, std::string_view targetDir, CopyRun& run, i
       result = in.error;
     }
     bool made = false;
-    if (result == 0) result = CopyToTemporary(job, source, temporary, run.method, *run.panel, made);
+    if (result == 0) result = CopyToTemporary(job, source, size, temporary, run.method, *run.panel, made);
     // Another entry has the name: nothing was made, the next name is tried.
     if (!made && result == kErrFileExists && ++taken < kMostTakenNames) continue;
+    if (result == kNoRoom) {
+      Outcome asked = AskAboutRoom(job, targetDir, run);
+      if (asked != Outcome::Done) return asked;
+      taken = 0;
+      continue;
+    }
     if (result == 0) result = PutInPlace(job, temporary, run.method);
     if (result == 0) return Outcome::Done;
     // Nothing partial stays behind, and the old target is as it was (a name this copy
@@ -191,26 +224,6 @@ Outcome CopyPath(const FileJob& job, std::string_view targetDir, CopyRun& run, i
     }
     if (choice == 'C') return Outcome::Skipped;
     taken = 0;
-  }
-}
-
-// Whether the file fits on the file system that holds the target directory; when it
-// does not (the user chose to go on after the command's own question), an error for
-// this file, which then stays where it is.
-Outcome RoomFor(const FileJob& job, int64_t size, std::string_view targetDir, CopyRun& run) {
-  for (;;) {
-    int64_t free = FreeBytesOf(targetDir);
-    if (free < 0 || size <= free) return Outcome::Done;
-    char choice = AskErrorChoice("DISKIO", "DoCopy",
-                                 "Insufficient disk space for " + job.source + " on " + std::string(targetDir), 0,
-                                 "Abort,Retry,Continue");
-    if (choice == 'R') continue;
-    ++run.failed;
-    if (choice == 'A') {
-      run.overwriteMode = kAborted;
-      return Outcome::Aborted;
-    }
-    return Outcome::Skipped;
   }
 }
 
@@ -322,8 +335,7 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
     int in = job.node ? 0 : OpenFileToCopy(source).handle;
     int64_t size = in ? std::max<int64_t>(FileLengthOf(in), 0) : 0;
     run.bytes += size;
-    outcome = RoomFor(job, size, targetDir, run);
-    if (outcome == Outcome::Done) outcome = CopyPath(job, targetDir, run, in);
+    outcome = CopyPath(job, targetDir, size, run, in);
     if (in) CloseFile(in);
     if (cleared) SetAttributes(source, attributes);
     if (outcome == Outcome::Done && job.node) {

@@ -175,6 +175,15 @@ int SetLength(int handle, int64_t length) {
   return 0;
 }
 
+namespace {
+
+int64_t AvailableBytes(const struct statvfs& vfs) {
+  uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+  return static_cast<int64_t>(std::min<uint64_t>(uint64_t{vfs.f_bavail} * unit, INT64_MAX));
+}
+
+}  // namespace
+
 int FreeBytesAt(std::string_view path, int64_t& bytes) {
   bytes = 0;
   detail::Resolved where;
@@ -186,8 +195,22 @@ int FreeBytesAt(std::string_view path, int64_t& bytes) {
   }
   struct statvfs vfs;
   if (statvfs(detail::ReachPathOf(where).c_str(), &vfs) != 0) return DosErrorOf(errno, false);
-  uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
-  bytes = static_cast<int64_t>(std::min<uint64_t>(uint64_t{vfs.f_bavail} * unit, INT64_MAX));
+  bytes = AvailableBytes(vfs);
+  return 0;
+}
+
+int FreeBytesOfHandle(int handle, int64_t& bytes) {
+  bytes = 0;
+  const int fd = detail::HandleFd(handle);
+  if (fd < 0) return 6;
+  // (A diskette image's room is that of its FAT, whatever its mirror's file system has.)
+  if (auto image = detail::ImageFreeBytes(detail::HandleHost(handle))) {
+    bytes = *image;
+    return 0;
+  }
+  struct statvfs vfs;
+  if (fstatvfs(fd, &vfs) != 0) return DosErrorOf(errno, false);
+  bytes = AvailableBytes(vfs);
   return 0;
 }
 

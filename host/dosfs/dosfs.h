@@ -235,6 +235,8 @@ int CopyStretch(int in, int out, int64_t& position, int64_t end, size_t most);
 int SetLength(int handle, int64_t length);
 // The free bytes for the program of the file system that holds `path`, unclamped.
 int FreeBytesAt(std::string_view path, int64_t& bytes);
+// The same for the file system that holds the file open as `handle`.
+int FreeBytesOfHandle(int handle, int64_t& bytes);
 
 // --- Volumes ------------------------------------------------------------------------
 struct FreeSpace {

@@ -183,6 +183,11 @@ int detail::HandleFd(int handle) {
   return entry ? entry->fd : -1;
 }
 
+std::string detail::HandleHost(int handle) {
+  OpenEntry* entry = EntryOf(handle);
+  return entry ? entry->host : std::string();
+}
+
 int Open(std::string_view path, int access, int sharing, int& handle) {
   handle = 0;
   if (access < 0 || access > 2) return 12;  // invalid access code

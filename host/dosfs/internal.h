@@ -315,6 +315,7 @@ std::optional<std::string> SessionFileOf(const std::string& directory, std::stri
 
 // --- Handles (handles.cpp) --------------------------------------------------------------
 int HandleFd(int handle);  // the host descriptor of an open DOS handle; -1 for none
+std::string HandleHost(int handle);  // the host path it was opened under; "" for none
 
 // --- Diskette images (image_drives.cpp) -----------------------------------------------
 // The directory that stands for the image as the drive's root (its mirror).
