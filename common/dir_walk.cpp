@@ -24,7 +24,7 @@ std::vector<DirEntry> ListDirectory(std::string_view directory, int attributeMas
   std::vector<DirEntry> entries;
   ListEntries(std::string(directory) + "\\*.*", attributeMask, [&](const FindRecord& record) {
     std::string name = Unpad83(FoundName(record));
-    if (!name.empty() && name[0] != '.') entries.push_back({name, FoundAttr(record)});
+    if (!name.empty() && name[0] != '.') entries.push_back({name, FoundAttr(record), FoundSize(record)});
     return true;
   });
   return entries;

@@ -44,6 +44,8 @@ int ListEntries(std::string_view pattern, int attributeMask,
 struct DirEntry {
   std::string name;  // "NAME.EXT", no padding
   uint8_t attributes = 0;
+  // As the search gives it: a file's size, clamped to 2^31 - 1; 0 for anything else.
+  int32_t size = 0;
   bool directory() const { return (attributes & kAttrDirectory) != 0; }
 };
 // The entries of `directory` (without a trailing "\") that the mask lets through,

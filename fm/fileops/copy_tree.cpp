@@ -1,5 +1,6 @@
 // The copy engine's walk over a tree: one item at a time, a directory made on the
 // target side and its entries handed on, each file to the file step.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -192,8 +193,9 @@ void DoCopy(std::string_view sourceDir, std::string_view name, std::string_view 
 }
 
 int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath, int64_t& bytesNeeded) {
-  auto countFile = [&](const std::string& file, std::string_view target) {
-    int64_t size = FullFileSize(file);
+  // (`known` is a size the directory search gave, -1 for none.)
+  auto countFile = [&](const std::string& file, std::string_view target, int64_t known = -1) {
+    int64_t size = known >= 0 ? known : FullFileSize(file);
     bytes += size;
     bytesNeeded += size;
     // (A missing target has no size.)
@@ -213,7 +215,9 @@ int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath
     const std::string& name = entry.name;
     std::string below = targetPath.empty() ? std::string() : std::string(targetPath) + "\\" + name;
     if (entry.directory()) files += CountTree(dir + "\\" + name, bytes, below, bytesNeeded);
-    else files += countFile(dir + "\\" + name, below);
+    // The search's size is the file's (links followed; none for a node), but for one
+    // beyond what it can tell.
+    else files += countFile(dir + "\\" + name, below, entry.size < INT32_MAX ? entry.size : -1);
   }
   return files;
 }

@@ -432,6 +432,25 @@ TEST_F(CopyEngine, CountTreeAndBytesNeeded) {
   EXPECT_EQ(needed, 120);
 }
 
+// The count's bytes are those of the files a copy reads, as find tells them with links
+// followed: a file beyond what a directory search can tell (4 GiB, sparse), a link to
+// a file, and no bytes for a FIFO or a link to nowhere.
+TEST_F(CopyEngine, CountTreeBytesAreThoseOfTheFiles) {
+  Start("");
+  T().write("S/A.TXT", std::string(1234, 'a'));
+  T().write("S/SUB/B.TXT", std::string(77, 'b'));
+  ASSERT_EQ(Shell("truncate -s 4295000000 '" + Host("S/SUB/BIG.IMG") + "'"), "");
+  ASSERT_EQ(symlink(Host("S/A.TXT").c_str(), Host("S/LINK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", Host("S/DANGLE").c_str()), 0);
+  ASSERT_EQ(mkfifo(Host("S/PIPE").c_str(), 0644), 0);
+  const std::string want =
+      Shell("find -L '" + Host("S") + "' -type f -printf '%s\\n' 2>/dev/null | paste -sd+ - | bc");
+  int64_t bytes = 0, needed = 0;
+  CountTree("C:\\S", bytes, "", needed);
+  EXPECT_EQ(std::to_string(bytes) + "\n", want);
+  EXPECT_EQ(needed, bytes);
+}
+
 TEST_F(CopyEngine, LongNameServices) {
   Start("");
   T().write("Long Folder/Notes for Ann.txt", "x");
