@@ -206,6 +206,11 @@ Outcome CopyPath(const FileJob& job, std::string_view targetDir, int64_t size, C
     // Nothing partial stays behind, and the old target is as it was (a name this copy
     // did not make is left to its owner).
     if (made) DeleteFile(temporary);
+    // A retry reads the file its name leads to then (another may have taken its place).
+    if (source) {
+      CloseFile(source);
+      source = 0;
+    }
     if (result == -4) {
       run.overwriteMode = kAborted;
       return Outcome::Aborted;

@@ -838,6 +838,25 @@ TEST_F(CopyEngine, ASourceReplacedDuringItsCopyIsNoCopy) {
   }
 }
 
+// The same, answered with Retry: the retry copies the file now under the name.
+TEST_F(CopyEngine, ARetryAfterTheSourceWasReplacedCopiesTheNewFile) {
+  for (int method : {kMethodRaw, kMethodBuffered, kMethodLongNames}) {
+    Start("r\n");
+    T().write("SRC/A.DAT", std::string(5000, 'a'));
+    T().write("NEWER", std::string(5000, 'b'));
+    T().mkdir("OUT");
+    DuringDataPanel panel([&] { EXPECT_EQ(Shell("mv '" + Host("NEWER") + "' '" + Host("SRC/A.DAT") + "'"), ""); });
+    CopyRun run = RunWith(method, kOverwriteAlways);
+    run.panel = &panel;
+    DoCopy("C:\\SRC\\", "A.DAT", "C:\\OUT\\", "*.*", CopyOp::Copy, run);
+    EXPECT_TRUE(SawText("Error copying")) << method;
+    EXPECT_EQ(run.copied, 1) << method;
+    EXPECT_EQ(run.failed, 0) << method;
+    EXPECT_EQ(T().read("OUT/A.DAT"), std::string(5000, 'b')) << method;
+    EXPECT_EQ(Shell("ls -A '" + Host("OUT") + "'"), "A.DAT\n") << method;
+  }
+}
+
 }  // namespace
 
 namespace {
