@@ -81,20 +81,17 @@ void DoCopy(std::string_view sourceDir, std::string_view name, std::string_view 
 // were not copied (moved, renamed), shown until a key is pressed, and logged.
 void ReportShortfall(const CopyRun& run, CopyOp op);
 
-// The buffered copy of one file, the target made anew. 0 success, -4 aborted by the
-// user, otherwise the error the user gave up on. `complete` is false when a block was
-// left out (the user chose to ignore an error), or when the target's length is not
-// the source's at the end or the source's name leads to another file by then, so the
-// target is not a whole copy.
+// The buffered copy of one file between files the caller opened: from `source`
+// (OpenFileToCopy; it stays open) named `sourcePath`, into the new file `target`
+// (CreateNewFile) named `targetPath`, which it closes (and deletes on an abort). 0
+// success, -4 aborted by the user, otherwise the error the user gave up on. `complete`
+// is false when a block was left out (the user chose to ignore an error), or when the
+// target's length is not the source's at the end or the source's name leads to another
+// file by then, so the target is not a whole copy.
 // Its gauge and abort question are the panel's.
-int QCopyFile(std::string_view source, std::string_view target, bool& complete,
-              CopyPanel& panel = ScreenCopyPanel());
-// The same between files the caller opened: from `source` (OpenFileToCopy; it stays
-// open) named `sourcePath`, into the new file `target` (CreateNewFile) named
-// `targetPath`, which it closes (and deletes on an abort).
 int QCopyOpenFile(int source, std::string_view sourcePath, int target, std::string_view targetPath, bool& complete,
                   CopyPanel& panel = ScreenCopyPanel());
-// The buffer QCopyFile copies through.
+// The buffer the buffered copy goes through.
 inline constexpr int32_t kCopyBufferSize = 512 * 1024;
 
 // Asks whether an existing target is replaced: 0 overwrite, 2 skip; may change mode.

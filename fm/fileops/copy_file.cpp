@@ -434,13 +434,3 @@ int QCopyOpenFile(int in, std::string_view source, int out, std::string_view tar
   if (result) return result;
   return closeError;
 }
-
-int QCopyFile(std::string_view source, std::string_view target, bool& complete, CopyPanel& panel) {
-  complete = true;
-  OpenResult in = OpenFileToCopy(source);
-  if (!in.handle) return in.error;
-  OpenResult out = CreateFile(target);
-  int result = out.handle ? QCopyOpenFile(in.handle, source, out.handle, target, complete, panel) : out.error;
-  CloseFile(in.handle);
-  return result;
-}
