@@ -110,11 +110,11 @@ bool IsSecured(std::string_view path) {
   return contents && IsSecuredIn(*contents, path, IdentityChainOf);
 }
 
-bool IsSecured(std::string_view path, const IdentityChain& chain) {
+bool IsSecured(std::string_view path, const std::function<const IdentityChain&()>& chain) {
   int error = 0;
   auto contents = ReadConfig(error);
   return contents && IsSecuredIn(*contents, path, [&](std::string_view asked) {
-           return asked == path ? chain : IdentityChainOf(asked);
+           return asked == path ? chain() : IdentityChainOf(asked);
          });
 }
 

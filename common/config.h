@@ -48,9 +48,9 @@ inline constexpr std::string_view kConfigTempName = "NX4CFG.TMP";
 // real directories they lead to: another drive letter over the same tree, another
 // spelling or a link reaches the same answer.
 bool IsSecured(std::string_view path);
-// The same for a directory whose identity chain (IdentityChainOf) the caller has made
-// already: a tree walk makes each directory's from its parent's.
-bool IsSecured(std::string_view path, const IdentityChain& chain);
+// The same with the directory's identity chain (IdentityChainOf) made by the caller,
+// when it is asked for: a tree walk makes each directory's from its parent's.
+bool IsSecured(std::string_view path, const std::function<const IdentityChain&()>& chain);
 // Whether a directory is secured or holds a secured directory anywhere below it: such
 // a directory may not be renamed, moved or pruned.
 bool HoldsSecured(std::string_view path);

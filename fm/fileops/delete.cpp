@@ -1,6 +1,7 @@
 // Deleting files and trees.
 #include "fm/fileops/delete.h"
 
+#include <optional>
 #include <vector>
 
 #include "common/colours.h"
@@ -66,8 +67,9 @@ bool KillFile(std::string_view path, int& mode, int& done, int total) {
 namespace {
 
 // The identity chain of the directory `dir` of a walk, whose parent's chain is `parent`
-// (none at the walk's start): its own identity before its parent's where it is no link
-// (the walk never goes through one), else asked of its whole path.
+// (none at the walk's start, or where it was never asked for): its own identity before
+// its parent's where it is no link (the walk never goes through one), else asked of its
+// whole path.
 IdentityChain ChainOf(const std::string& dir, const IdentityChain* parent, bool link) {
   if (parent && !link && parent->missing == 0 && !parent->identities.empty()) {
     if (const auto stamp = FileStampOf(dir)) {
@@ -87,8 +89,11 @@ void DeleteTreeBelow(std::string_view directory, int& mode, int& done, int total
   }
   std::string dir(directory);
   const bool link = IsSymbolicLink(dir);
-  const IdentityChain chain = ChainOf(dir, parent, link);
-  if (IsSecured(dir, chain)) {
+  std::optional<IdentityChain> chain;  // made when the secured check asks for it
+  if (IsSecured(dir, [&]() -> const IdentityChain& {
+        if (!chain) chain = ChainOf(dir, parent, link);
+        return *chain;
+      })) {
     ErrorBox("DISKIO", "DeleteTree", "Directory " + UpperCase(dir) + " is secured!", 0, "");
     return;
   }
@@ -114,7 +119,7 @@ void DeleteTreeBelow(std::string_view directory, int& mode, int& done, int total
   for (const DirEntry& item : ListDirectory(inReach, 247)) {
     if (mode == 4 || !named()) return;
     std::string path = inReach + "\\" + item.name;
-    if (item.directory()) DeleteTreeBelow(path, mode, done, total, &chain);
+    if (item.directory()) DeleteTreeBelow(path, mode, done, total, chain ? &*chain : nullptr);
     else KillFile(path, mode, done, total);
   }
   // The directory goes when nothing is left in it; when something is (skipped, failed,
