@@ -105,6 +105,9 @@ int main(int argc, char** argv) {
     flatMethod4.push_back(Measure(base, name, "one directory, long-name method", files, kMethodLongNames));
     fs::remove_all(base + "/" + name);
     // Names as a Linux directory holds them: lower case and long, each with an alias.
+    // (Not past 10,000: where many generated aliases meet, each meeting has the copy
+    // list its target directory anew, and 100,000 such names meet thousands of times.)
+    if (files > 10000) continue;
     fs::create_directories(base + "/" + name);
     for (int f = 0; f < files; ++f)
       std::ofstream(base + "/" + name + "/photo " + std::to_string(f) + " of the trip.jpeg") << text << f;

@@ -167,8 +167,9 @@ struct Snapshot {
   std::unordered_multimap<std::string, uint32_t> byFolded;
   bool aliasIndexBuilt = false, nameIndexBuilt = false, foldedIndexBuilt = false;
   // Whether generated aliases met in the listing (some name did not get its first
-  // choice), and the directory's remembered choices once they were asked for.
-  bool aliasesMet = true;
+  // choice), whether that was looked at again with the choices the meeting left
+  // remembered, and the directory's remembered choices once they were asked for.
+  bool aliasesMet = true, firstChoicesChecked = false;
   std::optional<AliasChoices> remembered;
   bool watched = false;  // the kernel reports changes to the directory
   bool remote = false;  // never reused: the change times may not be known here yet

@@ -655,14 +655,32 @@ std::optional<AliasChoices> RememberedChoices(const Snapshot& s) {
   return choices;
 }
 
+// Whether every entry has the alias it asks for first: its own 8.3 form, else its
+// remembered or first generated variant. Where generated aliases met, the meeting's
+// outcome is remembered, so that its names ask for what they hold from then on; a
+// listing made anew with one more name that asks for a free alias then gives every
+// other name its alias again. Looked at once a listing, kept by the entries added.
+bool EveryAliasAFirstChoice(Snapshot& s) {
+  if (!s.aliasesMet || s.firstChoicesChecked) return !s.aliasesMet;
+  s.firstChoicesChecked = true;
+  for (const Entry& entry : s.entries) {
+    if (entry.name.empty()) continue;
+    const std::string upper = UpperAscii(entry.name);
+    if (entry.alias == upper && entry.name.size() <= 12 && IsValid83(upper)) continue;
+    if (entry.alias.empty() || entry.alias != FirstChoiceAlias(entry.name, *s.remembered)) return false;
+  }
+  s.aliasesMet = false;
+  return true;
+}
+
 // The alias a listing made now would give `name`, just added by this process, while
 // every other entry keeps its own (as the alias rules give them); "" where only a new
 // listing can tell. A valid upper-case 8.3 name is its own alias unless another entry
 // has it already (a lower-case variant that took that form). A name of that form in
 // another case keeps the form when it is the only one of it; beside the upper-case
 // name it is given a generated alias; beside another such variant both would change.
-// A generated alias is the first choice of the name while no generated aliases met in
-// the directory and no entry has it.
+// A generated alias is the first choice of the name while every other name has its own
+// first choice and no entry has that alias.
 std::string AliasOfAdded(Snapshot& s, const std::string& name) {
   const std::string upper = UpperAscii(name);
   const bool form83 = name.size() <= 12 && IsValid83(upper);
@@ -674,9 +692,8 @@ std::string AliasOfAdded(Snapshot& s, const std::string& name) {
     if (!same) return FindAlias(s, upper) ? "" : upper;
     if (s.entries[*same].name != upper) return "";
   }
-  if (s.aliasesMet) return "";
   if (!s.remembered) s.remembered = RememberedChoices(s);
-  if (!s.remembered) return "";
+  if (!s.remembered || !EveryAliasAFirstChoice(s)) return "";
   std::string alias = FirstChoiceAlias(name, *s.remembered);
   return FindAlias(s, alias) ? "" : alias;
 }
