@@ -104,10 +104,8 @@ int main(int argc, char** argv) {
     // The method the program takes under DOS 7, which it takes by default.
     flatMethod4.push_back(Measure(base, name, "one directory, long-name method", files, kMethodLongNames));
     fs::remove_all(base + "/" + name);
-    // Names as a Linux directory holds them: lower case and long, each with an alias.
-    // (Not past 10,000: where many generated aliases meet, each meeting has the copy
-    // list its target directory anew, and 100,000 such names meet thousands of times.)
-    if (files > 10000) continue;
+    // Names as a Linux directory holds them: lower case and long, each with an alias
+    // (with 100,000 names, thousands of generated aliases meet).
     fs::create_directories(base + "/" + name);
     for (int f = 0; f < files; ++f)
       std::ofstream(base + "/" + name + "/photo " + std::to_string(f) + " of the trip.jpeg") << text << f;

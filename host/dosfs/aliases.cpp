@@ -49,7 +49,6 @@ bool IsNameChar(char c) {
   return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
 }
 
-constexpr uint32_t kMaxProbes = 64;
 constexpr std::string_view kTailDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
 uint64_t NameHash(std::string_view name, uint32_t probe) {
@@ -80,6 +79,8 @@ std::string CleanPart(std::string_view part, size_t max) {
   return out;
 }
 
+}  // namespace
+
 std::string GeneratedAlias(std::string_view name, uint32_t probe) {
   std::string_view rest = name;
   while (!rest.empty() && rest[0] == '.') rest.remove_prefix(1);
@@ -93,8 +94,6 @@ std::string GeneratedAlias(std::string_view name, uint32_t probe) {
   if (!ext.empty()) alias += "." + ext;
   return alias;
 }
-
-}  // namespace
 
 std::string FirstChoiceAlias(std::string_view name, const AliasChoices& remembered) {
   auto kept = remembered.find(std::string(name));

@@ -235,6 +235,9 @@ std::shared_ptr<Snapshot> KeptSnapshot(const std::string& hostDir, const struct 
 // remembered choices); `dirFd` is the directory open, `st` its stat data.
 std::vector<std::string> AliasesOf(const std::vector<std::string>& names, int dirFd, const struct stat& st,
                                    bool* met = nullptr);
+// How many variants of its generated alias a name may take, and variant `probe`.
+constexpr uint32_t kMaxProbes = 64;
+std::string GeneratedAlias(std::string_view name, uint32_t probe);
 // The generated alias a name asks for first: its remembered variant, else the first.
 std::string FirstChoiceAlias(std::string_view name, const AliasChoices& remembered);
 

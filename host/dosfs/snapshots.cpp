@@ -289,17 +289,29 @@ void Evict(Cache& cache) {
 // birth time where the file system keeps one ("born <seconds>.<nanoseconds>"); the
 // choices of a directory that is gone are not taken for the new one's. A file without
 // that line is taken as it is.
-AliasMemory MemoryOf(const struct stat& dir, int dirFd) {
+std::string MemoryPathOf(dev_t dev, ino_t ino) {
   char key[64];
-  std::snprintf(key, sizeof key, "/aliases/%llx-%llx", static_cast<unsigned long long>(dir.st_dev),
-                static_cast<unsigned long long>(dir.st_ino));
-  std::string path = StateDirectory() + key;
+  std::snprintf(key, sizeof key, "/aliases/%llx-%llx", static_cast<unsigned long long>(dev),
+                static_cast<unsigned long long>(ino));
+  return StateDirectory() + key;
+}
+
+std::string BornLine(int dirFd) {
+  struct statx sx;
+  if (statx(dirFd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME)) return "";
+  return "born " + std::to_string(sx.stx_btime.tv_sec) + "." + std::to_string(sx.stx_btime.tv_nsec);
+}
+
+std::string ChoiceLines(const AliasChoices& choices) {
+  std::string text;
+  for (const auto& [name, probe] : choices) text += std::to_string(probe) + " " + EscapeLine(name) + "\n";
+  return text;
+}
+
+AliasMemory MemoryOf(const struct stat& dir, int dirFd) {
+  std::string path = MemoryPathOf(dir.st_dev, dir.st_ino);
   // Asked only where aliases meet, while the listing still holds the directory open.
-  auto born = [dirFd]() -> std::string {
-    struct statx sx;
-    if (statx(dirFd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME)) return "";
-    return "born " + std::to_string(sx.stx_btime.tv_sec) + "." + std::to_string(sx.stx_btime.tv_nsec);
-  };
+  auto born = [dirFd] { return BornLine(dirFd); };
   AliasMemory memory;
   memory.recall = [path, born] {
     AliasChoices choices;
@@ -325,24 +337,26 @@ AliasMemory MemoryOf(const struct stat& dir, int dirFd) {
   memory.keep = [path, born](const AliasChoices& choices) {
     std::string text = born();
     if (!text.empty()) text += "\n";
-    for (const auto& [name, probe] : choices) text += std::to_string(probe) + " " + EscapeLine(name) + "\n";
-    WriteWhole(path, text);
+    WriteWhole(path, text + ChoiceLines(choices));
   };
   return memory;
+}
+
+// The birth time of a directory's entry (its inode number where the file system keeps
+// none): where generated aliases meet, the older file keeps its alias.
+uint64_t AgeOf(int dirFd, const std::string& name) {
+  struct statx sx;
+  if (statx(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_INO, &sx) != 0) return UINT64_MAX;
+  if (sx.stx_mask & STATX_BTIME)
+    return static_cast<uint64_t>(sx.stx_btime.tv_sec) * 1'000'000'000u + sx.stx_btime.tv_nsec;
+  return sx.stx_ino;
 }
 
 }  // namespace
 
 std::vector<std::string> AliasesOf(const std::vector<std::string>& names, int dirFd, const struct stat& st,
                                    bool* met) {
-  auto age = [&names, dirFd](size_t i) -> uint64_t {
-    struct statx sx;
-    if (statx(dirFd, names[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_INO, &sx) != 0)
-      return UINT64_MAX;
-    if (sx.stx_mask & STATX_BTIME)
-      return static_cast<uint64_t>(sx.stx_btime.tv_sec) * 1'000'000'000u + sx.stx_btime.tv_nsec;
-    return sx.stx_ino;
-  };
+  auto age = [&names, dirFd](size_t i) { return AgeOf(dirFd, names[i]); };
   return ComputeAliases(names, age, MemoryOf(st, dirFd), met);
 }
 
@@ -673,6 +687,66 @@ bool EveryAliasAFirstChoice(Snapshot& s) {
   return true;
 }
 
+// Adds the variants names took where they met to what the listed directory remembers:
+// after it (the later line of a name holds), or in a file begun anew where nothing is
+// remembered yet.
+bool RememberMet(const Snapshot& s, int dirFd, const AliasChoices& met) {
+  const std::string path = MemoryPathOf(s.dev, s.ino);
+  const int fd = s.remembered->empty() ? -1 : open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) {
+    AliasChoices all = *s.remembered;
+    all.insert(met.begin(), met.end());
+    const std::string born = BornLine(dirFd);
+    return WriteWhole(path, (born.empty() ? "" : born + "\n") + ChoiceLines(all));
+  }
+  const std::string lines = ChoiceLines(met);
+  const bool whole = write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+  close(fd);
+  return whole;
+}
+
+// The alias of a name just added whose first generated alias another entry holds, as
+// a listing made anew gives it while every other entry has its first choice: each
+// holder of a variant it passes is older (or remembered, or has the variant as its own
+// 8.3 name) and keeps it, and the new name takes the first variant no entry has. The
+// meeting is remembered as such a listing remembers it: the new name's variant and the
+// first holder's. "" where the new name would win (it is remembered itself, or older
+// than a holder: a file renamed into the directory) or no variant is free.
+std::string AliasPastHoldersIn(Snapshot& s, const std::string& name, int dirFd) {
+  if (s.remembered->count(name)) return "";
+  const uint64_t age = AgeOf(dirFd, name);
+  AliasChoices met;
+  for (uint32_t probe = 0; probe < kMaxProbes; ++probe) {
+    std::string alias = GeneratedAlias(name, probe);
+    const auto holder = FindAlias(s, alias);
+    if (!holder) {
+      met[name] = probe;
+      if (!RememberMet(s, dirFd, met)) return "";
+      for (const auto& [metName, variant] : met) s.remembered->insert_or_assign(metName, variant);
+      return alias;
+    }
+    const Entry& other = s.entries[*holder];
+    if (other.alias == UpperAscii(other.name)) continue;  // its own 8.3 name
+    auto kept = s.remembered->find(other.name);
+    if (kept == s.remembered->end()) {
+      const uint64_t otherAge = AgeOf(dirFd, other.name);
+      if (otherAge > age || (otherAge == age && other.name > name)) return "";
+    }
+    if (probe == 0) met[other.name] = kept == s.remembered->end() ? 0 : kept->second;
+  }
+  return "";
+}
+
+std::string AliasPastHolders(Snapshot& s, const std::string& name) {
+  const int dirFd = open(s.hostDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return "";
+  struct stat st;
+  std::string alias;
+  if (fstat(dirFd, &st) == 0 && st.st_dev == s.dev && st.st_ino == s.ino) alias = AliasPastHoldersIn(s, name, dirFd);
+  close(dirFd);
+  return alias;
+}
+
 // The alias a listing made now would give `name`, just added by this process, while
 // every other entry keeps its own (as the alias rules give them); "" where only a new
 // listing can tell. A valid upper-case 8.3 name is its own alias unless another entry
@@ -695,7 +769,7 @@ std::string AliasOfAdded(Snapshot& s, const std::string& name) {
   if (!s.remembered) s.remembered = RememberedChoices(s);
   if (!s.remembered || !EveryAliasAFirstChoice(s)) return "";
   std::string alias = FirstChoiceAlias(name, *s.remembered);
-  return FindAlias(s, alias) ? "" : alias;
+  return FindAlias(s, alias) ? AliasPastHolders(s, name) : alias;
 }
 
 // A name already listed (a finished copy put in its place) stays where it is, its

@@ -250,6 +250,7 @@ TEST_F(Watches, OwnLongNamesTakeTheAliasesAListingMadeAnewGives) {
   dosfs::Init();
   const std::string work = t.path("c/work");
   t.write("c/work/photo 1 of the trip.jpeg", "p");
+  t.write("c/away/moved.txt", "m");  // older than every name the steps make
   auto fresh = [&] {
     InAnotherProcess("touch '" + work + "/fresh.tmp' && rm '" + work + "/fresh.tmp'");
     return Listing("C:\\WORK");
@@ -279,7 +280,25 @@ TEST_F(Watches, OwnLongNamesTakeTheAliasesAListingMadeAnewGives) {
       {"a long name where aliases met", "", named("photo 3 of the trip.jpeg")},
       {"a name back whose variant is remembered", "rm '" + work + "/" + older + "' '" + work + "/" + younger + "'",
        named(younger)},
+      {"a name whose first alias another file has as its own name", "touch '" + work + "/PHO~3MT0.JPE'",
+       named("photo 4 of the trip.jpeg")},
+      {"a name whose first alias a younger file holds", "", named("moved in 01245.txt")},
+      {"an older file moved in under a name that wants it",
+       "",
+       [] { return dosfs::RenameLong("C:\\AWAY\\MOVED.TXT", "C:\\WORK\\moved in 01092.txt"); }},
   };
+  ASSERT_EQ(dosfs::ComputeAliases({"photo 4 of the trip.jpeg"}, [](size_t) { return 0; })[0], "PHO~3MT0.JPE");
+  ASSERT_EQ(dosfs::ComputeAliases({"moved in 01092.txt"}, [](size_t) { return 0; }),
+            dosfs::ComputeAliases({"moved in 01245.txt"}, [](size_t) { return 0; }));
+  // The line of a name in a listing.
+  auto lineOf = [](const std::string& listing, const std::string& name) {
+    size_t end = listing.find("=C:\\work\\" + name + "\n");
+    if (end == std::string::npos) return std::string();
+    size_t start = listing.rfind('\n', end);
+    start = start == std::string::npos ? 0 : start + 1;
+    return listing.substr(start, listing.find('\n', end) - start);
+  };
+  std::string youngerAfterMeeting;
   ASSERT_NE(fresh().find("=C:\\work\\photo 1 of the trip.jpeg\n"), std::string::npos);
   for (const Step& step : steps) {
     if (!step.before.empty()) {
@@ -289,8 +308,22 @@ TEST_F(Watches, OwnLongNamesTakeTheAliasesAListingMadeAnewGives) {
     ASSERT_EQ(step.own(), 0) << step.what;
     const std::string kept = Listing("C:\\WORK");
     EXPECT_EQ(kept, fresh()) << step.what;
+    if (std::string_view(step.what) == "the second") youngerAfterMeeting = lineOf(kept, younger);
   }
-  EXPECT_NE(Listing("C:\\WORK").find("=C:\\work\\" + younger + "\n"), std::string::npos);
+  // The name that lost the meeting keeps its alias after the other has gone.
+  ASSERT_FALSE(youngerAfterMeeting.empty());
+  EXPECT_EQ(lineOf(Listing("C:\\WORK"), younger), youngerAfterMeeting);
+  // The older file keeps the alias both want, whenever it came.
+  const std::string wanted = dosfs::ComputeAliases({"moved in 01092.txt"}, [](size_t) { return 0; })[0];
+  EXPECT_EQ(lineOf(Listing("C:\\WORK"), "moved in 01092.txt"), wanted + "=C:\\work\\moved in 01092.txt");
+  // So too where no listing was made anew after the meeting.
+  ASSERT_EQ(dosfs::ComputeAliases({"moved in 00732.txt"}, [](size_t) { return 0; }),
+            dosfs::ComputeAliases({"moved in 01977.txt"}, [](size_t) { return 0; }));
+  ASSERT_EQ(named("moved in 00732.txt")(), 0);
+  ASSERT_EQ(named("moved in 01977.txt")(), 0);
+  const std::string lost = lineOf(Listing("C:\\WORK"), "moved in 01977.txt");
+  InAnotherProcess("rm '" + work + "/moved in 00732.txt'");
+  EXPECT_EQ(lineOf(Listing("C:\\WORK"), "moved in 01977.txt"), lost);
 }
 
 }  // namespace
