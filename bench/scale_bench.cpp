@@ -134,14 +134,18 @@ int main(int argc, char** argv) {
   }
   for (const auto& row : rows) Print("copy", "cp -r", row.first);
   for (const auto& row : rows) Print("delete", "rm -rf", row.second);
-  auto perFile = [](const Row& r) { return r.ours / r.files; };
+  // How the cost of a file grows, ours and the tool's (a large directory costs the file
+  // system more a file too).
+  auto growth = [](const Row& small, const Row& large, double Row::*of) {
+    return (large.*of / large.files) / (small.*of / small.files);
+  };
   for (const auto* sizes : {&flat, &flatMethod4, &flatLong}) {
     if (sizes->size() < 2) continue;
-    const auto& first = sizes->front();
-    const auto& last = sizes->back();
-    std::printf("cost a file, %d against 1,000 files, %s: copy %.2fx, delete %.2fx (goal 1.5x)\n", last.first.files,
-                last.first.what.c_str(), perFile(last.first) / perFile(first.first),
-                perFile(last.second) / perFile(first.second));
+    const auto& [copy1, delete1] = sizes->front();
+    const auto& [copyN, deleteN] = sizes->back();
+    std::printf("cost a file, %d against 1,000 files, %s: copy %.2fx (cp -r %.2fx), delete %.2fx (rm -rf %.2fx) (goal 1.5x)\n",
+                copyN.files, copyN.what.c_str(), growth(copy1, copyN, &Row::ours), growth(copy1, copyN, &Row::tool),
+                growth(delete1, deleteN, &Row::ours), growth(delete1, deleteN, &Row::tool));
   }
   fs::remove_all(base);
   return 0;
