@@ -497,6 +497,22 @@ OpenResult CreateNewFile(std::string_view path) {
   return Opened(path, [&](int& handle) { return dosfs::CreateNew(path, handle); });
 }
 
+OpenResult CreateNewFileLong(std::string_view path) {
+  return Opened(path, [&](int& handle) { return dosfs::CreateNewLong(path, handle); });
+}
+
+FileIdentity IdentityOfOpenFile(int handle) {
+  dosfs::Identity id;
+  if (dosfs::HandleIdentity(handle, id) != 0) return {};
+  return {id.device, id.inode};
+}
+
+int DeleteFileMade(std::string_view path, FileIdentity made) {
+  if (path.empty()) return kErrFileNotFound;
+  if (!made.inode) return kErrAccessDenied;
+  return dosfs::DeleteMadeFile(path, dosfs::Identity{made.device, made.inode});
+}
+
 OpenResult OpenOrCreateFile(std::string_view path) {
   return Opened(path, [&](int& handle) { return dosfs::OpenOrCreate(path, handle); });
 }

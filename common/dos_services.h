@@ -269,6 +269,14 @@ OpenResult CreateFile(std::string_view path);
 // Creates a new file and opens it for reading and writing: error 80 when the name is
 // taken (a file, directory, link or device of that name), and nothing is changed.
 OpenResult CreateNewFile(std::string_view path);
+// The same under a long name (the last component as the long-name functions take it).
+OpenResult CreateNewFileLong(std::string_view path);
+// Who the file open as `handle` is (zero when there is no such handle).
+FileIdentity IdentityOfOpenFile(int handle);
+// Deletes the file `path` names (short or long components) only when it is still the
+// file `made` (IdentityOfOpenFile of the file as it was made): a name another program
+// has taken since is left to it (error 5). What DeleteFile checks it checks too.
+int DeleteFileMade(std::string_view path, FileIdentity made);
 // Opens for reading and writing, creating the file when it is missing (random files).
 OpenResult OpenOrCreateFile(std::string_view path);
 // Reads buffer.size() bytes into buffer; returns the count read. shortRead is 0 when

@@ -83,13 +83,13 @@ void ReportShortfall(const CopyRun& run, CopyOp op);
 
 // The buffered copy of one file between files the caller opened: from `source`
 // (OpenFileToCopy; it stays open) named `sourcePath`, into the new file `target`
-// (CreateNewFile) named `targetPath`, which it closes (and deletes on an abort). 0
-// success, -4 aborted by the user, otherwise the error the user gave up on. `complete`
+// (CreateNewFile), which it closes; the caller deletes what an abort or a failure left
+// of it. 0 success, -4 aborted by the user, otherwise the error the user gave up on. `complete`
 // is false when a block was left out (the user chose to ignore an error), or when the
 // target's length is not the source's at the end or the source's name leads to another
 // file by then, so the target is not a whole copy.
 // Its gauge and abort question are the panel's.
-int QCopyOpenFile(int source, std::string_view sourcePath, int target, std::string_view targetPath, bool& complete,
+int QCopyOpenFile(int source, std::string_view sourcePath, int target, bool& complete,
                   CopyPanel& panel = ScreenCopyPanel());
 // The buffer the buffered copy goes through.
 inline constexpr int32_t kCopyBufferSize = 512 * 1024;

@@ -1,5 +1,6 @@
-// The copy engine's file step: one file copied under a temporary name beside its
-// target and put in place whole, or renamed; and the buffered copy with its gauge.
+// The copy engine's file step: one file copied to a new file under its name, or under a
+// temporary name beside the file it replaces and put in place whole, or renamed; and
+// the buffered copy with its gauge.
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,49 +40,69 @@ struct FileJob {
   bool node = false;
 };
 
-// What CopyToTemporary returns when the file system of the new file has less room than
+// What CopyToNewFile returns when the file system of the new file has less room than
 // the source's `size`: nothing was written, and the new file is gone again.
 constexpr int kNoRoom = -5;
 
-// Copies the source (open as `source` unless it is a node) to a new file under a
-// temporary name beside the target and tells whether the copy is whole. 0, -4
-// (aborted in the buffered copy), kNoRoom, 80 when the temporary name was taken, or
-// an error number. `made` tells whether the temporary was made (and so is to be
-// deleted when the copy fails).
-int CopyToTemporary(const FileJob& job, int source, int64_t size, const std::string& temporary, int method,
-                    CopyPanel& panel, bool& made) {
-  made = false;
+// A file this copy made: its name and who it is, so that only that very file is ever
+// deleted again (another program may have put its own under the name since).
+struct MadeFile {
+  std::string path;
+  FileIdentity identity;
+  bool made = false;
+};
+
+// Deletes what the copy made, if it is still there under its name.
+void DeleteMade(const MadeFile& file) {
+  if (!file.made) return;
+  // (A link or node made anew has no handle that told who it is.)
+  if (file.identity.inode) DeleteFileMade(file.path, file.identity);
+  else DeleteFile(file.path);
+}
+
+// Copies the source (open as `source` unless it is a node) to a new entry `out.path`
+// (made exclusively: never in place of anything; a long name with `longName`) and tells
+// whether the copy is whole. 0, -4 (aborted), kNoRoom, 80 when the name was taken, or an
+// error number. `out.made` tells whether the entry was made (and so is to be deleted
+// when the copy fails).
+int CopyToNewFile(const FileJob& job, int source, int64_t size, bool longName, int method, CopyPanel& panel,
+                  MadeFile& out) {
+  out.made = false;
+  out.identity = {};
   if (job.node) {
-    int result = CopyEntryNode(job.source, temporary);
-    made = result == 0;
+    int result = CopyEntryNode(job.source, out.path);
+    out.made = result == 0;
     // (A node is never read: its sizes are those of what a link points to, or none.)
-    if (result == 0 && FullFileSize(temporary) != FullFileSize(job.source)) result = kErrWriteFault;
+    if (result == 0 && FullFileSize(out.path) != FullFileSize(job.source)) result = kErrWriteFault;
     return result;
   }
-  OpenResult out = CreateNewFile(temporary);
-  if (!out.handle) return out.error;
+  OpenResult created = longName ? CreateNewFileLong(out.path) : CreateNewFile(out.path);
+  if (!created.handle) return created.error;
+  out.identity = IdentityOfOpenFile(created.handle);
   // The room is that of the file system the new file is on (one look at its handle).
-  const int64_t free = FreeBytesBeside(out.handle);
+  const int64_t free = FreeBytesBeside(created.handle);
   if (free >= 0 && size > free) {
-    CloseFile(out.handle);
-    DeleteFile(temporary);
+    CloseFile(created.handle);
+    out.made = true;
+    DeleteMade(out);
+    out.made = false;
     return kNoRoom;
   }
-  made = true;
+  out.made = true;
   int result = 0;
   bool complete = true;
   if (method == kMethodLongNames) {
     // The data goes as in the buffered copy, whose gauge and abort key a long copy
-    // needs (the interpreter's COPY shows nothing and cannot be stopped); the long
-    // name is given when the copy is put in place.
-    LogLine("COPY " + Quoted(job.source) + " " + Quoted(temporary) + " > NUL");
-    result = QCopyOpenFile(source, job.source, out.handle, temporary, complete, panel);
+    // needs (the interpreter's COPY shows nothing and cannot be stopped); a temporary
+    // copy gets its long name when it is put in place.
+    LogLine("COPY " + Quoted(job.source) + " " + Quoted(out.path) + " > NUL");
+    result = QCopyOpenFile(source, job.source, created.handle, complete, panel);
   } else if (method == kMethodBuffered) {
-    result = QCopyOpenFile(source, job.source, out.handle, temporary, complete, panel);
+    result = QCopyOpenFile(source, job.source, created.handle, complete, panel);
   } else {
     // The block copy tells how far it came: the clock goes on and ESC is looked at.
     result = CopyOpenFileRaw(
-        source, job.source, out.handle,
+        source, job.source, created.handle,
         [&panel](int64_t done, int64_t) {
           panel.ShowClock();
           return !panel.AskAbort("Abort copy?", done >> 22);
@@ -178,34 +199,40 @@ Outcome AskAboutRoom(const FileJob& job, std::string_view targetDir, CopyRun& ru
 }
 
 // Copies the file of `size` bytes, open as `source` (0 when it could not be opened
-// yet: it is opened here, so an error is asked about and may be retried).
+// yet: it is opened here, so an error is asked about and may be retried). A new file is
+// made under its own name at once (as `cp` makes it); one that replaces a file is
+// written under a temporary name beside it and put in place whole, and so is a link
+// or node.
 Outcome CopyPath(const FileJob& job, std::string_view targetDir, int64_t size, CopyRun& run, int& source) {
   // How many taken temporary names are passed over before the copy gives up.
   constexpr int kMostTakenNames = 100;
+  const bool direct = !job.exists && !job.node;
   int taken = 0;
   for (;;) {
-    std::string temporary = NextTemporaryNameIn(targetDir);
+    MadeFile file;
+    file.path = direct ? job.target : NextTemporaryNameIn(targetDir);
     int result = 0;
     if (!job.node && !source) {
       OpenResult in = OpenFileToCopy(job.source);
       source = in.handle;
       result = in.error;
     }
-    bool made = false;
-    if (result == 0) result = CopyToTemporary(job, source, size, temporary, run.method, *run.panel, made);
-    // Another entry has the name: nothing was made, the next name is tried.
-    if (!made && result == kErrFileExists && ++taken < kMostTakenNames) continue;
+    if (result == 0)
+      result = CopyToNewFile(job, source, size, direct && run.method == kMethodLongNames, run.method, *run.panel, file);
+    // Another entry has the temporary name: nothing was made, the next name is tried.
+    // (One that took the target's own name meanwhile is asked about below.)
+    if (!direct && !file.made && result == kErrFileExists && ++taken < kMostTakenNames) continue;
     if (result == kNoRoom) {
       Outcome asked = AskAboutRoom(job, targetDir, run);
       if (asked != Outcome::Done) return asked;
       taken = 0;
       continue;
     }
-    if (result == 0) result = PutInPlace(job, temporary, run.method);
+    if (result == 0 && !direct) result = PutInPlace(job, file.path, run.method);
     if (result == 0) return Outcome::Done;
     // Nothing partial stays behind, and the old target is as it was (a name this copy
     // did not make is left to its owner).
-    if (made) DeleteFile(temporary);
+    DeleteMade(file);
     // A retry reads the file its name leads to then (another may have taken its place).
     if (source) {
       CloseFile(source);
@@ -391,7 +418,7 @@ std::string TemporaryNameIn(std::string_view directory) {
   }
 }
 
-int QCopyOpenFile(int in, std::string_view source, int out, std::string_view target, bool& complete,
+int QCopyOpenFile(int in, std::string_view source, int out, bool& complete,
                   CopyPanel& panel) {
   complete = true;
   int64_t size = FileLengthOf(in);
@@ -406,7 +433,6 @@ int QCopyOpenFile(int in, std::string_view source, int out, std::string_view tar
     panel.ShowFileProgress(position, size, percent);
     if (panel.AskAbort("Abort copy?", position / kCopyBufferSize)) {
       CloseFile(out);
-      DeleteFile(target);
       return -4;
     }
     if (error) {

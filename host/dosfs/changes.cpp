@@ -252,8 +252,8 @@ int ReplaceEntry(std::string_view temporary, std::string_view target) {
 
 namespace {
 
-// The delete of a file `target` names, `st` its lstat data just taken.
-int DeleteResolved(const Resolved& target, const struct stat& st) {
+// The delete of a file `target` names (resolved in `form`), `st` its lstat data just taken.
+int DeleteResolved(const Resolved& target, const struct stat& st, NameForm form = NameForm::Short) {
   const detail::HostAt at = detail::At(target);
   bool link = S_ISLNK(st.st_mode);
   struct stat followed;
@@ -262,7 +262,7 @@ int DeleteResolved(const Resolved& target, const struct stat& st) {
   // Deleting a link leaves what it points to alone, so the target's read-only does not count.
   if (!link && detail::IsReadOnly(target.host, st)) return 5;
   detail::ShownAs shownAs;
-  if (int mismatch = detail::CheckShown(target, NameForm::Short, shownAs, st)) return mismatch;
+  if (int mismatch = detail::CheckShown(target, form, shownAs, st)) return mismatch;
   // unlink removes a symbolic link itself, never what it points to.
   if (unlinkat(at.dir, at.c_str(), 0) != 0) return DosErrorOf(errno, true);
   Removed(target, shownAs);
@@ -284,6 +284,17 @@ int DeleteFile(std::string_view path) {
   struct stat st;
   if (int error = FileToDelete(path, target, st)) return error;
   return DeleteResolved(target, st);
+}
+
+int DeleteMadeFile(std::string_view path, const Identity& made) {
+  Resolved target;
+  if (int error = detail::Resolve(path, NameForm::Long, target)) return error;
+  if (target.isRoot) return 5;
+  const detail::HostAt at = detail::At(target);
+  struct stat st;
+  if (fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, true);
+  if (static_cast<uint64_t>(st.st_dev) != made.device || static_cast<uint64_t>(st.st_ino) != made.inode) return 5;
+  return DeleteResolved(target, st, NameForm::Long);
 }
 
 int DeleteFileUnlessMarked(std::string_view path, uint8_t& marks) {

@@ -192,6 +192,14 @@ int Create(std::string_view path, int& handle);
 // Creates a new file only: 80 when the name is taken (by any entry, or a device's),
 // and then nothing is opened or changed.
 int CreateNew(std::string_view path, int& handle);
+// The same under a long name (the last component as the long-name functions take it).
+int CreateNewLong(std::string_view path, int& handle);
+// Who the file open as `handle` is (its device and inode); 6 for no handle.
+int HandleIdentity(int handle, Identity& identity);
+// Deletes the file `path` names (short or long components) only when it is still the
+// file `made` (device and inode): a name another program took meanwhile is left to it
+// with the answer 5. What DeleteFile checks it checks too.
+int DeleteMadeFile(std::string_view path, const Identity& made);
 int OpenOrCreate(std::string_view path, int& handle);
 int Read(int handle, char* data, size_t size, size_t& got);
 int Write(int handle, const char* data, size_t size, size_t& put);

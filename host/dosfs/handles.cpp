@@ -31,6 +31,9 @@ struct OpenEntry {
   bool written = false;
   // A regular file (its kind is told once, as it is opened): only a device is not.
   bool regular = true;
+  // Who the file is, when its create told it (HandleIdentity).
+  dev_t dev = 0;
+  ino_t ino = 0;
 };
 
 std::vector<std::optional<OpenEntry>>& Table() {
@@ -82,21 +85,33 @@ int OpenHost(const detail::Resolved& target, int flags, int sharing, int& handle
   return Keep(OpenEntry{fd, host, writable, false, S_ISREG(st.st_mode)}, handle);
 }
 
-// Makes a new file under the upper-case form of the name DOS was given, so that the
-// name the program used is its alias. `taken` is the error for a name another entry
-// took meanwhile.
-int CreateHost(const detail::Resolved& target, int& handle, int taken = 5) {
-  std::string name = detail::DosName(target.lastName);
-  if (!IsValid83(name)) return 3;
+// Makes a new file under the host name `name` in the resolved target's directory.
+// `taken` is the error for a name another entry took meanwhile.
+int CreateHostNamed(const detail::Resolved& target, const std::string& name, int& handle, int taken) {
   std::string host = detail::JoinHost(target.parentHost, name);
   const detail::HostAt at = detail::AtIn(target, name);
   int fd = openat(at.dir, at.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return errno == EEXIST ? taken : DosErrorOf(errno, true);
   detail::NoteAdded(target.parentHost, name, DT_REG);
   struct stat st;
-  detail::NoteMade(host, fstat(fd, &st) == 0 ? &st : nullptr);
+  const bool known = fstat(fd, &st) == 0;
+  detail::NoteMade(host, known ? &st : nullptr);
   flock(fd, LOCK_SH | LOCK_NB);
-  return Keep(OpenEntry{fd, host, true, false}, handle);
+  OpenEntry entry{fd, host, true, false};
+  if (known) {
+    entry.dev = st.st_dev;
+    entry.ino = st.st_ino;
+  }
+  return Keep(std::move(entry), handle);
+}
+
+// Makes a new file under the upper-case form of the name DOS was given, so that the
+// name the program used is its alias. `taken` is the error for a name another entry
+// took meanwhile.
+int CreateHost(const detail::Resolved& target, int& handle, int taken = 5) {
+  std::string name = detail::DosName(target.lastName);
+  if (!IsValid83(name)) return 3;
+  return CreateHostNamed(target, name, handle, taken);
 }
 
 // DOS reserves a few names in every directory for its devices: "NUL" swallows what
@@ -247,6 +262,32 @@ int CreateNew(std::string_view path, int& handle) {
   // A device's name is taken in every directory.
   if (DeviceOf(target)) return 80;
   return CreateHost(target, handle, 80);
+}
+
+int CreateNewLong(std::string_view path, int& handle) {
+  handle = 0;
+  detail::Resolved target;
+  int error = detail::Resolve(path, detail::NameForm::Long, target);
+  if (error == 0) return 80;
+  if (error != 2) return error;
+  // (The resolve gave the host form of the long name; the same names as for a rename.)
+  const std::string& name = target.lastName;
+  if (name == "." || name == ".." || name.find('/') != std::string::npos) return 3;
+  return CreateHostNamed(target, name, handle, 80);
+}
+
+int HandleIdentity(int handle, Identity& identity) {
+  identity = {};
+  OpenEntry* entry = EntryOf(handle);
+  if (!entry) return 6;
+  if (!entry->ino) {
+    struct stat st;
+    if (fstat(entry->fd, &st) != 0) return DosErrorOf(errno, false);
+    entry->dev = st.st_dev;
+    entry->ino = st.st_ino;
+  }
+  identity = {static_cast<uint64_t>(entry->dev), static_cast<uint64_t>(entry->ino)};
+  return 0;
 }
 
 int OpenOrCreate(std::string_view path, int& handle) {

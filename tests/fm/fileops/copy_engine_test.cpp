@@ -863,18 +863,22 @@ namespace {
 
 // The temporary names the next copies take are held by other entries (a FIFO, a link
 // to nowhere, a directory, a file): each copy goes on to a free name, and what holds
-// the others stays as it was (no name the copy did not make is ever deleted).
+// the others stays as it was (no name the copy did not make is ever deleted). A copy
+// over an existing file goes through a temporary name; a new one is made under its
+// own name and passes them by.
 TEST_F(CopyEngine, TemporaryNamesHeldByOthersArePassedOverAndKept) {
   struct Case {
     int method;
     bool link;  // the source is a link, copied as a link
   } cases[] = {{kMethodRaw, false}, {kMethodBuffered, false}, {kMethodLongNames, false}, {kMethodBuffered, true}};
+  for (bool existing : {true, false})
   for (const Case& c : cases) {
     Start("c\n");
-    const std::string what = std::to_string(c.method) + (c.link ? " link" : "");
+    const std::string what = std::to_string(c.method) + (c.link ? " link" : "") + (existing ? " over a file" : "");
     T().write("SRC/A.DAT", std::string(3000, 'a'));
     if (c.link) ASSERT_EQ(symlink(Host("SRC/A.DAT").c_str(), Host("SRC/L.DAT").c_str()), 0);
     T().mkdir("OUT");
+    if (existing) T().write(c.link ? "OUT/L.DAT" : "OUT/A.DAT", "old");
     // The names come one after another: the next ones are those after this one.
     const std::string taken = NextTemporaryNameIn("C:\\OUT\\");
     const unsigned first = static_cast<unsigned>(std::stoul(taken.substr(taken.size() - 10, 6), nullptr, 16));
@@ -892,6 +896,7 @@ TEST_F(CopyEngine, TemporaryNamesHeldByOthersArePassedOverAndKept) {
     DoCopy("C:\\SRC\\", c.link ? "L.DAT" : "A.DAT", "C:\\OUT\\", "*.*", CopyOp::Copy, run);
     EXPECT_EQ(run.copied, 1) << what;
     EXPECT_EQ(run.failed, 0) << what;
+    EXPECT_EQ(run.overwritten, existing ? 1 : 0) << what;
     EXPECT_FALSE(SawText("Error")) << what;
     if (c.link) EXPECT_EQ(Shell("readlink '" + Host("OUT/L.DAT") + "'"), Host("SRC/A.DAT") + "\n") << what;
     else EXPECT_EQ(T().read("OUT/A.DAT"), std::string(3000, 'a')) << what;
@@ -903,6 +908,121 @@ TEST_F(CopyEngine, TemporaryNamesHeldByOthersArePassedOverAndKept) {
     // Besides them, only the copy.
     EXPECT_EQ(Shell("ls -A '" + Host("OUT") + "' | wc -l"), "5\n") << what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A face of the copy panel under which another program acts at a step of the file's
+// copy: as the step is shown (before the new file is made) or at the first sign of
+// progress of its data; with `abort`, the abort question is answered with yes once the
+// data has begun to go.
+class ActingPanel final : public QuietPanel {
+ public:
+  std::function<void()> atStep, duringData;
+  bool abort = false;
+  void ShowStep(std::string_view, std::string_view, std::string_view) override {
+    if (atStep) std::exchange(atStep, nullptr)();
+  }
+  void ShowFileProgress(int64_t, int64_t, int) override { DuringData(); }
+  void ShowClock() override { DuringData(); }
+  bool AskAbort(std::string_view, int64_t) override { return abort && dataSeen_; }
+
+ private:
+  void DuringData() {
+    dataSeen_ = true;
+    if (duringData) std::exchange(duringData, nullptr)();
+  }
+  bool dataSeen_ = false;
+};
+
+struct NewFileCase {
+  int method;
+  const char* source;  // under SRC
+  const char* target;  // the name the copy makes under OUT
+};
+const NewFileCase kNewFileCases[] = {
+    {kMethodBuffered, "BIG.DAT", "BIG.DAT"},
+    {kMethodRaw, "BIG.DAT", "BIG.DAT"},
+    {kMethodLongNames, "Big data file.dat", "Big data file.dat"},
+};
+
+// A copy to a name that is no file yet writes the file under that name (no temporary
+// and no rename). Whatever stops it there (a full disk or a write limit, ESC, a copy
+// that came out short) deletes what it wrote: nothing is left under the name, and a
+// move keeps its source.
+TEST_F(CopyEngine, ACopyOfANewFileThatFailsLeavesNothing) {
+  const std::string big(6 << 20, 'n');
+  enum class Fault { WriteLimit, Escape, SourceReplaced };
+  for (const NewFileCase& c : kNewFileCases)
+    for (Fault fault : {Fault::WriteLimit, Fault::Escape, Fault::SourceReplaced})
+      for (CopyOp op : {CopyOp::Copy, CopyOp::Move}) {
+        // The buffered copies ask about the block first (given up), then every copy
+        // about the file (Continue).
+        Start(fault == Fault::Escape ? "" : c.method == kMethodRaw || fault == Fault::SourceReplaced ? "\"c\"\n"
+                                                                                                   : "\"a\"\n\"c\"\n");
+        const std::string what = std::to_string(c.method) + " " + std::to_string(static_cast<int>(fault)) + " " +
+                                 std::string(CopyOpWord(op));
+        T().write(std::string("SRC/") + c.source, big);
+        T().write("NEWER", big);
+        T().mkdir("OUT");
+        // (Another drive letter: a move on one drive is a rename.)
+        setenv("NX_DRIVES", ("C=" + T().root() + ";E=" + Host("OUT")).c_str(), 1);
+        StartServices();
+        ActingPanel panel;
+        panel.abort = fault == Fault::Escape;
+        if (fault == Fault::SourceReplaced)
+          panel.duringData = [&] { EXPECT_EQ(Shell("mv '" + Host("NEWER") + "' '" + Host(std::string("SRC/") + c.source) + "'"), ""); };
+        CopyRun run = RunWith(c.method, kOverwriteAlways);
+        run.panel = &panel;
+        const std::string source = c.method == kMethodLongNames ? ShortPathOf(std::string("C:\\SRC\\") + c.source)
+                                                                : std::string("C:\\SRC\\") + c.source;
+        const std::string name = source.substr(source.rfind('\\') + 1);
+        if (fault == Fault::WriteLimit) WithWriteLimit(4 << 20, [&] { DoCopy("C:\\SRC\\", name, "E:\\", "*.*", op, run); });
+        else DoCopy("C:\\SRC\\", name, "E:\\", "*.*", op, run);
+        EXPECT_EQ(Shell("ls -A '" + Host("OUT") + "'"), "") << what;
+        EXPECT_EQ(T().read(std::string("SRC/") + c.source), big) << what;
+        EXPECT_EQ(run.copied, 0) << what;
+        if (fault == Fault::Escape) EXPECT_EQ(run.overwriteMode, kAborted) << what;
+        else EXPECT_TRUE(SawText("Error copying")) << what;
+      }
+}
+
+// Another program takes the new file's name: before the copy makes it (between the
+// look that found the name free and the create), or while its data goes (the file the
+// copy made moved away and another put in its place) and the copy is then stopped. The
+// other program's file is never written or deleted; the first is asked about as an
+// error (given up with Continue).
+TEST_F(CopyEngine, ANameAnotherProgramTakesFromANewCopyIsLeftToIt) {
+  for (const NewFileCase& c : kNewFileCases)
+    for (bool beforeTheCreate : {true, false}) {
+      Start(beforeTheCreate ? "\"c\"\n" : "");
+      const std::string what = std::to_string(c.method) + (beforeTheCreate ? " before the create" : " during the data");
+      T().write(std::string("SRC/") + c.source, std::string(5000, 'a'));
+      T().write("THEIRS", "another's");
+      T().mkdir("OUT");
+      const std::string target = Host(std::string("OUT/") + c.target);
+      const auto takeTheName = [&] { EXPECT_EQ(Shell("mv -f '" + Host("THEIRS") + "' '" + target + "'"), ""); };
+      ActingPanel panel;
+      if (beforeTheCreate) {
+        panel.atStep = takeTheName;
+      } else {
+        panel.duringData = takeTheName;
+        panel.abort = true;
+      }
+      CopyRun run = RunWith(c.method, kOverwriteAlways);
+      run.panel = &panel;
+      const std::string source = c.method == kMethodLongNames ? ShortPathOf(std::string("C:\\SRC\\") + c.source)
+                                                              : std::string("C:\\SRC\\") + c.source;
+      DoCopy("C:\\SRC\\", source.substr(source.rfind('\\') + 1), "C:\\OUT\\", "*.*", CopyOp::Copy, run);
+      EXPECT_EQ(T().read(std::string("OUT/") + c.target), "another's") << what;
+      EXPECT_EQ(Shell("ls -A '" + Host("OUT") + "'"), std::string(c.target) + "\n") << what;
+      EXPECT_EQ(run.copied, 0) << what;
+      EXPECT_EQ(run.overwritten, 0) << what;
+      if (beforeTheCreate) EXPECT_TRUE(SawText("Error copying")) << what;
+      else EXPECT_EQ(run.overwriteMode, kAborted) << what;
+    }
 }
 
 }  // namespace
