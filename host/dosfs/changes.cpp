@@ -174,6 +174,11 @@ bool IsSameOrInside(std::string_view path, std::string_view directory) {
   if (stat(dir.host.c_str(), &want) != 0) return false;
   int error = detail::Resolve(path, NameForm::Long, at);
   if (error != 0 && error != 2) return false;
+  // Nothing lies inside a file: only the path itself can be it (through a link too).
+  if (!S_ISDIR(want.st_mode)) {
+    struct stat st;
+    return error == 0 && stat(at.host.c_str(), &st) == 0 && st.st_dev == want.st_dev && st.st_ino == want.st_ino;
+  }
   // The real path of what exists: a second drive letter, a link or ".." cannot hide
   // that the target lies in the source.
   std::string start = error == 0 ? at.host : at.parentHost;

@@ -803,6 +803,20 @@ bool AddEntry(Snapshot& s, const OwnChange& change, size_t& cachedEntries) {
   return true;
 }
 
+// The entry of a name gone leaves the listing; false where the listing must be made
+// anew. The others keep their aliases (a name that lost a meeting to it keeps its
+// remembered variant), except a case variant of its 8.3 form, which takes that form
+// again where it is the only one left.
+bool RemoveEntry(Snapshot& s, std::string_view name) {
+  const auto index = FindName(s, name);
+  if (!index) return false;
+  DropEntry(s, *index);
+  const std::string upper = UpperAscii(name);
+  if (name.size() > 12 || !IsValid83(upper)) return true;
+  bool ambiguous = false;
+  return !FindFolded(s, upper, ambiguous) && !ambiguous;
+}
+
 // Asked of listings this process changed itself: each change is made in them, and they
 // stay in use (the kernel's reports of these very changes are expected), so that a copy
 // or prune does not list a large directory anew after every file. A listing that cannot
@@ -833,11 +847,7 @@ void NoteOwnChanges(std::initializer_list<OwnChange> changes) {
       if (s->dirId != *id) continue;
       bool kept = seen && s->watched && !s->stale && !s->remote && s->generation == cache.generations[*id];
       if (kept && Adds(change)) kept = AddEntry(*s, change, cache.entries);
-      else if (kept) {
-        auto index = FindName(*s, change.name);
-        if (index) DropEntry(*s, *index);
-        kept = index.has_value();
-      }
+      else if (kept) kept = RemoveEntry(*s, change.name);
       if (!kept) s->stale = true;
     }
   }

@@ -176,6 +176,7 @@ TEST_F(CopyEngine, NeverCopiesOntoItsOwnSource) {
       {"C:\\", "D", "C:\\D\\SUB\\"},                 // a directory into its own subtree
       {"C:\\", "D", "E:\\SUB\\"},                    // the same, through the other letter
       {"C:\\", "D", "C:\\LINK\\"},                   // through a link into the tree
+      {"C:\\D\\", "A.TXT", "C:\\LINKS\\"},             // onto a link to the file
   };
   for (CopyOp word : {CopyOp::Copy, CopyOp::Move}) {
     for (const Case& c : cases) {
@@ -184,6 +185,8 @@ TEST_F(CopyEngine, NeverCopiesOntoItsOwnSource) {
       T().write("D/A.TXT", "a text");
       T().write("D/SUB/KEEP", "kept");
       symlink(Host("D/SUB").c_str(), Host("LINK").c_str());
+      T().mkdir("LINKS");
+      symlink(Host("D/A.TXT").c_str(), Host("LINKS/A.TXT").c_str());
       setenv("NX_DRIVES", ("C=" + T().root() + ";E=" + Host("D")).c_str(), 1);
       StartServices();
       CopyRun run = RunWith(kMethodLongNames, kOverwriteAlways);

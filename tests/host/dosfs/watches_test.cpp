@@ -282,6 +282,8 @@ TEST_F(Watches, OwnLongNamesTakeTheAliasesAListingMadeAnewGives) {
        named(younger)},
       {"a name whose first alias another file has as its own name", "touch '" + work + "/PHO~3MT0.JPE'",
        named("photo 4 of the trip.jpeg")},
+      {"a name whose case variant had to give up its 8.3 form goes", "touch '" + work + "/NOTES.TXT'",
+       [] { return dosfs::DeleteFile("C:\\WORK\\NOTES.TXT"); }},
       {"a name whose first alias a younger file holds", "", named("moved in 01245.txt")},
       {"an older file moved in under a name that wants it",
        "",
