@@ -98,11 +98,33 @@ std::optional<std::string> RelaunchBatchText(std::string_view home, std::string_
                                 prefix);
 }
 
+namespace {
+
+// Writes the batch file, or leaves it where it holds exactly the text already (the idle
+// form at every start and exit): emptied and written anew, the file would go out to the
+// disk at its close. It is opened for writing all the same, so that a file that cannot be
+// written (read-only, held by another program) fails as the write would; one that shows
+// attributes other than archive is written, which clears them as before.
+int WriteBatchFile(const std::string& path, const std::string& text) {
+  const OpenResult file = OpenFile(path, kAccessReadWrite, kShareCompat);
+  if (file.handle) {
+    std::string held(text.size() + 1, '\0');
+    int shortRead = 0;
+    held.resize(static_cast<size_t>(std::max(0, ReadBlock(file.handle, held, shortRead))));
+    const bool same = shortRead == -1 && held == text && GetAttributes(path) == kAttrArchive;
+    const int closeError = CloseFile(file.handle);
+    if (same) return closeError;
+  }
+  return WriteWholeFile(path, text);
+}
+
+}  // namespace
+
 int WriteRelaunchBatchLines(const std::vector<std::string>& commands) {
   const std::string home = HomeDir();
   std::optional<std::string> text = RelaunchBatchLinesText(home, commands, BatchCallPrefix);
   if (!text) return kErrInvalidData;
-  return WriteWholeFile(home + "\\NX.BAT", *text);
+  return WriteBatchFile(home + "\\NX.BAT", *text);
 }
 
 int WriteRelaunchBatch(std::string_view commands) {

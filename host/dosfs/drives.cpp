@@ -350,7 +350,8 @@ void DropSubstitutesAt(const std::string& host) {
   }
 }
 
-std::optional<std::string> AliasPath(const Drive& drive, const std::string& host, size_t maxLength) {
+std::optional<std::string> AliasPath(const Drive& drive, const std::string& host, size_t maxLength,
+                                     std::vector<std::weak_ptr<Snapshot>>* listings) {
   if (!IsUnder(host, drive.root)) return std::nullopt;
   std::string dos;
   std::string dir = drive.root;
@@ -372,6 +373,7 @@ std::optional<std::string> AliasPath(const Drive& drive, const std::string& host
     if (!snapshot) return std::nullopt;
     auto index = FindName(*snapshot, name);
     if (!index || snapshot->entries[*index].alias.empty()) return std::nullopt;
+    if (listings) listings->push_back(snapshot);
     dos += '\\';
     dos += snapshot->entries[*index].alias;
     if (dos.size() > maxLength) return std::nullopt;
@@ -688,21 +690,71 @@ std::optional<std::string> DosPathOf(std::string_view hostPath) {
   return std::string(1, letter) + ":" + *below;
 }
 
+namespace {
+
+// The running program's file; the kernel's name for it does not change while it runs.
+const std::string& RunningFile() {
+  static const std::string self = [] {
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+  }();
+  return self;
+}
+
+// The DOS path of the program's file as last given, and what it was made of: the drive
+// whose root holds the file, and the listings of the directories on its way whose
+// aliases it holds. Every configuration read, home file and message names the home
+// directory, so the path is asked for dozens of times at start-up alone; while the
+// drive map gives the file to the same drive and those listings are kept (the kernel
+// reports no change of their names), it is the path a walk would give again.
+struct NamedProgram {
+  std::string self;  // as asked
+  std::string host;  // made absolute
+  char letter = 0;
+  std::string root;
+  std::string dos;
+  std::vector<std::weak_ptr<Snapshot>> listings;
+};
+
+std::optional<std::string> KeptProgramPath(const NamedProgram& named, const std::string& self) {
+  if (named.self != self || named.listings.empty()) return std::nullopt;
+  const char letter = DriveHolding(TheState(), named.host, false);
+  const Drive* drive = letter ? DriveOf(letter) : nullptr;
+  if (letter != named.letter || !drive || drive->root != named.root || !ListingsKept(named.listings))
+    return std::nullopt;
+  return named.dos;
+}
+
+}  // namespace
+
 // An installed program lies in the installation and is linked into each user's home
 // directory (NX_HOME); it is there that the program lives as far as DOS can tell, so
 // that HomeDir is the user's.
 std::string ProgramPath() {
-  char buffer[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return "";
-  std::string self(buffer, static_cast<size_t>(n));
+  std::string self = RunningFile();
+  if (self.empty()) return "";
   const char* home = std::getenv("NX_HOME");
   if (home && *home == '/') {
     std::string link = std::string(home) + self.substr(self.rfind('/'));
     struct stat linkStat {}, target {}, running {};
-    if (lstat(link.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode) && stat(link.c_str(), &target) == 0 &&
-        stat(self.c_str(), &running) == 0 && target.st_dev == running.st_dev && target.st_ino == running.st_ino)
+    if (link != self && lstat(link.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode) &&
+        stat(link.c_str(), &target) == 0 && stat(self.c_str(), &running) == 0 && target.st_dev == running.st_dev &&
+        target.st_ino == running.st_ino)
       self = link;
+  }
+  static NamedProgram named;
+  if (auto kept = KeptProgramPath(named, self)) return *kept;
+  named = NamedProgram{};
+  // The common case, a file the drive map names directly, is kept (see NamedProgram).
+  std::string host = AbsoluteHostPath(self);
+  if (const char letter = DriveHolding(TheState(), host, false)) {
+    NamedProgram fresh{self, host, letter, DriveOf(letter)->root, "", {}};
+    if (auto below = AliasPath(*DriveOf(letter), host, kMaxPath - 2, &fresh.listings)) {
+      fresh.dos = UpperAscii(std::string(1, letter) + ":" + *below);
+      named = std::move(fresh);
+      return named.dos;
+    }
   }
   auto dos = DosPathOf(self);
   return dos ? UpperAscii(*dos) : "";

@@ -70,7 +70,10 @@ bool IsDirectory(const std::string& path);           // links followed
 std::optional<std::string> DosDirectoryOf(const Drive& drive, const std::string& host);
 // The aliases of the components of `host` below the drive's root, as "\\A\\B" ("\\" for
 // the root); nullopt when one of them has no alias or the text grows beyond `maxLength`.
-std::optional<std::string> AliasPath(const Drive& drive, const std::string& host, size_t maxLength);
+// With `listings`, the listings the aliases came from are added there (ListingsKept).
+struct Snapshot;
+std::optional<std::string> AliasPath(const Drive& drive, const std::string& host, size_t maxLength,
+                                     std::vector<std::weak_ptr<Snapshot>>* listings = nullptr);
 bool IsUnder(std::string_view path, std::string_view root);
 // The drive whose root holds the host path, the deepest root first; 0 when none.
 // Substitute drives only when `substitutes`.

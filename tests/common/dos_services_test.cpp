@@ -799,6 +799,34 @@ TEST_F(DosServices, ProgramPathAndHomeDir) {
   EXPECT_TRUE(FileExists(program));
 }
 
+// The program's path is asked for at every configuration read; it follows what other
+// programs do to the directories on its way.
+TEST_F(DosServices, ProgramPathFollowsChangesByOthers) {
+  char buffer[4096];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+  ASSERT_GT(n, 0);
+  const std::string self(buffer, static_cast<size_t>(n));
+  // Linked into a home directory on drive C:, as an installed program is.
+  const std::string link = t.path("c/home") + self.substr(self.rfind('/'));
+  t.mkdir("c/home");
+  ASSERT_EQ(symlink(self.c_str(), link.c_str()), 0);
+  setenv("NX_HOME", t.path("c/home").c_str(), 1);
+  const std::string first = ProgramPath();
+  EXPECT_EQ(first.substr(0, 8), "C:\\HOME\\");
+  EXPECT_EQ(ProgramPath(), first);
+  // An entry named HOME takes that alias from "home", which gets one made from its name.
+  ASSERT_EQ(std::system(("mkdir '" + t.path("c/HOME") + "'").c_str()), 0);
+  const std::string second = ProgramPath();
+  EXPECT_EQ(second.substr(0, 7), "C:\\HOM~");
+  EXPECT_EQ(second, DosPathOfHostPath(link));
+  EXPECT_TRUE(FileExists(second));
+  EXPECT_EQ(HomeDir(), DirPart(second));
+  // Without the link the program is where it runs from, which drive C: does not hold.
+  ASSERT_EQ(std::system(("rm '" + link + "'").c_str()), 0);
+  EXPECT_EQ(ProgramPath(), DosPathOfHostPath(self));
+  unsetenv("NX_HOME");
+}
+
 TEST_F(DosServices, SessionCarriesTheDosState) {
   t.mkdir("c/WORK/DEEP");
   t.mkdir("d/odd%name\nline");

@@ -1,5 +1,10 @@
 // The relaunch batch file and the command templates, in a home directory of their own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +71,48 @@ TEST(WriteRelaunchBatch, IdleAndCommandForms) {
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end() - 1), c.middle) << c.commands;
     EXPECT_EQ(lines.back(), "GOTO LOOP");
   }
+}
+
+// Another program may have left anything in NX.BAT: the idle form is written whenever
+// the file does not hold exactly it, and a file that cannot be written fails as a write
+// fails, even where it holds the idle form already.
+TEST(WriteRelaunchBatch, TheIdleFormReplacesWhateverTheFileHolds) {
+  NX_IN_HOME_SANDBOX();
+  StartServices();
+  const std::string path = nxtest::HomeSandbox() + "/NX.BAT";
+  ASSERT_EQ(WriteRelaunchBatch(""), 0);
+  const std::string idle = ReadHost(path);
+  std::string oneByteOff = idle;
+  oneByteOff[oneByteOff.size() - 3] = '3';  // "%2" -> "%3", the same length
+  struct Case {
+    const char* what;
+    std::string held;
+    const char* storedAttributes;  // user.DOSATTRIB, or nullptr
+    bool readOnly, heldByAnother;
+    int error;
+  } cases[] = {
+      {"the idle form", idle, nullptr, false, false, 0},
+      {"one byte changed", oneByteOff, nullptr, false, false, 0},
+      {"a command behind it", idle + "ECHO x\r\n", nullptr, false, false, 0},
+      {"cut short", idle.substr(0, idle.size() - 2), nullptr, false, false, 0},
+      {"empty", "", nullptr, false, false, 0},
+      {"the idle form, marked hidden", idle, "0x22", false, false, 0},
+      {"the idle form, read-only", idle, nullptr, true, false, 5},
+      {"the idle form, held by another program", idle, nullptr, false, true, 32},
+  };
+  for (const Case& c : cases) {
+    chmod(path.c_str(), 0644);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.held;
+    if (c.storedAttributes) ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", c.storedAttributes, 4, 0), 0);
+    if (c.readOnly) chmod(path.c_str(), 0444);
+    const int other = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (c.heldByAnother) ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(WriteRelaunchBatch(""), c.error) << c.what;
+    close(other);
+    EXPECT_EQ(ReadHost(path), c.error ? c.held : idle) << c.what;
+    if (!c.error) EXPECT_EQ(GetAttributes(HomeDir() + "\\NX.BAT"), kAttrArchive) << c.what;
+  }
+  chmod(path.c_str(), 0644);
 }
 
 TEST(BatchCallPrefix, BatchFilesAreCalled) {
