@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
   dosfs::Init();
   shell::SaveTerminal();
   shell::Session session = shell::NewSession(environ, home);
+  shell::AwaitEndedSessionsRemoved();
 
   int code = 0;
   if (oneLine) {

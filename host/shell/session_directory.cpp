@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace shell {
 namespace {
@@ -57,6 +61,26 @@ void RemoveEndedSessions(const std::string& base) {
   closedir(dir);
 }
 
+// The removal runs beside the rest of nx's start: listing a busy /tmp takes the kernel a
+// millisecond and more, and nothing before the first program needs it done.
+std::thread& Removal() {
+  static std::thread removal;
+  return removal;
+}
+
+void StartRemovingEndedSessions(const std::string& base) {
+  // Signals stay with nx's own thread.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  try {
+    Removal() = std::thread(RemoveEndedSessions, base);
+  } catch (const std::system_error&) {
+    RemoveEndedSessions(base);  // no thread to be had: done here
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 // A new directory under `base` with its lock held: "" when none could be made.
 std::string MakeLockedDirectory(const std::string& base) {
   std::string starting = base + "/" + std::string(kStartingPrefix) + "XXXXXX";
@@ -101,7 +125,7 @@ std::string StartSessionDirectory(bool startsFileManager) {
   }
   if (filesGiven && stateGiven) return "";
   const std::string base = BaseDirectory();
-  RemoveEndedSessions(base);
+  StartRemovingEndedSessions(base);
   std::string directory;
   for (int attempt = 0; attempt < 10 && directory.empty(); ++attempt) directory = MakeLockedDirectory(base);
   if (directory.empty()) return "";
@@ -111,7 +135,12 @@ std::string StartSessionDirectory(bool startsFileManager) {
   return directory;
 }
 
+void AwaitEndedSessionsRemoved() {
+  if (Removal().joinable()) Removal().join();
+}
+
 void EndSessionDirectory(const std::string& directory) {
+  AwaitEndedSessionsRemoved();
   if (directory.empty()) return;
   RemoveTree(directory);
   close(gLock);

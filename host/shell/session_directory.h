@@ -18,9 +18,12 @@ namespace shell {
 // for a session belongs to it, and a test may name the directory of the session's
 // files. An nx that starts the file manager (`startsFileManager`) inside a running
 // session starts a session of its own; so does one whose named directory is gone.
-// The directories of sessions that are gone are removed first. Returns the directory
-// made, empty when none was.
+// The directories of sessions that are gone are removed meanwhile, on a thread of
+// their own (AwaitEndedSessionsRemoved). Returns the directory made, empty when none was.
 std::string StartSessionDirectory(bool startsFileManager);
+// Waits until the directories of sessions that are gone are removed: before nx starts a
+// program (a program is never started while another thread runs).
+void AwaitEndedSessionsRemoved();
 // Removes the directory that StartSessionDirectory made, with everything in it.
 void EndSessionDirectory(const std::string& directory);
 

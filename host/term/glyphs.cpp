@@ -84,6 +84,8 @@ TextCells CellsOfUtf8(std::string_view utf8) {
 void SetGlyphs(int page, int offset, const std::vector<std::string>& glyphs) {
   if (page < 0 || page >= kPageCount || offset < 0) return;
   std::vector<std::string>& plane = detail::S().glyphs[static_cast<size_t>(page)];
+  if (plane.empty() && std::any_of(glyphs.begin(), glyphs.end(), [](const std::string& g) { return !g.empty(); }))
+    plane.resize(kPageBytes / 2);
   for (size_t i = 0; i < glyphs.size() && static_cast<size_t>(offset) + i < plane.size(); ++i)
     plane[static_cast<size_t>(offset) + i] = glyphs[i];
   if (page == 0) Touch();
@@ -99,6 +101,7 @@ std::vector<std::string> ShownGlyphs() {
   const std::vector<std::string>& plane = detail::S().glyphs[0];
   const size_t cells = static_cast<size_t>(detail::S().rows) * 80;
   std::vector<std::string> shown(cells);
+  if (plane.empty()) return shown;
   auto held = [&](size_t i) { return !plane[i].empty() && page[i * 2] == kGlyphByte; };
   for (size_t i = 0; i < cells; ++i) {
     if (!held(i) || plane[i] == kWideRest) continue;

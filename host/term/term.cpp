@@ -17,7 +17,9 @@ State& S() {
   static State state;
   if (state.pages.empty()) {
     state.pages.resize(kPageCount);
-    state.glyphs.assign(kPageCount, std::vector<std::string>(kPageBytes / 2));
+    // A page's glyphs are made when the first is set (SetGlyphs): a cell each for
+    // eight pages would be a megabyte to clear at every start.
+    state.glyphs.resize(kPageCount);
     for (int p = 0; p < kPageCount; ++p) {
       for (int i = 0; i < kPageBytes; i += 2) {
         state.pages[p][i] = ' ';

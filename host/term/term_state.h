@@ -16,7 +16,7 @@ namespace term::detail {
 struct State {
   int rows = 25;
   std::vector<std::array<uint8_t, kPageBytes>> pages;
-  std::vector<std::vector<std::string>> glyphs;  // per page, one per cell (see SetGlyphs)
+  std::vector<std::vector<std::string>> glyphs;  // per page, one per cell or none yet (SetGlyphs)
   CursorState cursor;
   bool dirty = true;
   std::deque<KeyEvent> keys;
