@@ -5,8 +5,9 @@
 #include <string_view>
 
 // The directory of the running program ("C:\NX4"); every file of the system is
-// HomeDir() + "\" + name. Recomputed on every call, never stored. Empty when the
-// program's path cannot be told (files then live in the current drive's root).
+// HomeDir() + "\" + name. Never stored by callers: each call gives the path as it is
+// now (a change of the aliases on its way shows at once). Empty when the program's
+// path cannot be told (files then live in the current drive's root).
 std::string HomeDir();
 
 // Takes the part of `text` before the first character found in `separators` and
