@@ -138,6 +138,21 @@ HostAt AtIn(const Resolved& resolved, std::string_view name);  // a name in its 
 // shorter than the whole path.
 std::string ReachPathOf(const Resolved& resolved);
 
+// The descriptor of the directory held open for `host`; -1 when none is.
+int HeldFd(const std::string& host);
+
+// --- Routes to deep directories (routes.cpp) ------------------------------------------
+// Whether the route made for `host` still stands (no change of a name on the way, of a
+// directory on it or of the mount table reported since it was made), so that `host`
+// still leads to the directory of that device and inode it led to then.
+bool RouteKept(const std::string& host, dev_t dev, ino_t ino);
+// Makes the route of `host`, whose whole path was found leading to the directory of
+// `st` since the last RouteKept; false when none can be made (a link or a remote file
+// system on the way, no watch to be had) or the path leads elsewhere now.
+bool MakeRoute(const std::string& host, const struct stat& st);
+// Drops every route and its watches.
+void DropRoutes();
+
 // --- Directory snapshots (snapshots.cpp) ----------------------------------------------
 struct Entry {
   std::string name;   // host name

@@ -112,13 +112,20 @@ int Lookup(const std::string& dir, const OpenDirectory* open, const struct stat*
 // `cp -r` does with its directory descriptors); the stat that shows the path still
 // leading to it stays. A handle held open keeps its inode from being reused, so the
 // same device and inode are the same directory.
+//
+// Where the route to a deep directory held open still stands (routes.cpp: every
+// directory on the way watched, and the mount table), that stat is not needed. A route
+// made again and again without standing for a single check in between is given up for
+// the directory (the way changes all the time), which is then checked whole every time.
 struct KnownDirectory {
   std::string host;
   dev_t dev = 0;
   ino_t ino = 0;
   std::vector<std::weak_ptr<Snapshot>> listings;
   std::weak_ptr<const OpenDirectory> open;
+  int routesUnused = 0;
 };
+constexpr int kMostRoutesUnused = 4;
 constexpr size_t kMostKnownDirectories = 512;
 // Handles for a few dozen directories at most, each let go after a while unused and all
 // when the program waits (an open directory keeps its file system from being
@@ -170,6 +177,12 @@ std::shared_ptr<const OpenDirectory> OpenKnown(const std::string& host, dev_t de
 // then its stat and `open` the directory held open (for a deep one).
 bool StillKnown(KnownDirectory& known, struct stat& st, std::shared_ptr<const OpenDirectory>& open) {
   open = known.open.lock();
+  if (open && RouteKept(known.host, known.dev, known.ino)) {
+    if (fstat(open->fd, &st) != 0) return false;
+    known.routesUnused = 0;
+    Hold(open);
+    return ListingsKept(known.listings);
+  }
   if (!open && IsDeep(known.host)) {
     open = OpenKnown(known.host, known.dev, known.ino, st);
     if (!open) return false;
@@ -179,6 +192,10 @@ bool StillKnown(KnownDirectory& known, struct stat& st, std::shared_ptr<const Op
     return false;
   } else if (open) {
     Hold(open);
+  }
+  if (open && known.routesUnused < kMostRoutesUnused) {
+    ++known.routesUnused;
+    MakeRoute(known.host, st);
   }
   return ListingsKept(known.listings);
 }
@@ -305,7 +322,8 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
       std::shared_ptr<const OpenDirectory> open;
       if (IsDeep(host) ? (open = OpenKnown(host, 0, 0, st)) != nullptr
                        : stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        KnownDirectories()[knownKey] = KnownDirectory{host, st.st_dev, st.st_ino, std::move(listings), open};
+        KnownDirectories()[knownKey] = KnownDirectory{host, st.st_dev, st.st_ino, std::move(listings), open, 1};
+        if (open) MakeRoute(host, st);
         held = std::move(open);
         heldStat = st;
       }
@@ -368,6 +386,12 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
   return 0;
 }
 
+int HeldFd(const std::string& host) {
+  for (const auto& held : HeldDirectories())
+    if (held.open->path == host) return held.open->fd;
+  return -1;
+}
+
 bool IsDeep(std::string_view host) { return std::count(host.begin(), host.end(), '/') >= 8; }
 
 OpenDirectory::~OpenDirectory() {
@@ -393,7 +417,10 @@ std::string ReachPathOf(const Resolved& resolved) {
 
 }  // namespace detail
 
-void LetGoOfDirectories() { detail::HeldDirectories().clear(); }
+void LetGoOfDirectories() {
+  detail::HeldDirectories().clear();
+  detail::DropRoutes();
+}
 
 int HostPathOf(std::string_view dosPath, std::string& hostPath) {
   detail::Resolved resolved;

@@ -1,6 +1,9 @@
 // DOS paths to host entries and back, long names, links, and host errors.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -383,6 +386,15 @@ TEST_F(Resolve, DeepDirectoriesHeldOpenFollowOtherProgramsChanges) {
        "echo -n 666666 > c/D1/D2/D3/D4/D5/D6/D7/SUB/F.TXT",
        "F.TXT", 6},
       {"rm -r c/D1/D2/D3 && mv c/D1/D2/OLD3 c/D1/D2/D3", "F.TXT", 1},
+      // One on the way deleted and made again; one replaced by a link to a copy.
+      {"cp -a c/D1/D2/D3/D4/D5 c/KEEP5 && rm -r c/D1/D2/D3/D4/D5 && mkdir -p c/D1/D2/D3/D4/D5/D6/D7/SUB && "
+       "echo -n 88888888 > c/D1/D2/D3/D4/D5/D6/D7/SUB/F.TXT",
+       "F.TXT", 8},
+      {"rm -r c/D1/D2/D3/D4/D5 && mv c/KEEP5 c/D1/D2/D3/D4/D5", "F.TXT", 1},
+      {"mv c/D1/D2 c/X2 && cp -a c/X2 c/Y2 && echo -n 999999999 > c/Y2/D3/D4/D5/D6/D7/SUB/F.TXT && "
+       "ln -s \"$PWD/c/Y2\" c/D1/D2",
+       "F.TXT", 9},
+      {"rm c/D1/D2 && rm -r c/Y2 && mv c/X2 c/D1/D2", "F.TXT", 1},
       // The drive's root itself moved away.
       {"mv c c2 && mkdir -p c/D1/D2/D3/D4/D5/D6/D7/SUB && echo -n 7777777 > c/D1/D2/D3/D4/D5/D6/D7/SUB/F.TXT",
        "F.TXT", 7},
@@ -415,6 +427,54 @@ TEST_F(Resolve, DeepDirectoriesHeldOpenFollowOtherProgramsChanges) {
   EXPECT_EQ(MakeDir(dos + "MADE"), 0);
   EXPECT_TRUE(t.exists(deep + "/SUB/MADE"));
   EXPECT_FALSE(t.exists("c3/D1/D2/D3/D4/D5/D6/D7/SUB/MADE"));
+}
+
+// A file system mounted over a directory on the way to a deep directory held open (and
+// unmounted again) by another program: the path leads into it at once. Done in a mount
+// namespace of a child's own, so that nothing is mounted outside the test.
+TEST_F(Resolve, DeepDirectoriesHeldOpenFollowAMountOnTheWay) {
+  const std::string dos = "C:\\D1\\D2\\D3\\D4\\D5\\D6\\D7\\SUB\\F.TXT";
+  t.write("c/D1/D2/D3/D4/D5/D6/D7/SUB/F.TXT", "1");
+  t.write("other/F.TXT", "333");
+  const std::string over = t.path("c/D1/D2/D3"), other = t.path("other");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Exit status: 0 when every look saw what the path leads to, 77 when nothing can be
+    // mounted here, else the number of the step that went wrong.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(77);
+    const struct {
+      const char* shell;  // another program's work first
+      int64_t size;       // of F.TXT then (0: not there)
+    } steps[] = {
+        {nullptr, 1},
+        {"mount -t tmpfs tmpfs '$O'", 0},
+        {"mkdir -p '$O/D4/D5/D6/D7/SUB' && echo -n 22 > '$O/D4/D5/D6/D7/SUB/F.TXT'", 2},
+        {"umount -l '$O'", 1},  // (lazily: the directories held open there keep it busy)
+        // Another directory over the deep directory itself.
+        {"mount --bind '$T' '$O/D4/D5/D6/D7/SUB'", 3},
+        {"umount -l '$O/D4/D5/D6/D7/SUB'", 1},
+    };
+    int number = 0;
+    for (const auto& step : steps) {
+      ++number;
+      if (step.shell) {
+        std::string command = step.shell;
+        for (size_t at; (at = command.find("$O")) != std::string::npos;) command.replace(at, 2, over);
+        for (size_t at; (at = command.find("$T")) != std::string::npos;) command.replace(at, 2, other);
+        if (std::system((command + " 2>/dev/null").c_str()) != 0) _exit(number == 2 ? 77 : 100 + number);
+      }
+      for (int again = 0; again < 2; ++again)
+        if (FullFileSize(dos) != step.size || FileExists(dos) != (step.size > 0)) _exit(number);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "step " << WEXITSTATUS(status) << " saw another file";
+  EXPECT_EQ(t.read("c/D1/D2/D3/D4/D5/D6/D7/SUB/F.TXT"), "1");
 }
 
 // The DOS name of a host path below a deep drive root is made from the listings of the
