@@ -140,6 +140,8 @@ std::string ReachPathOf(const Resolved& resolved);
 
 // The descriptor of the directory held open for `host`; -1 when none is.
 int HeldFd(const std::string& host);
+// The same, only when the route to it stands (so that `host` still leads to it).
+int StandingFd(const std::string& host);
 
 // --- Routes to deep directories (routes.cpp) ------------------------------------------
 // Whether the route made for `host` still stands (no change of a name on the way, of a

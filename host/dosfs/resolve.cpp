@@ -221,6 +221,9 @@ std::optional<std::string_view> PlainDirectoryPart(std::string_view absolute) {
   return part;
 }
 
+// Whether the drive's root is a directory (a deep one held open whose route stands is).
+bool RootThere(const Drive& drive) { return StandingFd(drive.root) >= 0 || IsDirectory(drive.root); }
+
 }  // namespace
 
 int Resolve(std::string_view path, NameForm form, Resolved& out) {
@@ -274,12 +277,12 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
       }
     }
     if (host.empty()) {
-      if (!IsDirectory(drive->root)) return 21;
+      if (!RootThere(*drive)) return 21;
       host = drive->root;
       path.remove_prefix(1);
     }
   } else {
-    if (!IsDirectory(drive->root)) return 21;
+    if (!RootThere(*drive)) return 21;
     if (int error = ReadyCurrent(*drive)) return error;
     host = drive->current;
   }
@@ -390,6 +393,12 @@ int HeldFd(const std::string& host) {
   for (const auto& held : HeldDirectories())
     if (held.open->path == host) return held.open->fd;
   return -1;
+}
+
+int StandingFd(const std::string& host) {
+  const int fd = HeldFd(host);
+  struct stat st;
+  return fd >= 0 && fstat(fd, &st) == 0 && RouteKept(host, st.st_dev, st.st_ino) ? fd : -1;
 }
 
 bool IsDeep(std::string_view host) { return std::count(host.begin(), host.end(), '/') >= 8; }

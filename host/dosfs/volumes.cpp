@@ -45,12 +45,18 @@ bool IsRemoteFileSystem(int64_t type) {
 
 namespace {
 
-// The root of a mapped drive that is there: 0, 15 or 21.
-int ReadyRoot(char drive, std::string& root) {
+// The root of a mapped drive that is there: 0, 15 or 21. With `held`, the root's
+// descriptor when it is a deep directory held open whose route stands (-1 when not),
+// which then stands for the look at the whole path.
+int ReadyRoot(char drive, std::string& root, int* held = nullptr) {
   auto mapped = DriveRoot(drive);
   if (!mapped) return 15;
   if (detail::Drive* image = detail::DriveOf(drive); image && !image->image.empty())
     if (int error = detail::ReadyImage(*image)) return error;
+  if (held && (*held = detail::StandingFd(*mapped)) >= 0) {
+    root = *mapped;
+    return 0;
+  }
   struct stat st;
   if (stat(mapped->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 21;
   root = *mapped;
@@ -99,13 +105,14 @@ char Letter(char drive) {
 int DiskFree(char drive, FreeSpace& space) {
   space = FreeSpace{};
   std::string root;
-  if (int error = ReadyRoot(drive, root)) return error;
+  int held = -1;
+  if (int error = ReadyRoot(drive, root, &held)) return error;
   if (const detail::Drive* image = detail::DriveOf(drive); !image->image.empty()) {
     std::string ignored;
     return detail::ImageSpace(*image, space, ignored);
   }
   struct statvfs vfs;
-  if (statvfs(root.c_str(), &vfs) != 0) return DosErrorOf(errno, false);
+  if ((held >= 0 ? fstatvfs(held, &vfs) : statvfs(root.c_str(), &vfs)) != 0) return DosErrorOf(errno, false);
   uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
   uint64_t sectors = unit >= 512 ? unit / 512 : 1;
   uint64_t total = vfs.f_blocks * unit / (sectors * 512);
