@@ -360,7 +360,11 @@ std::optional<std::string> AliasPath(const Drive& drive, const std::string& host
   std::optional<OpenDirectory> at;
   struct stat seen {};
   if (IsDeep(drive.root)) {
-    at.emplace(open(drive.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), drive.root);
+    // (The root held open while its route stands is the one its path leads to.)
+    const int standing = StandingFd(drive.root);
+    at.emplace(standing >= 0 ? fcntl(standing, F_DUPFD_CLOEXEC, 0)
+                             : open(drive.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC),
+               drive.root);
     if (at->fd < 0 || fstat(at->fd, &seen) != 0) at.reset();
   }
   size_t i = drive.root == "/" ? 1 : drive.root.size() + 1;
