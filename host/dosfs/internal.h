@@ -142,12 +142,17 @@ std::string ReachPathOf(const Resolved& resolved);
 int HeldFd(const std::string& host);
 // The same, only when the route to it stands (so that `host` still leads to it).
 int StandingFd(const std::string& host);
+// stat() of a directory's path: 0 or -1. Through the directory held open while its
+// route stands.
+int StatDirectory(const std::string& host, struct stat& st);
 
 // --- Routes to deep directories (routes.cpp) ------------------------------------------
 // Whether the route made for `host` still stands (no change of a name on the way, of a
 // directory on it or of the mount table reported since it was made), so that `host`
 // still leads to the directory of that device and inode it led to then.
 bool RouteKept(const std::string& host, dev_t dev, ino_t ino);
+// Whether the route made for `host` still stands (whichever directory it leads to).
+bool RouteStands(const std::string& host);
 // Makes the route of `host`, whose whole path was found leading to the directory of
 // `st` since the last RouteKept; false when none can be made (a link or a remote file
 // system on the way, no watch to be had) or the path leads elsewhere now.

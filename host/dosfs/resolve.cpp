@@ -221,8 +221,8 @@ std::optional<std::string_view> PlainDirectoryPart(std::string_view absolute) {
   return part;
 }
 
-// Whether the drive's root is a directory (a deep one held open whose route stands is).
-bool RootThere(const Drive& drive) { return StandingFd(drive.root) >= 0 || IsDirectory(drive.root); }
+// Whether the drive's root is a directory (one whose route stands is).
+bool RootThere(const Drive& drive) { return RouteStands(drive.root) || IsDirectory(drive.root); }
 
 }  // namespace
 
@@ -399,6 +399,12 @@ int StandingFd(const std::string& host) {
   const int fd = HeldFd(host);
   struct stat st;
   return fd >= 0 && fstat(fd, &st) == 0 && RouteKept(host, st.st_dev, st.st_ino) ? fd : -1;
+}
+
+int StatDirectory(const std::string& host, struct stat& st) {
+  const int fd = HeldFd(host);
+  if (fd >= 0 && fstat(fd, &st) == 0 && RouteKept(host, st.st_dev, st.st_ino)) return 0;
+  return stat(host.c_str(), &st);
 }
 
 bool IsDeep(std::string_view host) { return std::count(host.begin(), host.end(), '/') >= 8; }

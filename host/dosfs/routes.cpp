@@ -189,6 +189,11 @@ bool RouteKept(const std::string& host, dev_t dev, ino_t ino) {
   return route && route->dev == dev && route->ino == ino;
 }
 
+bool RouteStands(const std::string& host) {
+  Routes& r = TheRoutes();
+  return r.fd >= 0 && TakeReports(r) && Standing(r, host);
+}
+
 bool MakeRoute(const std::string& host, const struct stat& st) {
   Routes& r = TheRoutes();
   if (host.empty() || host[0] != '/' || !Ready(r)) return false;

@@ -417,7 +417,7 @@ bool StillCurrent(const Snapshot& snapshot, const struct stat* seen = nullptr) {
   if (snapshot.remote || snapshot.stale) return false;
   struct stat st;
   if (seen) st = *seen;
-  else if (stat(snapshot.hostDir.c_str(), &st) != 0) return false;
+  else if (StatDirectory(snapshot.hostDir, st) != 0) return false;
   if (st.st_dev != snapshot.dev || st.st_ino != snapshot.ino) return false;
   if (snapshot.watched) return true;
   return snapshot.takenNs > Nanoseconds(snapshot.mtime) + kSettleNs && SameTime(st.st_mtim, snapshot.mtime) &&
@@ -470,7 +470,9 @@ int DirectoryFd(Snapshot& snapshot) {
     open.push_front(&snapshot);
     return snapshot.dirFd;
   }
-  int fd = ::open(snapshot.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int standing = StandingFd(snapshot.hostDir);
+  int fd = standing >= 0 ? openat(standing, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                         : ::open(snapshot.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat st;
   if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_dev != snapshot.dev || st.st_ino != snapshot.ino)) {
     close(fd);  // another directory has taken the place of the one listed

@@ -46,14 +46,14 @@ bool IsRemoteFileSystem(int64_t type) {
 namespace {
 
 // The root of a mapped drive that is there: 0, 15 or 21. With `held`, the root's
-// descriptor when it is a deep directory held open whose route stands (-1 when not),
-// which then stands for the look at the whole path.
+// descriptor when it is a deep directory held open whose route stands (-1 when not); a
+// standing route stands for the look at the whole path.
 int ReadyRoot(char drive, std::string& root, int* held = nullptr) {
   auto mapped = DriveRoot(drive);
   if (!mapped) return 15;
   if (detail::Drive* image = detail::DriveOf(drive); image && !image->image.empty())
     if (int error = detail::ReadyImage(*image)) return error;
-  if (held && (*held = detail::StandingFd(*mapped)) >= 0) {
+  if (held && ((*held = detail::StandingFd(*mapped)) >= 0 || detail::RouteStands(*mapped))) {
     root = *mapped;
     return 0;
   }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/dir_walk.h"
 #include "common/dos_services.h"
 #include "host/dosfs/dosfs.h"
 #include "tests/support/temp_tree.h"
@@ -427,6 +428,39 @@ TEST_F(Resolve, DeepDirectoriesHeldOpenFollowOtherProgramsChanges) {
   EXPECT_EQ(MakeDir(dos + "MADE"), 0);
   EXPECT_TRUE(t.exists(deep + "/SUB/MADE"));
   EXPECT_FALSE(t.exists("c3/D1/D2/D3/D4/D5/D6/D7/SUB/MADE"));
+}
+
+// The listing of a deep directory held open is of the directory its path leads to now,
+// after another program moved, deleted or replaced a directory on the way.
+TEST_F(Resolve, DeepListingsFollowOtherProgramsChanges) {
+  const std::string dos = "C:\\D1\\D2\\D3\\D4\\D5\\D6\\D7\\SUB";
+  t.write("c/D1/D2/D3/D4/D5/D6/D7/SUB/A.TXT", "1");
+  const struct {
+    const char* shell;  // another program's work first, in the tree's root
+    const char* listed;
+  } steps[] = {
+      {nullptr, "A.TXT"},
+      {"mv c/D1/D2/D3 c/OLD3 && mkdir -p c/D1/D2/D3/D4/D5/D6/D7/SUB && touch c/D1/D2/D3/D4/D5/D6/D7/SUB/B.TXT",
+       "B.TXT"},
+      {"rm -r c/D1/D2/D3 && mv c/OLD3 c/D1/D2/D3", "A.TXT"},
+      {"cp -a c/D1/D2/D3/D4/D5 c/KEEP5 && rm -r c/D1/D2/D3/D4/D5 && mkdir -p c/D1/D2/D3/D4/D5/D6/D7/SUB && "
+       "touch c/D1/D2/D3/D4/D5/D6/D7/SUB/C.TXT",
+       "C.TXT"},
+      {"rm -r c/D1/D2/D3/D4/D5 && mv c/KEEP5 c/D1/D2/D3/D4/D5", "A.TXT"},
+      {"mv c/D1/D2/D3/D4 c/X4 && cp -a c/X4 c/Y4 && mv c/Y4/D5/D6/D7/SUB/A.TXT c/Y4/D5/D6/D7/SUB/D.TXT && "
+       "ln -s \"$PWD/c/Y4\" c/D1/D2/D3/D4",
+       "D.TXT"},
+      {"rm c/D1/D2/D3/D4 && mv c/X4 c/D1/D2/D3/D4", "A.TXT"},
+      {"mv c/D1/D2/D3/D4/D5/D6/D7/SUB/A.TXT c/D1/D2/D3/D4/D5/D6/D7/SUB/E.TXT", "E.TXT"},
+  };
+  for (const auto& step : steps) {
+    if (step.shell) ASSERT_EQ(std::system(("cd '" + t.root() + "' && " + step.shell).c_str()), 0) << step.shell;
+    for (int again = 0; again < 2; ++again) {
+      std::string names;
+      for (const DirEntry& entry : ListDirectory(dos, kAttrDirectory)) names += entry.name;
+      EXPECT_EQ(names, step.listed) << (step.shell ? step.shell : "");
+    }
+  }
 }
 
 // A file system mounted over a directory on the way to a deep directory held open (and
