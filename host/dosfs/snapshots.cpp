@@ -470,9 +470,10 @@ int DirectoryFd(Snapshot& snapshot) {
     open.push_front(&snapshot);
     return snapshot.dirFd;
   }
+  // (Through a deep directory held open, unless it may be read but not searched.)
   const int standing = StandingFd(snapshot.hostDir);
-  int fd = standing >= 0 ? openat(standing, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                         : ::open(snapshot.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = standing >= 0 ? openat(standing, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (fd < 0) fd = ::open(snapshot.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat st;
   if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_dev != snapshot.dev || st.st_ino != snapshot.ino)) {
     close(fd);  // another directory has taken the place of the one listed
