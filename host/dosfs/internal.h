@@ -199,6 +199,13 @@ struct Snapshot {
   bool watched = false;  // the kernel reports changes to the directory
   bool remote = false;  // never reused: the change times may not be known here yet
   bool stale = false;   // this process changed the directory since
+  // Names other programs made or removed since (the kernel's reports, in order): the
+  // next look renews the listing from them (a copy with the changes made in it).
+  struct Report {
+    uint32_t mask = 0;
+    std::string name;
+  };
+  std::vector<Report> reported;
   std::shared_ptr<ReadAhead> readAhead;
   ~Snapshot();
 };

@@ -179,6 +179,22 @@ int WatchFd(Cache& cache) {
   return cache.watchFd;
 }
 
+// Another program's change of the directory's names: a name made or gone is kept with
+// the current listing to renew it from; anything else has the listing made anew.
+void Reported(Cache& cache, uint32_t dirId, const inotify_event& event) {
+  constexpr uint32_t kNames = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
+  // Past so many, a new listing costs less than the changes.
+  constexpr size_t kMostReports = 1024;
+  const bool renewable = event.len > 0 && (event.mask & kNames) && !(event.mask & ~(kNames | IN_ISDIR));
+  for (auto& s : cache.recent) {
+    if (s->dirId != dirId) continue;
+    if (renewable && !s->stale && s->generation == cache.generations[dirId] && s->reported.size() < kMostReports)
+      s->reported.push_back(Snapshot::Report{event.mask, event.name});
+    else
+      s->stale = true;
+  }
+}
+
 // Takes in what the kernel reported since the last look.
 void Drain(Cache& cache) {
   if (cache.watchFd < 0) return;
@@ -209,7 +225,7 @@ void Drain(Cache& cache) {
       const bool names = (event->mask & ~(IN_CLOSE_WRITE | IN_ATTRIB | IN_ISDIR)) != 0;
       for (uint32_t dirId : dirs->second) {
         ++cache.changes[dirId];
-        if (names && (!ours || dirId != ours->dirId)) MarkStale(cache, dirId);
+        if (names && (!ours || dirId != ours->dirId)) Reported(cache, dirId, *event);
       }
       if (event->mask & IN_IGNORED) {
         for (uint32_t dirId : dirs->second) cache.watchOfDir.erase(dirId);
@@ -414,7 +430,7 @@ std::shared_ptr<Snapshot> Build(const std::string& hostDir, uint32_t dirId, int&
 }
 
 bool StillCurrent(const Snapshot& snapshot, const struct stat* seen = nullptr) {
-  if (snapshot.remote || snapshot.stale) return false;
+  if (snapshot.remote || snapshot.stale || !snapshot.reported.empty()) return false;
   struct stat st;
   if (seen) st = *seen;
   else if (StatDirectory(snapshot.hostDir, st) != 0) return false;
@@ -493,13 +509,25 @@ void ReleaseDirectory(Snapshot& snapshot) {
   TheCache().open.remove(&snapshot);
 }
 
+namespace {
+
+std::shared_ptr<Snapshot> Install(Cache& cache, std::shared_ptr<Snapshot> snapshot);
+std::shared_ptr<Snapshot> Renewed(const Snapshot& s, const struct stat* seen);
+
+}  // namespace
+
 std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error, const struct stat* seen) {
   Cache& cache = TheCache();
   uint32_t id = IdOf(hostDir);
   Drain(cache);
   for (auto it = cache.recent.begin(); it != cache.recent.end(); ++it) {
     if ((*it)->dirId != id || (*it)->generation != cache.generations[id]) continue;
-    if (!StillCurrent(**it, seen)) break;
+    if (!StillCurrent(**it, seen)) {
+      auto renewed = Renewed(**it, seen);
+      if (!renewed) break;
+      error = 0;
+      return Install(cache, std::move(renewed));
+    }
     cache.recent.splice(cache.recent.begin(), cache.recent, it);
     error = 0;
     return cache.recent.front();
@@ -535,18 +563,7 @@ std::shared_ptr<Snapshot> SnapshotOf(const std::string& hostDir, int& error, con
     }
     break;
   }
-  snapshot->generation = ++cache.generations[id];
-  // An older listing of this directory with the same generation number would be
-  // mistaken for this one by a search that began on it.
-  cache.recent.remove_if([&](const std::shared_ptr<Snapshot>& s) {
-    bool drop = s->dirId == id && s->generation == snapshot->generation;
-    if (drop) cache.entries -= s->entries.size();
-    return drop;
-  });
-  cache.recent.push_front(snapshot);
-  cache.entries += snapshot->entries.size();
-  Evict(cache);
-  return snapshot;
+  return Install(cache, std::move(snapshot));
 }
 
 bool ListingsKept(const std::vector<std::weak_ptr<Snapshot>>& listings) {
@@ -555,7 +572,9 @@ bool ListingsKept(const std::vector<std::weak_ptr<Snapshot>>& listings) {
   Drain(cache);
   for (const auto& listing : listings) {
     auto s = listing.lock();
-    if (!s || !s->watched || s->stale || s->remote || s->generation != cache.generations[s->dirId]) return false;
+    if (!s || !s->watched || s->stale || !s->reported.empty() || s->remote ||
+        s->generation != cache.generations[s->dirId])
+      return false;
     if (std::find(cache.recent.begin(), cache.recent.end(), s) == cache.recent.end()) return false;
   }
   return true;
@@ -848,13 +867,67 @@ void NoteOwnChanges(std::initializer_list<OwnChange> changes) {
                       expected.mask == change.mask);
     for (auto& s : cache.recent) {
       if (s->dirId != *id) continue;
-      bool kept = seen && s->watched && !s->stale && !s->remote && s->generation == cache.generations[*id];
+      bool kept = seen && s->watched && !s->stale && s->reported.empty() && !s->remote &&
+                  s->generation == cache.generations[*id];
       if (kept && Adds(change)) kept = AddEntry(*s, change, cache.entries);
       else if (kept) kept = RemoveEntry(*s, change.name);
       if (!kept) s->stale = true;
     }
   }
   cache.expected.clear();
+}
+
+// A new listing of its directory becomes the current one.
+std::shared_ptr<Snapshot> Install(Cache& cache, std::shared_ptr<Snapshot> snapshot) {
+  const uint32_t id = snapshot->dirId;
+  snapshot->generation = ++cache.generations[id];
+  // An older listing of this directory with the same generation number would be
+  // mistaken for this one by a search that began on it.
+  cache.recent.remove_if([&](const std::shared_ptr<Snapshot>& s) {
+    bool drop = s->dirId == id && s->generation == snapshot->generation;
+    if (drop) cache.entries -= s->entries.size();
+    return drop;
+  });
+  cache.recent.push_front(snapshot);
+  cache.entries += snapshot->entries.size();
+  Evict(cache);
+  return snapshot;
+}
+
+// A listing that only other programs' names made or gone have changed since, renewed
+// from the kernel's reports of them: a copy with each change made in it as this
+// process's own changes are made (the other names keep their aliases, a new one gets
+// the alias a listing made anew would give it), so that a busy directory on the way
+// (/tmp, a home) is not read again at every look. nullptr where only a new listing can
+// tell, or the path leads to another directory now.
+std::shared_ptr<Snapshot> Renewed(const Snapshot& s, const struct stat* seen) {
+  if (s.reported.empty() || s.stale || s.remote || !s.watched) return nullptr;
+  struct stat st;
+  if (seen) st = *seen;
+  else if (stat(s.hostDir.c_str(), &st) != 0) return nullptr;
+  if (st.st_dev != s.dev || st.st_ino != s.ino) return nullptr;
+  auto renewed = std::make_shared<Snapshot>();
+  renewed->dirId = s.dirId;
+  renewed->hostDir = s.hostDir;
+  renewed->dev = s.dev;
+  renewed->ino = s.ino;
+  renewed->mtime = s.mtime;
+  renewed->ctime = s.ctime;
+  renewed->takenNs = s.takenNs;
+  renewed->watched = true;
+  renewed->aliasesMet = s.aliasesMet;
+  renewed->firstChoicesChecked = s.firstChoicesChecked;
+  renewed->remembered = s.remembered;
+  renewed->entries.reserve(s.entries.size() + s.reported.size());
+  for (const Entry& entry : s.entries)
+    if (!entry.name.empty()) renewed->entries.push_back(entry);  // (not those gone)
+  size_t added = 0;
+  for (const Snapshot::Report& report : s.reported) {
+    const OwnChange change{s.hostDir, report.name, report.mask,
+                           static_cast<uint8_t>(report.mask & IN_ISDIR ? DT_DIR : DT_UNKNOWN)};
+    if (!(Adds(change) ? AddEntry(*renewed, change, added) : RemoveEntry(*renewed, report.name))) return nullptr;
+  }
+  return renewed;
 }
 
 }  // namespace

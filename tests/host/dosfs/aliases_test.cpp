@@ -262,9 +262,9 @@ TEST_F(AliasDirectory, ChoicesOfARemovedDirectoryAreNotTaken) {
       std::ofstream out(memory, std::ios::binary | std::ios::trunc);
       out << c.text;
     }
-    // A change to the directory has the listing read anew.
-    t.write("N/touch", "");
-    ASSERT_EQ(unlink(t.path("N/touch").c_str()), 0);
+    // The directory moved away and back has the listing read anew.
+    ASSERT_EQ(rename(t.path("N").c_str(), t.path("N.away").c_str()), 0);
+    ASSERT_EQ(rename(t.path("N.away").c_str(), t.path("N").c_str()), 0);
     auto listing = Listing("C:\\N");
     ASSERT_EQ(listing.size(), 2u);
     ASSERT_TRUE(listing.count(olderFirst)) << c.text;

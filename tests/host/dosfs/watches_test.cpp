@@ -202,17 +202,20 @@ std::string Listing(const std::string& dir) {
   return text;
 }
 
+// A listing made anew: another process moves the directory away and back. (Names
+// other processes make or remove only renew the listing kept.)
+std::string ListedAnew(const std::string& dir, const std::string& host) {
+  InAnotherProcess("mv '" + host + "' '" + host + ".away' && mv '" + host + ".away' '" + host + "'");
+  return Listing(dir);
+}
+
 // The program's own creates, renames and deletes are made in the listing it keeps,
 // without reading the directory again; what it shows is what a listing made anew
 // shows, whatever other processes do in between.
 TEST_F(Watches, OwnChangesKeepTheListingTrueAndOthersStillShow) {
   dosfs::Init();
   const std::string work = t.path("c/work");
-  // A listing made anew: another process's change (made and taken back) makes it stale.
-  auto fresh = [&](const std::string& dir, const std::string& host) {
-    InAnotherProcess("touch '" + host + "/fresh.tmp' && rm '" + host + "/fresh.tmp'");
-    return Listing(dir);
-  };
+  auto fresh = ListedAnew;
   int handle = -1;
   struct Step {
     const char* what;
@@ -251,10 +254,7 @@ TEST_F(Watches, OwnLongNamesTakeTheAliasesAListingMadeAnewGives) {
   const std::string work = t.path("c/work");
   t.write("c/work/photo 1 of the trip.jpeg", "p");
   t.write("c/away/moved.txt", "m");  // older than every name the steps make
-  auto fresh = [&] {
-    InAnotherProcess("touch '" + work + "/fresh.tmp' && rm '" + work + "/fresh.tmp'");
-    return Listing("C:\\WORK");
-  };
+  auto fresh = [&] { return ListedAnew("C:\\WORK", work); };
   auto named = [](const std::string& longName) {
     return [longName] {
       int handle = -1;
@@ -326,6 +326,42 @@ TEST_F(Watches, OwnLongNamesTakeTheAliasesAListingMadeAnewGives) {
   const std::string lost = lineOf(Listing("C:\\WORK"), "moved in 01977.txt");
   InAnotherProcess("rm '" + work + "/moved in 00732.txt'");
   EXPECT_EQ(lineOf(Listing("C:\\WORK"), "moved in 01977.txt"), lost);
+}
+
+// Names other processes make, remove and rename renew the listing kept from the
+// kernel's reports; what it shows must be what a listing made anew shows, where
+// generated aliases meet too and where a new name takes an 8.3 form from another.
+TEST_F(Watches, OtherProgramsNamesRenewTheListingAsAListingMadeAnew) {
+  dosfs::Init();
+  const std::string work = t.path("c/work");
+  t.write("c/away/old.txt", "o");  // older than every name the steps make
+  const std::string older = "moved in 00779.txt", younger = "moved in 03063.txt";
+  ASSERT_EQ(dosfs::ComputeAliases({older}, [](size_t) { return 0; }),
+            dosfs::ComputeAliases({younger}, [](size_t) { return 0; }));
+  auto in = [&](const std::string& name) { return "'" + work + "/" + name + "'"; };
+  const std::string pause = "sleep 0.02 && ";  // the older of two names that meet keeps the alias
+  struct Step {
+    const char* what;
+    std::string other;
+  } steps[] = {
+      {"long names made", "touch " + in("photo 5 of the trip.jpeg") + " " + in("notes.txt") + " && mkdir " +
+                              in("Some Directory")},
+      {"a name gone and one renamed", "rm " + in("photo 5 of the trip.jpeg") + " && mv " + in("notes.txt") + " " +
+                                          in("read me.txt")},
+      {"two names whose aliases meet", "touch " + in(older) + " && " + pause + "touch " + in(younger)},
+      {"the older of them gone", "rm " + in(older)},
+      {"the upper-case 8.3 form of a lower-case name", "touch " + in("ONE.TXT")},
+      {"the 8.3 name gone again", "rm " + in("ONE.TXT")},
+      {"a name whose alias an older file moved in wants", "touch " + in("moved in 01245.txt")},
+      {"the older file moved in", "mv '" + t.path("c/away/old.txt") + "' " + in("moved in 01092.txt")},
+      {"many at once", "cd '" + work + "' && seq 300 | sed 's/$/ of many.txt/' | tr '\\n' '\\0' | xargs -0 touch"},
+  };
+  Listing("C:\\WORK");
+  for (const Step& step : steps) {
+    InAnotherProcess(step.other);
+    const std::string renewed = Listing("C:\\WORK");
+    EXPECT_EQ(renewed, ListedAnew("C:\\WORK", work)) << step.what;
+  }
 }
 
 }  // namespace
