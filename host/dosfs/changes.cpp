@@ -278,8 +278,7 @@ int DeleteResolved(const Resolved& target, const struct stat& st, NameForm form 
 int FileToDelete(std::string_view path, Resolved& target, struct stat& st) {
   if (int error = detail::Resolve(path, NameForm::Short, target)) return error;
   if (target.isRoot) return 5;
-  const detail::HostAt at = detail::At(target);
-  return fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : DosErrorOf(errno, true);
+  return detail::StatOf(target, st, false) ? 0 : DosErrorOf(errno, true);
 }
 
 }  // namespace
@@ -295,9 +294,8 @@ int DeleteMadeFile(std::string_view path, const Identity& made) {
   Resolved target;
   if (int error = detail::Resolve(path, NameForm::Long, target)) return error;
   if (target.isRoot) return 5;
-  const detail::HostAt at = detail::At(target);
   struct stat st;
-  if (fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, true);
+  if (!detail::StatOf(target, st, false)) return DosErrorOf(errno, true);
   if (static_cast<uint64_t>(st.st_dev) != made.device || static_cast<uint64_t>(st.st_ino) != made.inode) return 5;
   return DeleteResolved(target, st, NameForm::Long);
 }

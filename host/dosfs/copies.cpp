@@ -42,8 +42,7 @@ EntryKind KindOf(std::string_view path) {
   if (detail::Resolve(path, detail::NameForm::Short, entry) != 0) return EntryKind::Missing;
   if (entry.isRoot) return EntryKind::Directory;
   struct stat st;
-  const detail::HostAt at = detail::At(entry);
-  if (fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Missing;
+  if (!detail::StatOf(entry, st, false)) return EntryKind::Missing;
   return KindOfMode(st.st_mode);
 }
 
@@ -53,8 +52,7 @@ EntryKind KindAndAttributes(std::string_view path, uint8_t& attributes) {
   if (detail::Resolve(path, detail::NameForm::Short, entry) != 0) return EntryKind::Missing;
   if (entry.isRoot) return EntryKind::Directory;  // (DOS has no entry, so no attributes, for a root)
   struct stat st;
-  const detail::HostAt at = detail::At(entry);
-  if (fstatat(at.dir, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Missing;
+  if (!detail::StatOf(entry, st, false)) return EntryKind::Missing;
   const EntryKind kind = KindOfMode(st.st_mode);
   // No link: what the entry is, is what it points to.
   if (kind == EntryKind::File || kind == EntryKind::Directory)

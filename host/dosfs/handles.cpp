@@ -67,7 +67,7 @@ int OpenHost(const detail::Resolved& target, int flags, int sharing, int& handle
   const std::string& host = target.host;
   const detail::HostAt at = detail::At(target);
   struct stat st;
-  if (fstatat(at.dir, at.c_str(), &st, 0) != 0) return DosErrorOf(errno, false);
+  if (!detail::StatOf(target, st, true)) return DosErrorOf(errno, false);
   if (S_ISDIR(st.st_mode) || (fileOnly && !S_ISREG(st.st_mode))) return 5;
   // A pipe or socket would hang the program that reads it as a file.
   if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) return 5;
@@ -172,9 +172,7 @@ bool Names(std::string_view path, const struct stat& opened) {
   detail::Resolved target;
   if (detail::Resolve(path, detail::NameForm::Short, target) != 0 || target.isRoot) return false;
   struct stat named;
-  const detail::HostAt at = detail::At(target);
-  return fstatat(at.dir, at.c_str(), &named, 0) == 0 && named.st_dev == opened.st_dev &&
-         named.st_ino == opened.st_ino;
+  return detail::StatOf(target, named, true) && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 }  // namespace

@@ -120,6 +120,8 @@ struct Resolved {
   // (device and inode), with what that directory's stat gave then.
   std::shared_ptr<const OpenDirectory> parent;
   struct stat parentStat {};
+  // The entry's lstat data, when the resolve found it by its own lstat (no listing).
+  std::optional<struct stat> entry;
 };
 // 0 (the entry exists), 2 (only the last component is missing), 3, 15, 21.
 int Resolve(std::string_view path, NameForm form, Resolved& out);
@@ -133,6 +135,10 @@ struct HostAt {
 };
 HostAt At(const Resolved& resolved);                         // the entry itself
 HostAt AtIn(const Resolved& resolved, std::string_view name);  // a name in its directory
+// The stat data of the resolved entry, links at its end followed or not: what the
+// resolve's own look at it gave, where it had one (a link followed is looked at again).
+// False with errno set when the entry cannot be looked at.
+bool StatOf(const Resolved& resolved, struct stat& st, bool follow);
 // The path that reaches the entry for the calls that have no form relative to a
 // directory (extended attributes): through the directory held open where that is
 // shorter than the whole path.

@@ -34,15 +34,18 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 // second stat of the whole path). `exact` tells whether the name was found by the first
 // lstat the form tries, so that it names the entry whatever else the directory holds;
 // `listing` is the watched listing a name found through it (no link) came from.
-// `open` is `dir` held open and `seen` its stat, when the resolve found them.
+// `open` is `dir` held open and `seen` its stat, when the resolve found them. `entry`
+// gets the entry's lstat data when the name was found by its own lstat.
 int Lookup(const std::string& dir, const OpenDirectory* open, const struct stat* seen, std::string_view component,
            NameForm form, std::string& name, std::optional<bool>& directory, bool& exact,
-           std::shared_ptr<Snapshot>& listing) {
+           std::shared_ptr<Snapshot>& listing, std::optional<struct stat>& entry) {
   directory.reset();
   exact = false;
   listing.reset();
+  entry.reset();
   const auto known = [&](const struct stat& st) {
     if (!S_ISLNK(st.st_mode)) directory = S_ISDIR(st.st_mode);
+    entry = st;
   };
   std::string upper = DosName(component);
   bool short83 = IsValid83(upper);
@@ -62,7 +65,7 @@ int Lookup(const std::string& dir, const OpenDirectory* open, const struct stat*
     exact = true;
     return 0;
   }
-  if (short83 && entryStat(upper)) {
+  if (short83 && (!hostForm || *hostForm != upper) && entryStat(upper)) {
     // An exact upper-case 8.3 host name is always its own alias: no listing needed.
     name = upper;
     known(st);
@@ -251,6 +254,7 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
   std::vector<std::weak_ptr<Snapshot>> listings;
   std::shared_ptr<const OpenDirectory> held;  // a directory of the path held open
   struct stat heldStat {};
+  std::string statOf;  // the directory heldStat was taken of in this resolve
   if (!path.empty() && IsSeparator(path[0])) {
     if (auto part = PlainDirectoryPart(path)) {
       knownKey = std::to_string(drive->serial) + '\0' + drive->root + '\0' +
@@ -265,6 +269,7 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
           // (It is the root or lies below it, so the root is there too.)
           host = found->second.host;
           heldStat = st;
+          statOf = host;
           path.remove_prefix(prefix.empty() ? 1 : prefix.size() + 2);
           if (whole) knownKey.clear();
           else listings = found->second.listings;
@@ -329,6 +334,7 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
         if (open) MakeRoute(host, st);
         held = std::move(open);
         heldStat = st;
+        statOf = host;
       }
     }
     if (isLast) {
@@ -352,8 +358,10 @@ int Resolve(std::string_view path, NameForm form, Resolved& out) {
     std::optional<bool> directory;
     bool exact = false;
     std::shared_ptr<Snapshot> listing;
-    int error = Lookup(host, inHeld ? held.get() : nullptr, inHeld ? &heldStat : nullptr, component, form, name,
-                       directory, exact, listing);
+    std::optional<struct stat> entry;
+    int error = Lookup(host, inHeld ? held.get() : nullptr, inHeld || statOf == host ? &heldStat : nullptr, component,
+                       form, name, directory, exact, listing, entry);
+    if (isLast) out.entry = entry;
     if (!isLast && !exact) {
       knowable = knowable && listing;
       if (knowable) listings.push_back(listing);
@@ -416,6 +424,15 @@ OpenDirectory::~OpenDirectory() {
 HostAt At(const Resolved& resolved) {
   if (!resolved.parent || resolved.isRoot) return HostAt{AT_FDCWD, resolved.host};
   return HostAt{resolved.parent->fd, std::string(HostNameOf(resolved.host))};
+}
+
+bool StatOf(const Resolved& resolved, struct stat& st, bool follow) {
+  if (resolved.entry && !(follow && S_ISLNK(resolved.entry->st_mode))) {
+    st = *resolved.entry;
+    return true;
+  }
+  const HostAt at = At(resolved);
+  return fstatat(at.dir, at.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 HostAt AtIn(const Resolved& resolved, std::string_view name) {
