@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "host/dosfs/dosfs.h"
 #include "host/dosfs/internal.h"
@@ -87,9 +89,36 @@ std::optional<timespec> UnpackDateTime(uint16_t date, uint16_t time) {
   t.tm_isdst = -1;
   if (t.tm_mon < 0 || t.tm_mon > 11 || t.tm_mday < 1 || t.tm_hour > 23 || t.tm_min > 59 || t.tm_sec > 59)
     return std::nullopt;
+  // mktime reads the zone's description again on every call (a file look each time):
+  // the zone's offset at the last time it gave is tried first, and taken where the
+  // zone has that offset a day before and after too (no change of offset near, so
+  // the local time names that one moment) and gives the local time back. The zone
+  // itself is asked again at least once a second, and whenever TZ changes.
+  struct Known {
+    long offset = 0;
+    int64_t untilNs = 0;
+    std::string zone;
+  };
+  static Known known;
+  const char* zone = getenv("TZ");
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t nowNs = int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+  if (nowNs < known.untilNs && known.zone == (zone ? zone : "")) {
+    struct tm utc = t;
+    const time_t guess = timegm(&utc) - known.offset;
+    struct tm back, before, after;
+    const time_t dayBefore = guess - 86400, dayAfter = guess + 86400;
+    if (localtime_r(&guess, &back) && localtime_r(&dayBefore, &before) && localtime_r(&dayAfter, &after) &&
+        back.tm_gmtoff == known.offset && before.tm_gmtoff == known.offset && after.tm_gmtoff == known.offset &&
+        back.tm_year == t.tm_year && back.tm_mon == t.tm_mon && back.tm_mday == t.tm_mday &&
+        back.tm_hour == t.tm_hour && back.tm_min == t.tm_min && back.tm_sec == t.tm_sec)
+      return timespec{guess, 0};
+  }
   struct tm check = t;
   time_t seconds = mktime(&check);
   if (seconds == static_cast<time_t>(-1) || check.tm_mday != t.tm_mday) return std::nullopt;
+  known = Known{check.tm_gmtoff, nowNs + 1'000'000'000, zone ? zone : ""};
   return timespec{seconds, 0};
 }
 

@@ -567,6 +567,44 @@ TEST_F(DosServices, SetFileDateTimeTakesTwoDigitYears) {
   EXPECT_FALSE(SetFileDateTime("C:\\D.TXT", 13, 1, 1990, 0, 0, 0));
 }
 
+// A date given to a file is a local time of the zone in force as it is given: in zones
+// with and without summer time, in either season, next to the changes of offset (a
+// local time that comes twice or not at all), and after TZ changes. The file gets the
+// moment mktime makes of the same local time.
+TEST_F(DosServices, FileDatesAreLocalTimesOfTheZoneInForce) {
+  t.write("c/D.TXT", "x");
+  const char* old = getenv("TZ");
+  const std::string saved = old ? old : "";
+  struct When {
+    int year, month, day, hour, minute;
+  };
+  const When times[] = {{2021, 1, 15, 12, 0},  {2021, 7, 15, 12, 0},  {2021, 3, 28, 1, 58}, {2021, 3, 28, 2, 30},
+                        {2021, 3, 28, 3, 30},  {2021, 10, 31, 2, 30}, {2021, 10, 31, 3, 0}, {2021, 12, 31, 23, 58},
+                        {2021, 4, 4, 2, 30},   {2021, 9, 26, 2, 30},  {2021, 1, 16, 12, 0}};
+  for (const char* zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "JST-9", "NZST-12NZDT,M9.5.0,M4.1.0/3", "UTC0"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    for (const When& w : times) {
+      struct tm local {};
+      local.tm_year = w.year - 1900;
+      local.tm_mon = w.month - 1;
+      local.tm_mday = w.day;
+      local.tm_hour = w.hour;
+      local.tm_min = w.minute;
+      local.tm_isdst = -1;
+      const time_t want = mktime(&local);
+      ASSERT_TRUE(SetFileDateTime("C:\\D.TXT", w.month, w.day, w.year, w.hour, w.minute, 0));
+      struct stat st;
+      ASSERT_EQ(stat(t.path("c/D.TXT").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mtime, want) << zone << " " << w.year << "-" << w.month << "-" << w.day << " " << w.hour << ":"
+                                   << w.minute;
+    }
+  }
+  if (old) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+}
+
 // A path that cannot be made says why, at the step where it stopped, instead of
 // passing for made.
 TEST_F(DosServices, MakePathReportsTheStepThatFailed) {
