@@ -296,7 +296,8 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
     SkipItem(source, run);
     return;
   }
-  job.exists = FileExists(job.target) && !(GetAttributes(job.target) & kAttrDirectory);
+  const auto shortTargetExists = [&] { return FileExists(job.target) && !(GetAttributes(job.target) & kAttrDirectory); };
+  if (!method4) job.exists = shortTargetExists();
   if (method4) {
     // The long name goes along: the target is the directory's long form and the long
     // name the pattern makes of the source's.
@@ -308,13 +309,16 @@ void CopyFile(const std::string& source, std::string_view name, std::string_view
     // In the short form of the directory, which DOS can name however long its long form
     // grows.
     std::string longTarget = std::string(targetDir) + longName;
-    if (job.exists) {
+    std::string existing = LongNameOf(longTarget);
+    // (The long form of a name finds whatever its short form finds, and more: where the
+    // two are one name and the long one finds nothing, neither is there.)
+    const bool oneName = UpperCase(longName) == UpperCase(targetName);
+    if (!(existing.empty() && oneName) && shortTargetExists()) {
       LogLine("DISKIO:DoCopy - Confirming LFN file exists.");
       std::string longOfTarget = LastComponent(LongNameOf(job.target));
       LogLine("                LongSource$=" + longSource);
       LogLine("                LongTarget$=" + longOfTarget);
     }
-    std::string existing = LongNameOf(longTarget);
     job.exists = !existing.empty() && !(GetAttributes(ShortOf(longTarget)) & kAttrDirectory);
     if (job.exists && Respelled(source, targetPattern, op, run) && IsSameOrInside(ShortOf(longTarget), source))
       job.exists = false;
