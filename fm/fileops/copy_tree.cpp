@@ -209,11 +209,13 @@ int CountTree(std::string_view path, int64_t& bytes, std::string_view targetPath
   const DirectoryInReach inReach(path);
   std::string dir;
   if (inReach.Name(dir)) return 0;
+  // Where the target directory is not there, none of its files is (one look for all).
+  const bool targetThere = !targetPath.empty() && DirExists(targetPath);
   for (const DirEntry& entry : ListDirectory(dir, 55)) {
     // Named again: the walk below may have given its letter to a deeper directory.
     if (inReach.Name(dir)) break;
     const std::string& name = entry.name;
-    std::string below = targetPath.empty() ? std::string() : std::string(targetPath) + "\\" + name;
+    std::string below = targetThere ? std::string(targetPath) + "\\" + name : std::string();
     if (entry.directory()) files += CountTree(dir + "\\" + name, bytes, below, bytesNeeded);
     // The search's size is the file's (links followed; none for a node), but for one
     // beyond what it can tell.

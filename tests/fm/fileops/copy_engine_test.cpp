@@ -424,15 +424,30 @@ TEST_F(CopyEngine, AnAbortTouchesNoLaterFile) {
   EXPECT_TRUE(T().exists("OTHER/G.TXT"));
 }
 
+// The bytes a copy needs on the target: those of the files, less those of the files of
+// the same names it replaces there, at any depth (none where the target tree is not
+// there yet).
 TEST_F(CopyEngine, CountTreeAndBytesNeeded) {
-  Start("");
-  T().write("S/A", std::string(100, 'a'));
-  T().write("S/D/B", std::string(50, 'b'));
-  T().write("T/S/A", std::string(30, 'x'));
-  int64_t bytes = 0, needed = 0;
-  EXPECT_EQ(CountTree("C:\\S", bytes, "C:\\T\\S", needed), 2);
-  EXPECT_EQ(bytes, 150);
-  EXPECT_EQ(needed, 120);
+  struct Case {
+    std::vector<std::pair<const char*, size_t>> targets;
+    int64_t needed;
+  } cases[] = {
+      {{}, 150},
+      {{{"T/S/A", 30}}, 120},
+      {{{"T/S/A", 30}, {"T/S/D/B", 20}}, 100},
+      {{{"T/S/D/B", 20}}, 130},
+  };
+  for (const Case& c : cases) {
+    Start("");
+    T().write("S/A", std::string(100, 'a'));
+    T().write("S/D/B", std::string(50, 'b'));
+    T().mkdir("T");
+    for (const auto& [path, size] : c.targets) T().write(path, std::string(size, 'x'));
+    int64_t bytes = 0, needed = 0;
+    EXPECT_EQ(CountTree("C:\\S", bytes, "C:\\T\\S", needed), 2);
+    EXPECT_EQ(bytes, 150);
+    EXPECT_EQ(needed, c.needed) << c.targets.size();
+  }
 }
 
 // The count's bytes are those of the files a copy reads, as find tells them with links
