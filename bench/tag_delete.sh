@@ -13,22 +13,14 @@ cd "$work/files"
 printf 'ALT+Q\n' > "$work/keys"
 timed_session > /dev/null  # the install run makes NX.BAT
 
-fill() {  # COUNT: the directory holds that many files of 1 KB
-  find . -mindepth 1 -delete
-  local text
-  text=$(head -c 1000 /dev/zero | tr '\0' x)
-  for i in $(seq "$1"); do printf '%s%d' "$text" "$i" > "f$i.txt"; done
-  sync
-}
-
 for files in 1000 10000; do
-  fill "$files"
+  fill_files "$files"
   printf 'CTRL+T\nALT+Q\n' > "$work/keys"
   base=$(timed_session)
   printf 'CTRL+T\nCTRL+D\n"y"\nALT+Q\n' > "$work/keys"
   full=$(timed_session)
   left=$(find . -mindepth 1 | wc -l)
-  fill "$files"
+  fill_files "$files"
   start=$(date +%s%N)
   find . -mindepth 1 -maxdepth 1 -name 'f*.txt' -print0 | xargs -0 rm -f
   end=$(date +%s%N)

@@ -1,7 +1,8 @@
 # Sourced by the benches that time the real programs: an installation of its own in a
 # new directory, fresh (no batch file or window settings of an earlier session), whose
 # commands come back without the pause after them, so only the program's work is timed.
-# Before sourcing: b (the bench build directory). Sets: work. Defines: timed_session.
+# Before sourcing: b (the bench build directory). Sets: work. Defines: timed_session,
+# fill_files.
 work=$(mktemp -d /tmp/nx-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cp -r "$b/home" "$work/home"
@@ -19,4 +20,13 @@ timed_session() {
     "$work/bin/nx" < /dev/null > /dev/null 2>&1
   end=$(date +%s%N)
   echo $((end - start))
+}
+
+# The current directory holds COUNT files of 1 KB (f1.txt ...) and nothing else.
+fill_files() {
+  find . -mindepth 1 -delete
+  local text
+  text=$(head -c 1000 /dev/zero | tr '\0' x)
+  for i in $(seq "$1"); do printf '%s%d' "$text" "$i" > "f$i.txt"; done
+  sync
 }
