@@ -248,6 +248,9 @@ int ReplaceEntry(std::string_view temporary, std::string_view target) {
   detail::ShownAs shownAs;
   if (int mismatch = detail::CheckShown(to, NameForm::Long, shownAs)) return mismatch;
   if (renameat(fromAt.dir, fromAt.c_str(), toAt.dir, toAt.c_str()) != 0) return DosErrorOf(errno, true);
+  // The file replaced is gone as a delete would leave it: a file made here before, its
+  // inode is no longer this program's.
+  detail::NoteGone(to.parentHost, shownAs);
   detail::NoteMoved(from.parentHost, detail::HostNameOf(from.host), to.parentHost, detail::HostNameOf(to.host),
                     TypeOf(fromSt));
   detail::NoteMade(to.host, &fromSt);

@@ -114,6 +114,22 @@ TEST_F(ShownFiles, WhatThisProgramMadeIsNoStranger) {
   EXPECT_EQ(t.read("D/H.TXT"), "another program's");
 }
 
+// A file this program made and then replaced by another is no longer its own: should
+// its inode come back under a name this program deleted (another link to it moved
+// there by another program), a step under that name must not take it for its own.
+TEST_F(ShownFiles, AFileThisProgramReplacedIsAStrangerWhenItComesBack) {
+  t.write("D/H.TXT", "h");
+  List("C:\\D");
+  EXPECT_EQ(WriteWholeFile("C:\\D\\F.TXT", "made here"), 0);
+  ASSERT_EQ(link(t.path("D/F.TXT").c_str(), t.path("KEPT").c_str()), 0);  // another program's link
+  t.write("D/F.TMP", "replacement");
+  EXPECT_EQ(dosfs::ReplaceEntry("C:\\D\\F.TMP", "C:\\D\\F.TXT"), 0);
+  EXPECT_EQ(dosfs::DeleteFile("C:\\D\\H.TXT"), 0);
+  ASSERT_EQ(rename(t.path("KEPT").c_str(), t.path("D/H.TXT").c_str()), 0);
+  EXPECT_EQ(dosfs::DeleteFile("C:\\D\\H.TXT"), 2);
+  EXPECT_EQ(t.read("D/H.TXT"), "made here");
+}
+
 TEST_F(ShownFiles, AWalkElsewhereKeepsWhatThePanesShowed) {
   t.write("P/F.TXT", "pane");
   t.write("Q/G.TXT", "other pane");
