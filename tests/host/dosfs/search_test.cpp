@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -83,13 +84,16 @@ class Search : public ::testing::Test {
     }
   }
 
-  // The whole search in the order it gives the entries, "." and ".." left out.
-  std::vector<Shown> Searched(int mask) {
+  // The whole search in the order it gives the entries, "." and ".." left out;
+  // `meanwhile`, when given, is told how many it has given after each one.
+  std::vector<Shown> Searched(int mask, const std::function<void(size_t)>& meanwhile = {}) {
     std::vector<Shown> found;
     dosfs::FindBytes record{};
     for (int e = dosfs::FindFirst(record, "C:\\BIG\\*.*", mask); e == 0; e = dosfs::FindNext(record)) {
       Shown shown = ShownOf(record);
-      if (shown.alias != "." && shown.alias != "..") found.push_back(shown);
+      if (shown.alias == "." || shown.alias == "..") continue;
+      found.push_back(shown);
+      if (meanwhile) meanwhile(found.size());
     }
     return found;
   }
@@ -174,19 +178,14 @@ TEST_F(Search, ChangesMadeWhileALargeDirectoryIsSearchedShow) {
     if (before[k].alias.starts_with("ATT")) own.push_back(k);
   const std::set<std::string> gone = {before[others[2]].alias, before[own[1]].alias};
 
-  dosfs::FindBytes record{};
-  std::vector<Shown> seen;
-  for (int e = dosfs::FindFirst(record, "C:\\BIG\\*.*", kAll); e == 0; e = dosfs::FindNext(record)) {
-    Shown shown = ShownOf(record);
-    if (shown.alias == "." || shown.alias == "..") continue;
-    seen.push_back(shown);
-    if (seen.size() == from) {
+  const std::vector<Shown> seen = Searched(kAll, [&](size_t given) {
+    if (given == from) {
       // Another program, out of this process's sight.
       ASSERT_EQ(nxtest::Shell("printf more >> " + quoted(others[0]) + " && touch -d '2011-06-05 04:03:02' " +
                               quoted(others[1]) + " && rm " + quoted(others[2]) + " && chmod a-w " + quoted(others[3])),
                 "");
     }
-    if (seen.size() == ownFrom) {
+    if (given == ownFrom) {
       int handle = 0;
       size_t put = 0;
       ASSERT_EQ(dosfs::Open("C:\\BIG\\" + before[own[0]].alias, 2, 0, handle), 0);
@@ -195,7 +194,8 @@ TEST_F(Search, ChangesMadeWhileALargeDirectoryIsSearchedShow) {
       ASSERT_EQ(dosfs::DeleteFile("C:\\BIG\\" + before[own[1]].alias), 0);
       ASSERT_EQ(dosfs::SetAttributes("C:\\BIG\\" + before[own[2]].alias, xattrs ? kHidden : 1), 0);
     }
-  }
+  });
+  if (HasFatalFailure()) return;
   ASSERT_EQ(seen.size(), before.size() - gone.size());
   // Appended, redated, read-only, and the links to these four files, which show what
   // they point to (the one to the removed file, dangling now, itself); written, marked.
@@ -230,17 +230,13 @@ TEST_F(Search, ContentChangesAloneWhileALargeDirectoryIsSearchedShow) {
     expected.insert(LinkTo(before[k].alias));
   }
   ASSERT_EQ(hosts.size(), 3u);
-  dosfs::FindBytes record{};
-  std::vector<Shown> seen;
-  for (int e = dosfs::FindFirst(record, "C:\\BIG\\*.*", kAll); e == 0; e = dosfs::FindNext(record)) {
-    Shown shown = ShownOf(record);
-    if (shown.alias == "." || shown.alias == "..") continue;
-    seen.push_back(shown);
-    if (seen.size() == 100)
+  const std::vector<Shown> seen = Searched(kAll, [&](size_t given) {
+    if (given == 100)
       ASSERT_EQ(nxtest::Shell("printf more >> " + hosts[0] + " && touch -d '2011-06-05 04:03:02' " + hosts[1] +
                               " && chmod a-w " + hosts[2]),
                 "");
-  }
+  });
+  if (HasFatalFailure()) return;
   ASSERT_EQ(seen.size(), before.size());
   std::set<std::string> changed;
   for (const Shown& shown : seen) {
